@@ -1,0 +1,36 @@
+#pragma once
+// Free-form numeric input: values separated by blanks, commas or line ends.
+
+#include <cstdint>
+#include <span>
+
+namespace tarnek {
+
+class FaultReporter;
+class RecordSource;
+
+// One item of a read: the variable that receives the value, and its kind.
+struct FreeFormItem {
+    FreeFormItem(double& v) : real(&v) {}          // NOLINT(implicit)
+    FreeFormItem(std::int32_t& v) : integer(&v) {}  // NOLINT(implicit)
+
+    double* real = nullptr;
+    std::int32_t* integer = nullptr;
+};
+
+class FreeFormReader {
+public:
+    explicit FreeFormReader(FaultReporter& faults) : faults_(faults) {}
+
+    // Fills `items` in order from `source`, starting at its next record.
+    // Returns true when the read ended at the end of the file; that can happen
+    // only when `eof_outcome` is set, otherwise the end is fault 10/52.
+    // Items that receive no value keep what they held.
+    bool read_free_form(RecordSource& source, std::span<const FreeFormItem> items,
+                        bool eof_outcome);
+
+private:
+    FaultReporter& faults_;
+};
+
+}  // namespace tarnek
