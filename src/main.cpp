@@ -1,1 +1,16 @@
-int main() { return 0; }
+// The entry point: builds the real console and the run-time object, runs the
+// analysis and returns the exit status with which the run ended.
+
+#include "driver/run_analysis.hpp"
+#include "recordio/posix_console.hpp"
+#include "recordio/run_time.hpp"
+
+int main() {
+    tarnek::PosixConsole console;
+    tarnek::RunTime rt(console);
+    try {
+        tarnek::run_analysis(rt);
+    } catch (const tarnek::RunEnded& ended) {
+        return ended.exit_status;
+    }
+}

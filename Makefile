@@ -1,0 +1,41 @@
+# Two commands set everything up on a fresh machine: `make run` and `make test`.
+JOBS ?= $(shell nproc)
+FUZZ_RUNS ?= 50000
+
+.PHONY: build run test test-release test-sanitize fuzz-smoke bench clean
+
+build:
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+	cmake --build build -j$(JOBS)
+
+# Builds the program and runs it on the example data in examples/.
+run: build
+	cd examples && ../build/tarnek
+
+# Every test twice (plain, then under AddressSanitizer and UndefinedBehaviorSanitizer),
+# then a short run of every fuzz target.
+test: test-release test-sanitize fuzz-smoke
+
+test-release: build
+	cd build && ctest --output-on-failure -j$(JOBS)
+
+test-sanitize:
+	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARNEK_SANITIZE=ON
+	cmake --build build-sanitize -j$(JOBS)
+	cd build-sanitize && ctest --output-on-failure -j$(JOBS)
+
+fuzz-smoke:
+	cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	      -DTARNEK_FUZZ=ON -DTARNEK_TESTS=OFF
+	cmake --build build-fuzz -j$(JOBS)
+	set -e; for f in build-fuzz/fuzz/*_fuzz; do \
+	  echo "== $$f"; $$f -runs=$(FUZZ_RUNS) -max_len=1024 -seed=1 2>&1 | tail -n 2; \
+	done
+
+bench:
+	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DTARNEK_BENCH=ON -DTARNEK_TESTS=OFF
+	cmake --build build-bench -j$(JOBS)
+	./build-bench/bench/tarnek_bench
+
+clean:
+	rm -rf build build-sanitize build-fuzz build-bench

@@ -1,0 +1,11 @@
+#pragma once
+
+namespace tarnek {
+
+class RunTime;
+
+// The whole run, start to stop. It never returns: the run ends with the stop
+// (RunEnded reaches the entry point).
+[[noreturn]] void run_analysis(RunTime& rt);
+
+}  // namespace tarnek
