@@ -1,0 +1,140 @@
+// The whole run on a pseudo-terminal: the prompts answered by typing, the
+// pauses by single keys.
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "process_run.hpp"
+
+namespace fs = std::filesystem;
+using tarnek::testing::read_file;
+using tarnek::testing::TempDir;
+
+namespace {
+
+const fs::path example_run = fs::path(TARNEK_TEST_DATA) / "runs" / "example";
+
+// The program under test on the slave side of a pseudo-terminal.
+class TerminalRun {
+public:
+    explicit TerminalRun(const fs::path& dir) {
+        pid_ = forkpty(&master_, nullptr, nullptr, nullptr);
+        if (pid_ == 0) {
+            if (chdir(dir.c_str()) != 0) _exit(120);
+            execl(TARNEK_BINARY, TARNEK_BINARY, static_cast<char*>(nullptr));
+            _exit(122);
+        }
+    }
+    ~TerminalRun() {
+        if (pid_ > 0) wait_for_exit();
+        if (master_ >= 0) close(master_);
+    }
+
+    bool started() const { return pid_ > 0; }
+
+    // Reads the screen until `text` has appeared; false if the program ended or
+    // stayed silent for half a minute first.
+    bool wait_for(const std::string& text) {
+        while (screen_.find(text, searched_) == std::string::npos) {
+            if (!read_some()) return false;
+        }
+        searched_ = screen_.find(text, searched_) + text.size();
+        return true;
+    }
+
+    void type(const std::string& keys) { ASSERT_EQ(write(master_, keys.data(), keys.size()),
+                                                   static_cast<ssize_t>(keys.size())); }
+
+    int wait_for_exit() {
+        while (read_some()) {
+        }
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+
+    const std::string& screen() const { return screen_; }
+
+private:
+    bool read_some() {
+        pollfd p{master_, POLLIN, 0};
+        if (poll(&p, 1, 30000) <= 0) return false;
+        char buffer[4096];
+        const ssize_t n = read(master_, buffer, sizeof buffer);
+        if (n <= 0) return false;
+        screen_.append(buffer, static_cast<std::size_t>(n));
+        return true;
+    }
+
+    int master_ = -1;
+    pid_t pid_ = -1;
+    std::string screen_;
+    std::size_t searched_ = 0;
+};
+
+void copy_example_data(const fs::path& dir) {
+    fs::copy_file(example_run / "ch4mm.dat", dir / "ch4mm.dat");
+    fs::permissions(dir / "ch4mm.dat", fs::perms::owner_read | fs::perms::owner_write);
+}
+
+void answer_prompts(TerminalRun& run) {
+    ASSERT_TRUE(run.wait_for("Please enter starting value for B  "));
+    run.type("0.15\n");
+    ASSERT_TRUE(run.wait_for("Please enter starting value for K  "));
+    run.type("0.05\n");
+}
+
+TEST(InteractiveRun, YesAtTheFirstPauseGoesOnAndNoAtTheLastEndsWithStatusZero) {
+    TempDir dir;
+    copy_example_data(dir.path());
+    TerminalRun run(dir.path());
+    ASSERT_TRUE(run.started());
+    answer_prompts(run);
+
+    ASSERT_TRUE(run.wait_for("PAUSE Continue ? (Y/N)"));
+    run.type("x");  // ignored: neither shown nor answered
+    run.type("y");
+    ASSERT_TRUE(run.wait_for("y\r\n"));
+    ASSERT_TRUE(run.wait_for("PAUSE Continue ? (Y/N)"));
+    run.type("n");
+    EXPECT_EQ(run.wait_for_exit(), 0);
+
+    EXPECT_EQ(run.screen().find('x'), std::string::npos);
+    // On the terminal each record's first character is line control, not text.
+    EXPECT_NE(run.screen().find("\r\n**********   TARNEK   **********"), std::string::npos);
+    for (const char* name : {"output.txt", "resids.dat", "logfile.txt"}) {
+        EXPECT_EQ(read_file(example_run / "expected" / name), read_file(dir.path() / name))
+            << "in " << name;
+    }
+}
+
+TEST(InteractiveRun, NoAtTheFirstPauseEndsWithCompleteFilesAndNoModelIIReport) {
+    TempDir dir;
+    copy_example_data(dir.path());
+    TerminalRun run(dir.path());
+    ASSERT_TRUE(run.started());
+    answer_prompts(run);
+
+    ASSERT_TRUE(run.wait_for("PAUSE Continue ? (Y/N)"));
+    run.type("N");
+    EXPECT_EQ(run.wait_for_exit(), 0);
+    EXPECT_NE(run.screen().find("(Y/N)N\r\n"), std::string::npos);
+
+    EXPECT_EQ(read_file(example_run / "expected" / "output.txt"),
+              read_file(dir.path() / "output.txt"));
+    EXPECT_EQ(read_file(dir.path() / "resids.dat"), "");
+    const std::string log = read_file(dir.path() / "logfile.txt");
+    const std::string full_log = read_file(example_run / "expected" / "logfile.txt");
+    EXPECT_EQ(full_log.substr(0, log.size()), log);
+    EXPECT_EQ(log.find("Model II"), std::string::npos);
+    EXPECT_NE(log.find("Test for non-constant total methane production:"), std::string::npos);
+}
+
+}  // namespace
