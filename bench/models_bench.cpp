@@ -1,14 +1,22 @@
-// Cost of the model objectives: one evaluation each on a full set of 80
-// observations (40 per series, the series interleaved).
+// Cost of the model family: one evaluation of each objective on a full set of
+// 80 observations, and the run's whole stage of three fits on the example data.
 
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <cstddef>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <vector>
 
+#include "driver/fit_settings.hpp"
+#include "minimiser/minimise.hpp"
 #include "models/objectives.hpp"
 #include "models/observation_set.hpp"
 #include "recordio/fault.hpp"
+#include "recordio/format_writer.hpp"
+#include "recordio/record_sink.hpp"
 
 namespace {
 
@@ -66,5 +74,66 @@ void BM_objective_model3(benchmark::State& state) { run_objective(state, objecti
 BENCHMARK(BM_objective_model1);
 BENCHMARK(BM_objective_model2);
 BENCHMARK(BM_objective_model3);
+
+// Keeps the minimiser's report records in memory.
+class MemoryReport final : public RecordSink {
+public:
+    void put_record(std::string_view record) override { records.emplace_back(record); }
+    std::string_view file_name() const override { return {}; }
+
+    std::vector<std::string> records;
+};
+
+// The example observation file: three values per line.
+ObservationSet example_observations() {
+    ObservationSet set;
+    std::ifstream in(TARNEK_EXAMPLES "/ch4mm.dat");
+    Observation o;
+    while (set.n_obs < ObservationSet::capacity && in >> o.conc >> o.rate >> o.carbon_type) {
+        set.obs[static_cast<std::size_t>(set.n_obs)] = o;
+        set.n_obs = set.n_obs + 1;
+    }
+    return set;
+}
+
+// The three fits of a run, model 1, model 3, model 2, each from the guidance
+// starting values (0.15, 0.05) with the run's settings, reporting every
+// evaluation into memory.
+void BM_three_fit_stage(benchmark::State& state) {
+    const ObservationSet data = example_observations();
+    if (data.n_obs != 32) {
+        state.SkipWithError("examples/ch4mm.dat should hold 32 observations");
+        return;
+    }
+    IgnoreFaults faults;
+    FormatWriter writer(faults);
+    MemoryReport sink;
+    const std::array<ObjectiveFn, 3> fits{objective_model1, objective_model3, objective_model2};
+    const std::array<double, 2> step{FitSettings::step, FitSettings::step};
+    std::size_t records = 0;
+    for (auto _ : state) {
+        sink.records.clear();
+        for (ObjectiveFn model : fits) {
+            std::array<double, 2> params{0.15, 0.05};
+            std::array<double, 6> covariance{};
+            double f_min = 0.0;
+            int ifault = 0;
+            const Objective objective = [&data, &faults, model](std::span<const double> point,
+                                                                 double& value) {
+                model(data, faults, point, value);
+            };
+            minimise(params, step, FitSettings::n_params, FitSettings::n_cov, f_min,
+                     FitSettings::max_evals, FitSettings::print_every, FitSettings::stop_tol,
+                     FitSettings::check_every, FitSettings::fit_quadratic, FitSettings::min_rise,
+                     covariance, objective, ifault, MinimiserReport{writer, sink});
+            benchmark::DoNotOptimize(f_min);
+        }
+        records = sink.records.size();
+    }
+    state.SetLabel("three fits of 32 observations, " + std::to_string(records) +
+                   " report records");
+}
+
+BENCHMARK(BM_three_fit_stage)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
