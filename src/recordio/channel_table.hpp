@@ -12,6 +12,7 @@ namespace tarnek {
 
 class Console;
 class FaultReporter;
+class LineReader;
 
 inline constexpr int keyboard_channel = 5;
 inline constexpr int screen_channel = 6;
@@ -45,9 +46,17 @@ public:
     struct Channel;
 
 private:
+    InputStatus read_keyboard(std::string_view& record);
+    InputStatus read_file(Channel& channel, std::string_view& record);
+    void write_screen(std::string_view record);
+    void write_file(Channel& channel, std::string_view record);
+    void raise(int klass, int subclass, int os_error, std::string_view file_name);
+
     Console& console_;
     FaultReporter& faults_;
     std::array<std::unique_ptr<Channel>, 256> channels_;
+    std::unique_ptr<LineReader> keyboard_;  // channel 5 while no file is connected to it
+    std::string record_bytes_;              // one record with its line end, reused
     bool screen_written_ = false;
 };
 

@@ -25,6 +25,14 @@ public:
     // -1 when the keyboard can deliver no more keys.
     virtual int read_key() = 0;
 
+    // Bracket a question answered by single keys. From the beginning, before
+    // the question is shown, until the end, the keyboard gives keys one by one
+    // without echo, so that a key typed as soon as the question appears, or
+    // between two keys, is not echoed by the terminal itself. `read_key` works
+    // without them too.
+    virtual void begin_key_wait() {}
+    virtual void end_key_wait() {}
+
     virtual bool stdin_is_terminal() const = 0;
     virtual bool stdout_is_terminal() const = 0;
 

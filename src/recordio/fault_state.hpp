@@ -3,6 +3,7 @@
 
 #include <bitset>
 #include <string>
+#include <string_view>
 
 #include "recordio/fault.hpp"
 
@@ -27,6 +28,8 @@ public:
 private:
     std::bitset<14> classes_;
     Fault recent_;
+    int os_error_ = 0;       // of the most recent class 11 fault
+    std::string file_name_;  // of the most recent class 10 or 11 fault
 };
 
 }  // namespace tarnek
