@@ -1,1 +1,0 @@
-#include "recordio/fault.hpp"
