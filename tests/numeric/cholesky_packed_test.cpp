@@ -77,6 +77,18 @@ const std::vector<CholeskyCase> cholesky_cases = {
     {"diag(4, 0, 9)", 3, {4, 0, 0, 0, 0, 9}, 0, 1, {2, 0, 0, 0, 0, 3}, eta,
      {eta, std::nullopt, eta}},
     {"all ones of order 2", 2, {1, 1, 1}, 0, 1, {1, 1, 0}, eta, {eta, std::nullopt}},
+    // The pivot of row 2 is 2^-50 or 2^-51 against an error bound near 1.414E-16:
+    // 5.0 times the bound lies between the two.
+    {"pivot above five error bounds",
+     2,
+     {1, 1, 1 + 0x1p-50},
+     0,
+     0,
+     {1, 1, 0x1p-25},
+     0.15922629181314438483,
+     {eta, 0.15922629181314438483}},
+    {"pivot within five error bounds", 2, {1, 1, 1 + 0x1p-51}, 0, 1, {1, 1, 0}, eta,
+     {eta, std::nullopt}},
     // The remainder of element (3, 2), in the column of the zero pivot, is rounding
     // noise larger than rmax times the input element.
     {"rank deficient with rounding remainder",

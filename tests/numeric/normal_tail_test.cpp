@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace tarnek {
@@ -57,19 +59,35 @@ TEST(NormalTail, CutOffAtTwelvePointSeven) {
     EXPECT_EQ(1.0, q);
 }
 
-// Both formulas meet at 1.28, which still takes the first; the tail is
-// continuous there to the accuracy of the approximations.
-TEST(NormalTail, BoundaryBetweenTheApproximations) {
-    const double below = 1.28;
-    const double above = std::nextafter(1.28, 2.0);
-    double p = 0.0;
-    double q_below = 0.0;
-    double q_above = 0.0;
-    double pdf = 0.0;
-    normal_tail(below, p, q_below, pdf);
-    normal_tail(above, p, q_above, pdf);
-    EXPECT_NEAR(0.100272567954, q_below, 1e-11);
-    EXPECT_NEAR(q_below, q_above, 1e-9);
+// Bit patterns worked out separately in double arithmetic (with the C library's
+// exp). They pin every
+// constant and the order of operations; 1.28 takes the first approximation,
+// the next double above it the second (the two differ there by about 1.4E-12).
+TEST(NormalTail, ExactBits) {
+    struct Bits {
+        double z;
+        std::uint64_t p;
+        std::uint64_t q;
+        std::uint64_t pdf;
+    };
+    const Bits cases[] = {
+        {-0.7, 0x3fcef8aa3a8d5be4, 0x3fe841d5715ca907, 0x3fd3fbf7ebf359e3},
+        {1.28, 0x3fecca912efebf89, 0x3fb9ab76880a03b8, 0x3fc6822b29176c36},
+        {std::nextafter(1.28, 2.0), 0x3fecca912efeeff4, 0x3fb9ab7688088064, 0x3fc6822b29176c33},
+        {3.0, 0x3feff4f10f033d4e, 0x3f561de1f985642c, 0x3f7227213fd44066},
+        {-5.5, 0x3e5463cfa9c55354, 0x3feffffff5ce182b, 0x3e7ce8ec391fec24},
+        {12.7, 0x3ff0000000000000, 0x385926a7ab88acef, 0x389415fcc6f70dd4},
+    };
+    for (const Bits& c : cases) {
+        SCOPED_TRACE(c.z);
+        double p = -1.0;
+        double q = -1.0;
+        double pdf = -1.0;
+        normal_tail(c.z, p, q, pdf);
+        EXPECT_EQ(c.p, std::bit_cast<std::uint64_t>(p));
+        EXPECT_EQ(c.q, std::bit_cast<std::uint64_t>(q));
+        EXPECT_EQ(c.pdf, std::bit_cast<std::uint64_t>(pdf));
+    }
 }
 
 TEST(NormalTail, TailsAddToExactlyOne) {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -197,6 +199,31 @@ TEST(SymmetricInverse, SingularMatrixGivesTheReducedInverseWithZeroRowAndColumn)
         }
     }
     EXPECT_LE(distance_from_identity(whole.inverse, matrix, {1, 2, 4, 5, 6}), 1e-15);
+}
+
+// The bit patterns were worked out separately, step by step in double
+// arithmetic; they pin the order of every operation, including each sum of
+// products being formed in full before it is subtracted.
+TEST(SymmetricInverse, ExactBitsAtOrderFive) {
+    constexpr int n = 5;
+    std::vector<double> matrix;
+    for (int i = 1; i <= n; ++i) {
+        for (int j = 1; j <= i; ++j) {
+            matrix.push_back(i == j ? 1.0 + i / 7.0 : 0.5 / (i + 2 * j));
+        }
+    }
+    const std::uint64_t expected[] = {
+        0x3fec998c63363d57, 0xbfb492950e57581c, 0x3fe943d1329a7b0c, 0xbfacb4293e159d17,
+        0xbfa088b30ef2d91f, 0x3fe69ccb4977188a, 0xbfa550238fc87e7e, 0xbf9a37c1bbcbb624,
+        0xbf924a0f2527eb40, 0x3fe47e71af7b9f05, 0xbfa07e6dc11d10cb, 0xbf954e8e7f89eaf9,
+        0xbf8e9ff060ad091b, 0xbf8734afd4582078, 0x3fe2c0846923ffe8};
+    const Inversion r = invert(matrix, n, Storage::in_place);
+    ASSERT_EQ(0, r.ifault);
+    EXPECT_EQ(0, r.nullity);
+    EXPECT_EQ(0x3c9d226ce0b139b4u, std::bit_cast<std::uint64_t>(r.rmax));
+    for (int k = 0; k < packed_size(n); ++k) {
+        EXPECT_EQ(expected[k], std::bit_cast<std::uint64_t>(r.inverse[k])) << "position " << k + 1;
+    }
 }
 
 TEST(SymmetricInverse, OrderBelowOneWritesNothingButTheFaultCode) {
