@@ -8,17 +8,18 @@ Simplex::Simplex(std::span<const double> start, std::span<const double> step)
         varied[c] = step[c] != 0.0;
         if (varied[c]) ++n_varied;
     }
-    coordinates.reserve(static_cast<std::size_t>(n_vertices()) * start.size());
+    const std::size_t n_vertices = static_cast<std::size_t>(n_varied) + 1;
+    coordinates.reserve(n_vertices * start.size());
     coordinates.insert(coordinates.end(), start.begin(), start.end());
     for (std::size_t c = 0; c < start.size(); ++c) {
         if (!varied[c]) continue;
         const auto first = coordinates.insert(coordinates.end(), start.begin(), start.end());
         first[static_cast<std::ptrdiff_t>(c)] = start[c] + step[c];
     }
-    values.assign(static_cast<std::size_t>(n_vertices()), 0.0);
+    values.assign(n_vertices, 0.0);
 }
 
-void Simplex::replace(int k, std::span<const double> point, double point_value) {
+void Simplex::replace(std::size_t k, std::span<const double> point, double point_value) {
     const std::span<double> target = vertex(k);
     for (std::size_t c = 0; c < target.size(); ++c) {
         if (varied[c]) target[c] = point[c];

@@ -15,32 +15,28 @@ struct Simplex {
     // values are 0 until evaluated.
     Simplex(std::span<const double> start, std::span<const double> step);
 
-    int n_vertices() const { return n_varied + 1; }
+    std::size_t n_coordinates() const { return varied.size(); }
+    std::size_t n_vertices() const { return values.size(); }
 
-    std::span<double> vertex(int k) {
-        return std::span<double>(coordinates).subspan(offset(k), static_cast<std::size_t>(n_params));
+    std::span<double> vertex(std::size_t k) {
+        return std::span<double>(coordinates).subspan(k * n_coordinates(), n_coordinates());
     }
-    std::span<const double> vertex(int k) const {
-        return std::span<const double>(coordinates).subspan(offset(k), static_cast<std::size_t>(n_params));
+    std::span<const double> vertex(std::size_t k) const {
+        return std::span<const double>(coordinates).subspan(k * n_coordinates(), n_coordinates());
     }
-    double& value(int k) { return values[static_cast<std::size_t>(k)]; }
-    double value(int k) const { return values[static_cast<std::size_t>(k)]; }
-    bool is_varied(int coordinate) const { return varied[static_cast<std::size_t>(coordinate)]; }
+    double& value(std::size_t k) { return values[k]; }
+    double value(std::size_t k) const { return values[k]; }
+    bool is_varied(std::size_t coordinate) const { return varied[coordinate]; }
 
     // Puts `point` in place of vertex k: only the varied coordinates are
     // written, a fixed one keeps its starting value.
-    void replace(int k, std::span<const double> point, double point_value);
+    void replace(std::size_t k, std::span<const double> point, double point_value);
 
     int n_params = 0;
     int n_varied = 0;
     std::vector<bool> varied;         // per coordinate: its step is not 0
     std::vector<double> coordinates;  // vertex by vertex, n_params each
     std::vector<double> values;       // per vertex
-
-private:
-    std::size_t offset(int k) const {
-        return static_cast<std::size_t>(k) * static_cast<std::size_t>(n_params);
-    }
 };
 
 }  // namespace tarnek

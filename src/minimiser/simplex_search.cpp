@@ -55,15 +55,15 @@ private:
 // the largest or, failing that, strictly below the smallest, so ties keep the
 // lower-numbered vertex.
 struct Extremes {
-    int worst = 0;
-    int best = 0;
+    std::size_t worst = 0;
+    std::size_t best = 0;
     double largest = 0.0;
     double smallest = 0.0;
 };
 
 Extremes find_extremes(const Simplex& simplex) {
     Extremes extremes{0, 0, simplex.value(0), simplex.value(0)};
-    for (int k = 1; k < simplex.n_vertices(); ++k) {
+    for (std::size_t k = 1; k < simplex.n_vertices(); ++k) {
         const double value = simplex.value(k);
         if (value > extremes.largest) {
             extremes.worst = k;
@@ -78,19 +78,19 @@ Extremes find_extremes(const Simplex& simplex) {
 
 // The mean of all vertices but the worst, in every coordinate: the sum over
 // the vertices in index order, divided by n_varied.
-void centroid_without(const Simplex& simplex, int worst, std::span<double> centroid) {
+void centroid_without(const Simplex& simplex, std::size_t worst, std::span<double> centroid) {
     const double divisor = static_cast<double>(simplex.n_varied);
     for (std::size_t c = 0; c < centroid.size(); ++c) {
         double sum = 0.0;
-        for (int k = 0; k < simplex.n_vertices(); ++k) {
+        for (std::size_t k = 0; k < simplex.n_vertices(); ++k) {
             if (k != worst) sum += simplex.vertex(k)[c];
         }
         centroid[c] = sum / divisor;
     }
 }
 
-bool below_some_vertex_other_than(const Simplex& simplex, int worst, double value) {
-    for (int k = 0; k < simplex.n_vertices(); ++k) {
+bool below_some_vertex_other_than(const Simplex& simplex, std::size_t worst, double value) {
+    for (std::size_t k = 0; k < simplex.n_vertices(); ++k) {
         if (k != worst && value < simplex.value(k)) return true;
     }
     return false;
@@ -98,14 +98,14 @@ bool below_some_vertex_other_than(const Simplex& simplex, int worst, double valu
 
 // Moves every vertex but the best halfway towards the best, in its varied
 // coordinates, and evaluates it at `params`.
-void shrink_towards(Simplex& simplex, int best, std::span<double> params,
+void shrink_towards(Simplex& simplex, std::size_t best, std::span<double> params,
                     CountedObjective& objective) {
     const std::span<const double> best_vertex = simplex.vertex(best);
-    for (int k = 0; k < simplex.n_vertices(); ++k) {
+    for (std::size_t k = 0; k < simplex.n_vertices(); ++k) {
         if (k == best) continue;
         const std::span<double> vertex = simplex.vertex(k);
         for (std::size_t c = 0; c < vertex.size(); ++c) {
-            if (simplex.is_varied(static_cast<int>(c))) {
+            if (simplex.is_varied(c)) {
                 vertex[c] = (vertex[c] + best_vertex[c]) * shrink_factor;
             }
         }
@@ -119,10 +119,8 @@ void shrink_towards(Simplex& simplex, int best, std::span<double> params,
 // whole simplex shrinks towards the best vertex.
 class Iteration {
 public:
-    explicit Iteration(int n_params)
-        : centroid_(static_cast<std::size_t>(n_params)),
-          reflected_(static_cast<std::size_t>(n_params)),
-          second_(static_cast<std::size_t>(n_params)) {}
+    explicit Iteration(std::size_t n_params)
+        : centroid_(n_params), reflected_(n_params), second_(n_params) {}
 
     void run(Simplex& simplex, std::span<double> params, CountedObjective& objective) {
         Extremes extremes = find_extremes(simplex);
@@ -195,10 +193,10 @@ struct ValueSpread {
 ValueSpread spread_of_values(const Simplex& simplex) {
     const double count = static_cast<double>(simplex.n_vertices());
     double sum = 0.0;
-    for (int k = 0; k < simplex.n_vertices(); ++k) sum += simplex.value(k);
+    for (std::size_t k = 0; k < simplex.n_vertices(); ++k) sum += simplex.value(k);
     const double mean = sum / count;
     double squares = 0.0;
-    for (int k = 0; k < simplex.n_vertices(); ++k) {
+    for (std::size_t k = 0; k < simplex.n_vertices(); ++k) {
         const double deviation = simplex.value(k) - mean;
         squares += deviation * deviation;
     }
@@ -211,9 +209,9 @@ ValueSpread spread_of_values(const Simplex& simplex) {
 void set_to_centroid(const Simplex& simplex, std::span<double> params) {
     const double count = static_cast<double>(simplex.n_vertices());
     for (std::size_t c = 0; c < params.size(); ++c) {
-        if (!simplex.is_varied(static_cast<int>(c))) continue;
+        if (!simplex.is_varied(c)) continue;
         double sum = 0.0;
-        for (int k = 0; k < simplex.n_vertices(); ++k) sum += simplex.vertex(k)[c];
+        for (std::size_t k = 0; k < simplex.n_vertices(); ++k) sum += simplex.vertex(k)[c];
         params[c] = sum / count;
     }
 }
@@ -224,7 +222,7 @@ SearchEnd simplex_search(Simplex& simplex, std::span<double> params, double& f_m
                          const SearchSettings& settings, const Objective& objective,
                          const MinimiserReport& report) {
     CountedObjective counted(objective, report, settings.print_every);
-    for (int k = 0; k < simplex.n_vertices(); ++k) {
+    for (std::size_t k = 0; k < simplex.n_vertices(); ++k) {
         const std::span<const double> vertex = simplex.vertex(k);
         std::copy(vertex.begin(), vertex.end(), params.begin());
         counted.evaluate_initial(params, simplex.value(k));
@@ -236,7 +234,7 @@ SearchEnd simplex_search(Simplex& simplex, std::span<double> params, double& f_m
     // centroid. The search has converged at the second passing test in a row
     // whose mean differs from the previous one by less than stop_tol; a test
     // that does not pass clears the evidence.
-    Iteration iteration(simplex.n_params);
+    Iteration iteration(simplex.n_coordinates());
     bool evidence = false;
     double previous_mean = 0.0;
     std::int32_t iterations = 0;

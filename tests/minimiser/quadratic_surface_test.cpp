@@ -33,8 +33,8 @@ double quadratic(std::span<const double> p) {
 Simplex make_simplex(const std::vector<std::vector<double>>& vertices, const std::vector<double>& step,
                      double (*f)(std::span<const double>)) {
     Simplex simplex(vertices[0], step);
-    for (int k = 0; k < simplex.n_vertices(); ++k) {
-        const std::vector<double>& v = vertices[static_cast<std::size_t>(k)];
+    for (std::size_t k = 0; k < simplex.n_vertices(); ++k) {
+        const std::vector<double>& v = vertices[k];
         std::copy(v.begin(), v.end(), simplex.vertex(k).begin());
         simplex.value(k) = f(v);
     }
@@ -42,10 +42,10 @@ Simplex make_simplex(const std::vector<std::vector<double>>& vertices, const std
 }
 
 std::vector<double> centroid_of(const Simplex& simplex) {
-    std::vector<double> c(static_cast<std::size_t>(simplex.n_params), 0.0);
+    std::vector<double> c(simplex.n_coordinates(), 0.0);
     for (std::size_t j = 0; j < c.size(); ++j) {
-        for (int k = 0; k < simplex.n_vertices(); ++k) c[j] += simplex.vertex(k)[j];
-        c[j] /= simplex.n_vertices();
+        for (std::size_t k = 0; k < simplex.n_vertices(); ++k) c[j] += simplex.vertex(k)[j];
+        c[j] /= static_cast<double>(simplex.n_vertices());
     }
     return c;
 }
