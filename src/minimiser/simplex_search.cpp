@@ -76,8 +76,10 @@ Extremes find_extremes(const Simplex& simplex) {
     return extremes;
 }
 
-// The mean of all vertices but the worst, in every coordinate: the sum over
-// the vertices in index order, divided by n_varied.
+// The mean of all vertices but the worst, in every coordinate (the fixed ones
+// too, so that with three or more varied parameters a fixed coordinate of a
+// trial point may differ from its start in the last place): the sum over the
+// vertices in index order, divided by n_varied.
 void centroid_without(const Simplex& simplex, std::size_t worst, std::span<double> centroid) {
     const double divisor = static_cast<double>(simplex.n_varied);
     for (std::size_t c = 0; c < centroid.size(); ++c) {

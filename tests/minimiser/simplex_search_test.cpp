@@ -281,7 +281,8 @@ TEST(SimplexSearch, FixedParameterKeepsItsStartEverywhere) {
 
     EXPECT_EQ(out.ifault, 0);
     ASSERT_GT(calls.calls.size(), 3U);
-    // Two varied parameters: a simplex of three vertices.
+    // Two varied parameters: a simplex of three vertices, whose centroids of
+    // two vertices hold the fixed value exactly.
     EXPECT_EQ(calls.calls[1].point, (std::vector<double>{0.5, fixed, 0.0}));
     EXPECT_EQ(calls.calls[2].point, (std::vector<double>{0.0, fixed, 0.5}));
     for (const Evaluation& e : calls.calls) EXPECT_EQ(e.point[1], fixed);
