@@ -26,11 +26,15 @@ constexpr std::int32_t exponent_digit_limit = 3200;
 constexpr std::int64_t certain_overflow_order = 310;
 constexpr std::int64_t certain_underflow_order = -330;
 
+// Up to 19 digits make an exact 64-bit integer.
+constexpr std::size_t exact_integer_digits = 19;
+
 // The significant digits of the number and the power of ten that scales them:
 // value = digits * 10^scale.
 struct DecimalDigits {
     std::array<char, kept_digit_limit + 1> digits;
     std::size_t count = 0;
+    std::uint64_t leading = 0;  // the first `exact_integer_digits` digits as an integer
     std::int64_t scale = 0;
     bool any_digit = false;       // a digit, zero or not, stood before the exponent part
     bool dropped_nonzero = false;  // a non-zero digit beyond the kept ones
@@ -46,6 +50,9 @@ std::size_t scan_mantissa(std::string_view text, std::size_t pos, DecimalDigits&
                 // A leading zero only moves the point.
                 if (seen_point) --m.scale;
             } else if (m.count < kept_digit_limit) {
+                if (m.count < exact_integer_digits) {
+                    m.leading = m.leading * 10 + static_cast<std::uint64_t>(c - '0');
+                }
                 m.digits[m.count++] = c;
                 if (seen_point) --m.scale;
             } else {
@@ -87,9 +94,25 @@ std::size_t scan_exponent(std::string_view text, std::size_t pos, std::int32_t& 
     return pos;
 }
 
+// Powers of ten that are exact doubles.
+constexpr double exact_powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                          1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                          1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr std::int64_t largest_exact_power = 22;
+constexpr std::uint64_t largest_exact_integer = std::uint64_t{1} << 53;
+
 // The correctly rounded magnitude of digits * 10^exponent; false when it is
 // infinite.
 bool convert(DecimalDigits& m, std::int64_t exponent, double& magnitude) {
+    // Digits and power of ten both exact as doubles: one multiplication or
+    // division rounds once, so the result is already the correctly rounded one.
+    if (m.count <= exact_integer_digits && !m.dropped_nonzero && m.leading <= largest_exact_integer &&
+        exponent >= -largest_exact_power && exponent <= largest_exact_power) {
+        const double digits = static_cast<double>(m.leading);
+        magnitude = exponent >= 0 ? digits * exact_powers_of_ten[exponent]
+                                  : digits / exact_powers_of_ten[-exponent];
+        return true;
+    }
     if (m.dropped_nonzero) {
         m.digits[m.count++] = '1';
         --exponent;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "recordio/fault.hpp"
+#include "recordio/free_form_number.hpp"
 #include "recordio/record_sink.hpp"
 #include "support/memory_records.hpp"
 
@@ -179,6 +181,38 @@ TEST(FreeFormReader, DigitsBeyondThoseKeptStillDecideTheRounding) {
     const ObservationRead got = read_observation({halfway + " " + above + " 0"});
     EXPECT_EQ(got.first, 1.0);
     EXPECT_EQ(got.second, std::nextafter(1.0, 2.0));
+}
+
+TEST(FreeFormNumber, AgreesWithCorrectRounding) {
+    // Short and long digit strings over the whole exponent range, including the
+    // boundaries of exact integers (2^53) and exact powers of ten (10^22).
+    std::vector<std::string> texts = {"9007199254740992", "9007199254740993", "9007199254740992e-22",
+                                      "9007199254740993e22", "1e22", "1e23", "4.35e-23", "123456789012345678",
+                                      "1234567890123456789", "12345678901234567890", "0.1", "0.3"};
+    std::uint64_t state = 12345;
+    auto next = [&state] {
+        state = state * 6364136223846793005u + 1442695040888963407u;
+        return state >> 33;
+    };
+    for (int i = 0; i < 20000; ++i) {
+        std::string text(1 + next() % 25, '0');
+        for (char& c : text) c = static_cast<char>('0' + next() % 10);
+        text += 'e' + std::to_string(static_cast<int>(next() % 660) - 340);
+        texts.push_back(text);
+    }
+    for (const std::string& text : texts) {
+        double expected = 0.0;
+        const auto result = std::from_chars(text.data(), text.data() + text.size(), expected);
+        const ScannedReal got = scan_real(text, 0);
+        ASSERT_EQ(got.end, text.size()) << text;
+        if (result.ec == std::errc::result_out_of_range) {
+            if (got.fault == NumberFault::none) EXPECT_EQ(got.value, 0.0) << text;
+            else EXPECT_EQ(got.fault, NumberFault::magnitude_too_large) << text;
+        } else {
+            ASSERT_EQ(got.fault, NumberFault::none) << text;
+            EXPECT_EQ(got.value, expected) << text;
+        }
+    }
 }
 
 TEST(FreeFormReader, KeyboardAnswersOneValuePerRead) {
