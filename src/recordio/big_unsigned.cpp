@@ -136,21 +136,63 @@ int BigUnsigned::compare(const BigUnsigned& other) const {
     return 0;
 }
 
-SmallQuotient divide_small_quotient(BigUnsigned numerator, const BigUnsigned& denominator,
-                                    int quotient_bits) {
+namespace {
+
+// floor(value / 2^shift) when it fits in 64 bits.
+std::uint64_t top_bits(BigUnsigned value, int shift) {
+    value.shift_right(shift);
+    return value.low64();
+}
+
+void add_shifted(SmallQuotient& quotient, std::uint64_t value, int shift) {
+    std::uint64_t high = 0;
+    std::uint64_t low = value;
+    if (shift >= 64) {
+        high = value << (shift - 64);
+        low = 0;
+    } else if (shift > 0) {
+        high = value >> (64 - shift);
+        low = value << shift;
+    }
+    quotient.low += low;
+    quotient.high += high + (quotient.low < low ? 1 : 0);
+}
+
+}  // namespace
+
+SmallQuotient divide_small_quotient(BigUnsigned numerator, const BigUnsigned& denominator) {
     SmallQuotient quotient;
-    BigUnsigned shifted = denominator;
-    shifted.shift_left(quotient_bits - 1);
-    for (int bit = quotient_bits - 1; bit >= 0; --bit) {
-        if (numerator.compare(shifted) >= 0) {
-            numerator.subtract(shifted);
-            if (bit >= 64) {
-                quotient.high |= std::uint64_t{1} << (bit - 64);
-            } else {
-                quotient.low |= std::uint64_t{1} << bit;
-            }
+    const int denominator_bits = denominator.bit_length();
+    const int denominator_shift = denominator_bits > 32 ? denominator_bits - 32 : 0;
+    // denominator <= denominator_top * 2^denominator_shift, exactly equal when
+    // the denominator fits in 32 bits.
+    const std::uint64_t denominator_top =
+        top_bits(denominator, denominator_shift) + (denominator_shift > 0 ? 1 : 0);
+    while (numerator.compare(denominator) >= 0) {
+        // An estimate from the leading bits that never exceeds the quotient
+        // left, since numerator_top * 2^numerator_shift <= numerator; it gets
+        // about 31 bits of the quotient right per round.
+        const int numerator_bits = numerator.bit_length();
+        const int numerator_shift = numerator_bits > 64 ? numerator_bits - 64 : 0;
+        std::uint64_t estimate = top_bits(numerator, numerator_shift) / denominator_top;
+        int estimate_shift = numerator_shift - denominator_shift;
+        if (estimate_shift < 0) {
+            estimate >>= -estimate_shift;
+            estimate_shift = 0;
         }
-        if (bit > 0) shifted.shift_right(1);
+        if (estimate == 0) {
+            estimate = 1;  // the quotient left is 1 or a little more
+            estimate_shift = 0;
+        }
+        BigUnsigned product = denominator;
+        BigUnsigned high_part = denominator;
+        product.multiply_small(static_cast<std::uint32_t>(estimate));
+        high_part.multiply_small(static_cast<std::uint32_t>(estimate >> 32));
+        high_part.shift_left(32);
+        product.add(high_part);
+        product.shift_left(estimate_shift);
+        numerator.subtract(product);
+        add_shifted(quotient, estimate, estimate_shift);
     }
     quotient.inexact = !numerator.is_zero();
     return quotient;

@@ -42,14 +42,13 @@ private:
     int size_ = 0;
 };
 
-// Quotient of numerator / denominator when it is known to be below 2^quotient_bits
-// (at most 127), by binary long division; `inexact` tells whether a remainder was left.
+// floor(numerator / denominator) when it is known to be below 2^128;
+// `inexact` tells whether a remainder was left.
 struct SmallQuotient {
     std::uint64_t high = 0;
     std::uint64_t low = 0;
     bool inexact = false;
 };
-SmallQuotient divide_small_quotient(BigUnsigned numerator, const BigUnsigned& denominator,
-                                    int quotient_bits);
+SmallQuotient divide_small_quotient(BigUnsigned numerator, const BigUnsigned& denominator);
 
 }  // namespace tarnek

@@ -118,7 +118,7 @@ Wide scaled_floor(BinaryValue value, int scale, bool& inexact) {
     } else {
         denominator.shift_left(-shift);
     }
-    const SmallQuotient quotient = divide_small_quotient(numerator, denominator, 68);
+    const SmallQuotient quotient = divide_small_quotient(numerator, denominator);
     inexact = inexact || quotient.inexact;
     return {quotient.high, quotient.low};
 }
@@ -186,7 +186,7 @@ double rounded_mantissa(double a, int exponent, int decimals) {
     } else {
         denominator.shift_left(-scale);
     }
-    const SmallQuotient quotient = divide_small_quotient(sum, denominator, 57);
+    const SmallQuotient quotient = divide_small_quotient(sum, denominator);
     std::uint64_t kept = quotient.low;
     int dropped_bits = std::bit_width(kept) - 53;
     const std::uint64_t dropped = kept & ((std::uint64_t{1} << dropped_bits) - 1);

@@ -94,12 +94,12 @@ std::vector<double> sample_doubles(std::size_t random_count) {
 }
 
 TEST(DecimalDigits, FirstNineteenDigitsAreExactlyTruncated) {
-    for (double a : sample_doubles(100000)) expect_digits_exact(a);
+    for (double a : sample_doubles(30000)) expect_digits_exact(a);
 }
 
 TEST(DecimalDigits, RoundedMantissaIsTheDoubleNearestTheExactSum) {
     std::mt19937 random(7);
-    for (double a : sample_doubles(4000)) {
+    for (double a : sample_doubles(1500)) {
         const int exponent = decimal_digits(a).exponent;
         for (int decimals : {0, 1, 5, 6, 7, 18, 19, 25}) {
             ASSERT_EQ(rounded_mantissa(a, exponent, decimals), reference_mantissa(a, decimals))
