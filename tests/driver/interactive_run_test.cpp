@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <signal.h>
 #include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,7 +11,7 @@
 #include <filesystem>
 #include <string>
 
-#include "process_run.hpp"
+#include "support/process_run.hpp"
 
 namespace fs = std::filesystem;
 using tarnek::testing::read_file;
@@ -32,7 +33,10 @@ public:
         }
     }
     ~TerminalRun() {
-        if (pid_ > 0) wait_for_exit();
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);  // a failed expectation must not leave it waiting for a key
+            waitpid(pid_, nullptr, 0);
+        }
         if (master_ >= 0) close(master_);
     }
 
@@ -69,7 +73,13 @@ private:
         char buffer[4096];
         const ssize_t n = read(master_, buffer, sizeof buffer);
         if (n <= 0) return false;
-        screen_.append(buffer, static_cast<std::size_t>(n));
+        // The terminal turns every line feed the program writes into CR LF.
+        for (ssize_t i = 0; i < n; ++i) {
+            if (buffer[i] == '\n' && screen_.size() >= 2 && screen_.ends_with("\r\r")) {
+                screen_.pop_back();
+            }
+            screen_.push_back(buffer[i]);
+        }
         return true;
     }
 

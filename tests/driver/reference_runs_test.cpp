@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "process_run.hpp"
+#include "support/process_run.hpp"
 
 namespace fs = std::filesystem;
 using tarnek::testing::read_file;
