@@ -1,0 +1,78 @@
+// Input lines through the channel table from a real file, and output records
+// to a real file: the cost of the run-time layer per line.
+
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+
+#include "recordio/channel_table.hpp"
+#include "recordio/console.hpp"
+#include "recordio/fault.hpp"
+
+namespace {
+
+using tarnek::ChannelTable;
+using tarnek::InputStatus;
+
+class NoConsole final : public tarnek::Console {
+public:
+    bool write_stdout(std::string_view) override { return true; }
+    bool write_stderr(std::string_view) override { return true; }
+    std::ptrdiff_t read_stdin(char*, std::size_t) override { return 0; }
+    int read_key() override { return -1; }
+    bool stdin_is_terminal() const override { return false; }
+    bool stdout_is_terminal() const override { return false; }
+    void restore_terminal() override {}
+};
+
+class FaultsEndTheLoop final : public tarnek::FaultReporter {
+public:
+    void report_fault(const tarnek::Fault& fault) override { throw tarnek::RunEnded{fault.klass}; }
+};
+
+std::string temporary_file(const std::string& contents) {
+    char pattern[] = "/tmp/tarnek-bench-XXXXXX";
+    const int fd = mkstemp(pattern);
+    if (fd >= 0) close(fd);
+    std::ofstream(pattern, std::ios::binary) << contents;
+    return pattern;
+}
+
+void ReadLinesOfAFile(benchmark::State& state) {
+    std::string contents;
+    const auto lines = state.range(0);
+    for (std::int64_t i = 0; i < lines; ++i) contents += "   0.0500000   0.0123456  12\r\n";
+    const std::string name = temporary_file(contents);
+    NoConsole console;
+    FaultsEndTheLoop faults;
+    for (auto _ : state) {
+        ChannelTable table(console, faults);
+        table.open_channel(7, name);
+        std::string_view record;
+        std::size_t characters = 0;
+        while (table.next_input_record(7, record) == InputStatus::record) characters += record.size();
+        benchmark::DoNotOptimize(characters);
+    }
+    state.SetItemsProcessed(state.iterations() * lines);
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(contents.size()));
+    unlink(name.c_str());
+}
+BENCHMARK(ReadLinesOfAFile)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
+void WriteRecordsToAFile(benchmark::State& state) {
+    const std::string name = temporary_file("");
+    NoConsole console;
+    FaultsEndTheLoop faults;
+    ChannelTable table(console, faults);
+    table.open_channel(8, name);
+    for (auto _ : state) table.put_output_record(8, " Iteration    12   F =   0.1234567890E-03");
+    state.SetItemsProcessed(state.iterations());
+    table.close_all();
+    unlink(name.c_str());
+}
+BENCHMARK(WriteRecordsToAFile);
+
+}  // namespace
