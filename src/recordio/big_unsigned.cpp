@@ -26,7 +26,7 @@ void BigUnsigned::grow_to(int size) {
 
 int BigUnsigned::bit_length() const {
     if (size_ == 0) return 0;
-    return 32 * (size_ - 1) + std::bit_width(limb_[size_ - 1]);
+    return 32 * (size_ - 1) + static_cast<int>(std::bit_width(limb_[size_ - 1]));
 }
 
 std::uint64_t BigUnsigned::low64() const {

@@ -132,12 +132,63 @@ Wide divide_by_ten(Wide value, std::uint64_t& remainder) {
     return {0, (upper_quotient << 32) | (lower / 10)};
 }
 
+// value / divisor for a divisor below 2^32, with the remainder.
+Wide divide_small(Wide value, std::uint32_t divisor, std::uint64_t& remainder) {
+    const std::uint32_t chunks[4] = {
+        static_cast<std::uint32_t>(value.high >> 32), static_cast<std::uint32_t>(value.high),
+        static_cast<std::uint32_t>(value.low >> 32), static_cast<std::uint32_t>(value.low)};
+    std::uint64_t quotient[4];
+    std::uint64_t rest = 0;
+    for (int i = 0; i < 4; ++i) {
+        const std::uint64_t current = (rest << 32) | chunks[i];
+        quotient[i] = current / divisor;
+        rest = current % divisor;
+    }
+    remainder = rest;
+    return {(quotient[0] << 32) | quotient[1], (quotient[2] << 32) | quotient[3]};
+}
+
+// The rounded mantissa from the 19 leading digits when they settle it: the
+// sum is (leading + 5 x 10^(18-d) + tail) / 10^19 with 0 <= tail < 1, and
+// tail > 0 exactly when the digits are inexact. Returns 0 when the unknown
+// tail could move the sum across a rounding boundary.
+double rounded_mantissa_from_digits(const DecimalDigits& digits, int decimals) {
+    constexpr std::uint32_t five_to_13 = 1220703125;
+    constexpr std::uint32_t five_to_6 = 15625;
+    constexpr std::uint64_t five_to_19 = 19073486328125;
+    std::uint64_t half_unit = 5;
+    for (int i = decimals; i < 18; ++i) half_unit *= 10;
+    const std::uint64_t sum = digits.leading + half_unit;  // below 1.5 x 10^19
+    // 2^52 <= floor(sum / 10^19 * 2^scale) < 2^53 for one of these two scales.
+    const int sum_bits = static_cast<int>(std::bit_width(sum));
+    for (int scale = 116 - sum_bits; scale <= 117 - sum_bits; ++scale) {
+        // sum * 2^scale / 10^19 = (sum * 2^(scale - 19)) / 5^19
+        const int shift = scale - 19;
+        const Wide numerator = shift_left(Wide{0, sum}, shift);
+        std::uint64_t low_remainder = 0;
+        std::uint64_t high_remainder = 0;
+        const Wide partial = divide_small(numerator, five_to_13, low_remainder);
+        const Wide quotient = divide_small(partial, five_to_6, high_remainder);
+        if (quotient.high != 0 || quotient.low < (std::uint64_t{1} << 52)) continue;
+        const std::uint64_t remainder = low_remainder + five_to_13 * high_remainder;
+        const std::uint64_t tail_width = digits.inexact ? std::uint64_t{1} << shift : 0;
+        bool up = false;
+        if (2 * remainder > five_to_19) {
+            up = true;  // 5^19 is odd: never exactly halfway
+        } else if (2 * (remainder + tail_width) > five_to_19) {
+            return 0.0;
+        }
+        return std::ldexp(static_cast<double>(quotient.low + (up ? 1 : 0)), -scale);
+    }
+    return 0.0;
+}
+
 }  // namespace
 
 DecimalDigits decimal_digits(double a) {
     const BinaryValue value = binary_value(a);
     // 2^(bits - 1) <= a < 2^bits, so the decimal exponent is estimate or estimate + 1.
-    const int bits = value.exponent + std::bit_width(value.significand);
+    const int bits = value.exponent + static_cast<int>(std::bit_width(value.significand));
     const int estimate = floor_log10_pow2(bits - 1) + 1;
 
     DecimalDigits result;
@@ -154,6 +205,13 @@ DecimalDigits decimal_digits(double a) {
 }
 
 double rounded_mantissa(double a, int exponent, int decimals) {
+    if (decimals <= 17) {
+        const DecimalDigits digits = decimal_digits(a);
+        if (digits.exponent == exponent) {
+            const double fast = rounded_mantissa_from_digits(digits, decimals);
+            if (fast != 0.0) return fast;
+        }
+    }
     const BinaryValue value = binary_value(a);
     // x = a / 10^exponent = numerator / denominator * 2^power
     BigUnsigned numerator(value.significand);
@@ -188,7 +246,7 @@ double rounded_mantissa(double a, int exponent, int decimals) {
     }
     const SmallQuotient quotient = divide_small_quotient(sum, denominator);
     std::uint64_t kept = quotient.low;
-    int dropped_bits = std::bit_width(kept) - 53;
+    int dropped_bits = static_cast<int>(std::bit_width(kept)) - 53;
     const std::uint64_t dropped = kept & ((std::uint64_t{1} << dropped_bits) - 1);
     const std::uint64_t halfway = std::uint64_t{1} << (dropped_bits - 1);
     kept >>= dropped_bits;
