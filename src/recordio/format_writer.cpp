@@ -101,25 +101,10 @@ void report_format_fault(FaultReporter& faults) { faults.report_fault(Fault{9, 0
 
 }  // namespace
 
-const FormatProgram& FormatWriter::program_for(std::string_view format, FormatProgram& scratch) {
-    if (last_format_ != nullptr && *last_format_ == format) return *last_program_;
-    auto found = programs_.find(format);
-    if (found == programs_.end()) {
-        if (programs_.size() >= max_cached_formats) {
-            scratch = parse_format(format);
-            return scratch;
-        }
-        found = programs_.emplace(std::string(format), parse_format(format)).first;
-    }
-    last_format_ = &found->first;
-    last_program_ = &found->second;
-    return found->second;
-}
-
 void FormatWriter::write_formatted(RecordSink& sink, std::string_view format,
                                    std::span<const FormatValue> values) {
     FormatProgram scratch;
-    const FormatProgram& program = program_for(format, scratch);
+    const FormatProgram& program = formats_.find(format, scratch);
     if (!program.valid) {
         report_format_fault(faults_);
         return;

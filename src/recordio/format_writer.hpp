@@ -2,14 +2,11 @@
 // Format-directed output: one write turns a format specification and an
 // ordered list of values into one or more records.
 
-#include <functional>
 #include <initializer_list>
-#include <map>
 #include <span>
-#include <string>
 #include <string_view>
 
-#include "recordio/format_notation.hpp"
+#include "recordio/format_cache.hpp"
 #include "recordio/format_value.hpp"
 
 namespace tarnek {
@@ -33,16 +30,8 @@ public:
     }
 
 private:
-    // The parsed form of `format`, from the cache or parsed into `scratch`.
-    const FormatProgram& program_for(std::string_view format, FormatProgram& scratch);
-
     FaultReporter& faults_;
-    // Every format is parsed once; the program's formats are a few dozen
-    // constant texts, and the cache stops growing at `max_cached_formats`.
-    static constexpr std::size_t max_cached_formats = 256;
-    std::map<std::string, FormatProgram, std::less<>> programs_;
-    const std::string* last_format_ = nullptr;
-    const FormatProgram* last_program_ = nullptr;
+    FormatCache formats_;  // every format is parsed once
 };
 
 }  // namespace tarnek

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -272,6 +273,16 @@ TEST_F(FormatWriterTest, FormatsStayCorrectAcrossRepeatedAndInterleavedUse) {
         EXPECT_EQ(write(format + " ", {std::int32_t{7}}), std::vector<std::string>{" " + field});
     }
     EXPECT_EQ(faults.faults.size(), 3u);
+}
+
+TEST_F(FormatWriterTest, ACopyOfAWriterOutlivesTheOriginal) {
+    std::optional<FormatWriter> original(std::in_place, faults);
+    original->write_formatted(sink, "(I2)", {std::int32_t{1}});
+    const FormatWriter copy = *original;
+    original.reset();
+    FormatWriter again = copy;
+    again.write_formatted(sink, "(I2)", {std::int32_t{2}});
+    EXPECT_EQ(sink.records, (std::vector<std::string>{" 1", " 2"}));
 }
 
 }  // namespace
