@@ -27,9 +27,11 @@ test-sanitize:
 fuzz-smoke:
 	cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	      -DTARNEK_FUZZ=ON -DTARNEK_TESTS=OFF
-	cmake --build build-fuzz -j$(JOBS)
+	cmake --build build-fuzz --target fuzzers -j$(JOBS)
 	set -e; for f in build-fuzz/fuzz/*_fuzz; do \
-	  echo "== $$f"; $$f -runs=$(FUZZ_RUNS) -max_len=1024 -seed=1 2>&1 | tail -n 2; \
+	  echo "== $$f"; \
+	  $$f -runs=$(FUZZ_RUNS) -max_len=1024 -seed=1 > $$f.log 2>&1 || { tail -n 40 $$f.log; exit 1; }; \
+	  tail -n 1 $$f.log; \
 	done
 
 bench:
