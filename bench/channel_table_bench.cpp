@@ -11,6 +11,8 @@
 #include "recordio/channel_table.hpp"
 #include "recordio/console.hpp"
 #include "recordio/fault.hpp"
+#include "recordio/format_value.hpp"
+#include "recordio/format_writer.hpp"
 
 namespace {
 
@@ -74,5 +76,27 @@ void WriteRecordsToAFile(benchmark::State& state) {
     unlink(name.c_str());
 }
 BENCHMARK(WriteRecordsToAFile);
+
+// Whole formatted writes of observation list lines into a file channel: the
+// rendering plus one write call per record.
+void WriteFormattedRecordsToAFile(benchmark::State& state) {
+    const std::string name = temporary_file("");
+    NoConsole console;
+    FaultsEndTheLoop faults;
+    ChannelTable table(console, faults);
+    tarnek::FormatWriter writer(faults);
+    tarnek::ChannelSink sink(table, 8);
+    table.open_channel(8, name);
+    double conc = 0.5;
+    for (auto _ : state) {
+        const tarnek::FormatValue values[] = {conc, conc * 1.7 + 0.013, std::int32_t{12}};
+        writer.write_formatted(sink, "(1x,2f20.6,i4)", values);
+        conc = conc < 900.0 ? conc * 1.0001 + 0.37 : 0.5;
+    }
+    state.SetItemsProcessed(state.iterations());
+    table.close_all();
+    unlink(name.c_str());
+}
+BENCHMARK(WriteFormattedRecordsToAFile);
 
 }  // namespace
