@@ -13,22 +13,13 @@
 #include "recordio/fault.hpp"
 #include "recordio/format_value.hpp"
 #include "recordio/format_writer.hpp"
+#include "silent_console.hpp"
 
 namespace {
 
 using tarnek::ChannelTable;
 using tarnek::InputStatus;
-
-class NoConsole final : public tarnek::Console {
-public:
-    bool write_stdout(std::string_view) override { return true; }
-    bool write_stderr(std::string_view) override { return true; }
-    std::ptrdiff_t read_stdin(char*, std::size_t) override { return 0; }
-    int read_key() override { return -1; }
-    bool stdin_is_terminal() const override { return false; }
-    bool stdout_is_terminal() const override { return false; }
-    void restore_terminal() override {}
-};
+using tarnek::bench::SilentConsole;
 
 class FaultsEndTheLoop final : public tarnek::FaultReporter {
 public:
@@ -48,7 +39,7 @@ void ReadLinesOfAFile(benchmark::State& state) {
     const auto lines = state.range(0);
     for (std::int64_t i = 0; i < lines; ++i) contents += "   0.0500000   0.0123456  12\r\n";
     const std::string name = temporary_file(contents);
-    NoConsole console;
+    SilentConsole console;
     FaultsEndTheLoop faults;
     for (auto _ : state) {
         ChannelTable table(console, faults);
@@ -66,7 +57,7 @@ BENCHMARK(ReadLinesOfAFile)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
 void WriteRecordsToAFile(benchmark::State& state) {
     const std::string name = temporary_file("");
-    NoConsole console;
+    SilentConsole console;
     FaultsEndTheLoop faults;
     ChannelTable table(console, faults);
     table.open_channel(8, name);
@@ -81,7 +72,7 @@ BENCHMARK(WriteRecordsToAFile);
 // rendering plus one write call per record.
 void WriteFormattedRecordsToAFile(benchmark::State& state) {
     const std::string name = temporary_file("");
-    NoConsole console;
+    SilentConsole console;
     FaultsEndTheLoop faults;
     ChannelTable table(console, faults);
     tarnek::FormatWriter writer(faults);

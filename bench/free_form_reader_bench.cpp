@@ -18,6 +18,7 @@
 #include "recordio/fault.hpp"
 #include "recordio/free_form_reader.hpp"
 #include "recordio/record_sink.hpp"
+#include "silent_console.hpp"
 
 namespace {
 
@@ -80,17 +81,7 @@ void BM_FreeFormReadFromMemory(benchmark::State& state) {
 }
 BENCHMARK(BM_FreeFormReadFromMemory);
 
-// A console that nothing in this benchmark uses.
-class SilentConsole final : public tarnek::Console {
-public:
-    bool write_stdout(std::string_view) override { return true; }
-    bool write_stderr(std::string_view) override { return true; }
-    std::ptrdiff_t read_stdin(char*, std::size_t) override { return 0; }
-    int read_key() override { return -1; }
-    bool stdin_is_terminal() const override { return false; }
-    bool stdout_is_terminal() const override { return false; }
-    void restore_terminal() override {}
-};
+using tarnek::bench::SilentConsole;
 
 // A whole observation file of `line_count` lines with CR LF line ends, read
 // through its channel from the first line to the end of the file.

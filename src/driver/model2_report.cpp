@@ -43,6 +43,9 @@ void write_residuals(RunTime& rt, const ObservationSet& data, double a, double b
 
 }  // namespace
 
+// Not the objective's closed-form fit: the report accumulates y + m term by
+// term (the objective sums the rates and the curve separately), so its A may
+// differ from the objective's in the last place.
 Model2Summary summarise_model2(const ObservationSet& data, double b, double k) {
     Model2Summary s;
     double sum = 0.0;

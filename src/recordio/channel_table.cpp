@@ -10,6 +10,7 @@
 #include "recordio/console.hpp"
 #include "recordio/fault.hpp"
 #include "recordio/line_reader.hpp"
+#include "recordio/write_all.hpp"
 
 namespace tarnek {
 
@@ -53,24 +54,6 @@ std::string_view line_control(char c) {
         case '&': return "";
         default: return "\r\n";
     }
-}
-
-// Writes all bytes, going on after partial writes and interruptions. Returns
-// how many were written; fewer than asked means errno tells why.
-std::size_t write_all(int fd, std::string_view bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n > 0) {
-            done += static_cast<std::size_t>(n);
-        } else if (n == 0) {
-            errno = EIO;  // no progress and no reason given
-            return done;
-        } else if (errno != EINTR) {
-            return done;
-        }
-    }
-    return done;
 }
 
 class FileInput final : public ByteInput {

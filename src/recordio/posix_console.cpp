@@ -4,6 +4,8 @@
 
 #include <cerrno>
 
+#include "recordio/write_all.hpp"
+
 namespace tarnek {
 
 namespace {
@@ -22,22 +24,6 @@ extern "C" void restore_terminal_and_reraise(int signal_number) {
     raise(signal_number);  // delivered with its default action once the handler returns
 }
 
-bool write_all(int fd, std::string_view bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n > 0) {
-            done += static_cast<std::size_t>(n);
-        } else if (n == 0) {
-            errno = EIO;
-            return false;
-        } else if (errno != EINTR) {
-            return false;
-        }
-    }
-    return true;
-}
-
 }  // namespace
 
 PosixConsole::PosixConsole()
@@ -45,9 +31,13 @@ PosixConsole::PosixConsole()
 
 PosixConsole::~PosixConsole() { end_key_wait(); }
 
-bool PosixConsole::write_stdout(std::string_view bytes) { return write_all(STDOUT_FILENO, bytes); }
+bool PosixConsole::write_stdout(std::string_view bytes) {
+    return write_all(STDOUT_FILENO, bytes) == bytes.size();
+}
 
-bool PosixConsole::write_stderr(std::string_view bytes) { return write_all(STDERR_FILENO, bytes); }
+bool PosixConsole::write_stderr(std::string_view bytes) {
+    return write_all(STDERR_FILENO, bytes) == bytes.size();
+}
 
 std::ptrdiff_t PosixConsole::read_stdin(char* buffer, std::size_t capacity) {
     for (;;) {

@@ -9,6 +9,7 @@
 
 #include "recordio/run_time.hpp"
 #include "support/fake_console.hpp"
+#include "support/observation_sets.hpp"
 
 namespace {
 
@@ -16,13 +17,7 @@ using tarnek::ObservationSet;
 using tarnek::RunTime;
 using tarnek::testing::FakeConsole;
 
-ObservationSet six_observations() {
-    ObservationSet data;
-    const tarnek::Observation obs[] = {{0.05, 0.95, 12}, {0.20, 0.90, 12}, {0.50, 0.88, 12},
-                                       {0.05, 0.07, 13}, {0.20, 0.11, 13}, {0.50, 0.14, 13}};
-    for (const auto& o : obs) data.obs[static_cast<std::size_t>(data.n_obs++)] = o;
-    return data;
-}
+ObservationSet six_observations() { return tarnek::testing::worked_example(); }
 
 TEST(Model2Summary, TotalProductionAndResidualVariancesOfTheWorkedExample) {
     const tarnek::Model2Summary s = tarnek::summarise_model2(six_observations(), 0.15, 0.05);

@@ -16,23 +16,13 @@
 #include "recordio/console.hpp"
 #include "recordio/run_time.hpp"
 #include "support/fake_console.hpp"
+#include "support/observation_sets.hpp"
 
 namespace tarnek {
 namespace {
 
-ObservationSet make_set(std::initializer_list<Observation> observations) {
-    ObservationSet set;
-    for (const Observation& o : observations) {
-        set.obs[static_cast<std::size_t>(set.n_obs)] = o;
-        set.n_obs = set.n_obs + 1;
-    }
-    return set;
-}
-
-ObservationSet worked_example() {
-    return make_set({{0.05, 0.95, 12}, {0.20, 0.90, 12}, {0.50, 0.88, 12},
-                     {0.05, 0.07, 13}, {0.20, 0.11, 13}, {0.50, 0.14, 13}});
-}
+using testing::make_set;
+using testing::worked_example;
 
 constexpr double example_b = 0.15;
 constexpr double example_k = 0.05;

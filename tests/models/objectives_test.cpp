@@ -9,26 +9,14 @@
 
 #include "models/series_fits.hpp"
 #include "support/memory_records.hpp"
+#include "support/observation_sets.hpp"
 
 namespace tarnek {
 namespace {
 
+using testing::make_set;
 using testing::RecordingFaults;
-
-ObservationSet make_set(std::initializer_list<Observation> observations) {
-    ObservationSet set;
-    for (const Observation& o : observations) {
-        set.obs[static_cast<std::size_t>(set.n_obs)] = o;
-        set.n_obs = set.n_obs + 1;
-    }
-    return set;
-}
-
-// Three 12C and three 13C observations with a small residual in each series.
-ObservationSet worked_example() {
-    return make_set({{0.05, 0.95, 12}, {0.20, 0.90, 12}, {0.50, 0.88, 12},
-                     {0.05, 0.07, 13}, {0.20, 0.11, 13}, {0.50, 0.14, 13}});
-}
+using testing::worked_example;
 
 // The same data with an observation of another carbon type in the middle.
 ObservationSet worked_example_with_type14() {
