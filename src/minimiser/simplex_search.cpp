@@ -76,13 +76,18 @@ Extremes find_extremes(const Simplex& simplex) {
     return extremes;
 }
 
-// The mean of all vertices but the worst, in every coordinate (the fixed ones
-// too, so that with three or more varied parameters a fixed coordinate of a
-// trial point may differ from its start in the last place): the sum over the
-// vertices in index order, divided by n_varied.
+// The mean of all vertices but the worst: in each varied coordinate the sum
+// over the vertices in index order, divided by n_varied. A fixed coordinate
+// holds its starting value in every vertex and keeps it exactly here, so that
+// every trial point built from the centroid keeps it too (a sum of three equal
+// values divided by 3 need not give the value back).
 void centroid_without(const Simplex& simplex, std::size_t worst, std::span<double> centroid) {
     const double divisor = static_cast<double>(simplex.n_varied);
     for (std::size_t c = 0; c < centroid.size(); ++c) {
+        if (!simplex.is_varied(c)) {
+            centroid[c] = simplex.vertex(0)[c];
+            continue;
+        }
         double sum = 0.0;
         for (std::size_t k = 0; k < simplex.n_vertices(); ++k) {
             if (k != worst) sum += simplex.vertex(k)[c];

@@ -291,6 +291,22 @@ TEST(SimplexSearch, FixedParameterKeepsItsStartEverywhere) {
     EXPECT_NEAR(out.params[2], -1.0, 1.0E-3);
 }
 
+TEST(SimplexSearch, FixedParameterKeepsItsStartExactlyBesideThreeVariedOnes) {
+    const double fixed = 0.1;  // 0.1 + 0.1 + 0.1 divided by 3 is not 0.1
+    RecordedObjective calls([](std::span<const double> p) {
+        const double dx = p[0] - 1.0;
+        const double dy = p[2] - 2.0;
+        const double dz = p[3] + 1.0;
+        return dx * dx + 2.0 * (dy * dy) + 3.0 * (dz * dz) + p[1];
+    });
+    MemoryReport report;
+    const Outcome out =
+        run({0.0, fixed, 0.0, 0.0}, {0.5, 0.0, 0.5, 0.5}, calls.objective(), Settings{}, report);
+    EXPECT_EQ(out.ifault, 0);
+    for (const Evaluation& e : calls.calls) ASSERT_EQ(e.point[1], fixed);
+    EXPECT_EQ(out.params[1], fixed);
+}
+
 TEST(SimplexSearch, AllStepsZeroEvaluatesOnceAtTheStart) {
     RecordedObjective calls(bowl);
     MemoryReport report;
