@@ -2,16 +2,13 @@
 // pauses by single keys.
 
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <pty.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <string>
 
 #include "support/process_run.hpp"
+#include "support/terminal_session.hpp"
 
 namespace fs = std::filesystem;
 using tarnek::testing::read_file;
@@ -22,71 +19,15 @@ namespace {
 const fs::path example_run = fs::path(TARNEK_TEST_DATA) / "runs" / "example";
 
 // The program under test on the slave side of a pseudo-terminal.
-class TerminalRun {
+class TerminalRun : public tarnek::testing::TerminalSession {
 public:
     explicit TerminalRun(const fs::path& dir) {
-        pid_ = forkpty(&master_, nullptr, nullptr, nullptr);
-        if (pid_ == 0) {
+        if (is_child()) {
             if (chdir(dir.c_str()) != 0) _exit(120);
             execl(TARNEK_BINARY, TARNEK_BINARY, static_cast<char*>(nullptr));
             _exit(122);
         }
     }
-    ~TerminalRun() {
-        if (pid_ > 0) {
-            kill(pid_, SIGKILL);  // a failed expectation must not leave it waiting for a key
-            waitpid(pid_, nullptr, 0);
-        }
-        if (master_ >= 0) close(master_);
-    }
-
-    bool started() const { return pid_ > 0; }
-
-    // Reads the screen until `text` has appeared; false if the program ended or
-    // stayed silent for half a minute first.
-    bool wait_for(const std::string& text) {
-        while (screen_.find(text, searched_) == std::string::npos) {
-            if (!read_some()) return false;
-        }
-        searched_ = screen_.find(text, searched_) + text.size();
-        return true;
-    }
-
-    void type(const std::string& keys) { ASSERT_EQ(write(master_, keys.data(), keys.size()),
-                                                   static_cast<ssize_t>(keys.size())); }
-
-    int wait_for_exit() {
-        while (read_some()) {
-        }
-        int status = 0;
-        waitpid(pid_, &status, 0);
-        pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-
-    const std::string& screen() const { return screen_; }
-
-private:
-    bool read_some() {
-        pollfd p{master_, POLLIN, 0};
-        if (poll(&p, 1, 30000) <= 0) return false;
-        char buffer[4096];
-        const ssize_t n = read(master_, buffer, sizeof buffer);
-        if (n <= 0) return false;
-        // The terminal turns every line feed the program writes into CR LF.
-        for (ssize_t i = 0; i < n; ++i) {
-            if (buffer[i] == '\n' && screen_.size() >= 2 && screen_.ends_with("\r\r")) {
-                screen_.pop_back();
-            }
-            screen_.push_back(buffer[i]);
-        }
-        return true;
-    }
-
-    int master_ = -1;
-    pid_t pid_ = -1;
-    std::string screen_;
-    std::size_t searched_ = 0;
 };
 
 void copy_example_data(const fs::path& dir) {

@@ -2,8 +2,6 @@
 // answered by single keys without echo, and the terminal put back afterwards.
 
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -14,6 +12,7 @@
 #include "recordio/fault.hpp"
 #include "recordio/posix_console.hpp"
 #include "recordio/run_time.hpp"
+#include "support/terminal_session.hpp"
 
 namespace tarnek {
 namespace {
@@ -37,13 +36,6 @@ bool same_attributes(const termios& a, const termios& b) {
 // The child's side: a few records to the screen, a pause, one more record and
 // the stop. Never returns.
 [[noreturn]] void run_child() {
-    // Without the terminal's LF to CR LF translation the parent sees exactly
-    // the bytes the program wrote.
-    termios attributes{};
-    tcgetattr(STDIN_FILENO, &attributes);
-    attributes.c_oflag &= ~static_cast<tcflag_t>(ONLCR);
-    tcsetattr(STDIN_FILENO, TCSANOW, &attributes);
-
     termios before{};
     tcgetattr(STDIN_FILENO, &before);
     PosixConsole console;
@@ -64,64 +56,7 @@ bool same_attributes(const termios& a, const termios& b) {
     _exit(run_went_on);
 }
 
-// The parent's side of the pseudo-terminal.
-class Terminal {
-public:
-    Terminal() { pid_ = forkpty(&master_, nullptr, nullptr, nullptr); }
-    ~Terminal() {
-        if (pid_ > 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-        if (master_ >= 0) close(master_);
-    }
-    Terminal(const Terminal&) = delete;
-    Terminal& operator=(const Terminal&) = delete;
-
-    bool is_child() const { return pid_ == 0; }
-    bool started() const { return pid_ > 0; }
-    int master() const { return master_; }
-
-    // Reads the screen until `text` has appeared; false if the child ended or
-    // stayed silent for half a minute first.
-    bool wait_for(const std::string& text) {
-        while (screen_.find(text) == std::string::npos) {
-            if (!read_some()) return false;
-        }
-        return true;
-    }
-
-    void type(const std::string& keys) {
-        ASSERT_EQ(write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
-    }
-
-    // Reads until the child has gone; its exit status, or 128 + the signal.
-    int wait_for_exit() {
-        while (read_some()) {
-        }
-        int status = 0;
-        waitpid(pid_, &status, 0);
-        pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-
-    const std::string& screen() const { return screen_; }
-
-private:
-    bool read_some() {
-        pollfd p{master_, POLLIN, 0};
-        if (poll(&p, 1, 30000) <= 0) return false;
-        char buffer[4096];
-        const ssize_t n = read(master_, buffer, sizeof buffer);
-        if (n <= 0) return false;
-        screen_.append(buffer, static_cast<std::size_t>(n));
-        return true;
-    }
-
-    int master_ = -1;
-    pid_t pid_ = -1;
-    std::string screen_;
-};
+using Terminal = testing::TerminalSession;
 
 TEST(PseudoTerminal, APauseTakesSingleKeysWithoutEchoAndPutsTheTerminalBack) {
     Terminal terminal;
