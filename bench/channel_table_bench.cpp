@@ -8,11 +8,12 @@
 #include <fstream>
 #include <string>
 
-#include "recordio/channel_table.hpp"
-#include "recordio/console.hpp"
-#include "recordio/fault.hpp"
-#include "recordio/format_value.hpp"
-#include "recordio/format_writer.hpp"
+#include "channels/channel_table.hpp"
+#include "console/console.hpp"
+#include "faults/fault.hpp"
+#include "format/format_value.hpp"
+#include "format/format_writer.hpp"
+#include "runtime/run_ended.hpp"
 #include "silent_console.hpp"
 
 namespace {

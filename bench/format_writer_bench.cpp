@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "recordio/fault.hpp"
-#include "recordio/format_value.hpp"
-#include "recordio/format_writer.hpp"
-#include "recordio/record_sink.hpp"
+#include "faults/fault.hpp"
+#include "format/format_value.hpp"
+#include "format/format_writer.hpp"
+#include "format/record_sink.hpp"
 
 namespace {
 

@@ -13,11 +13,12 @@
 
 #include <unistd.h>
 
-#include "recordio/channel_table.hpp"
-#include "recordio/console.hpp"
-#include "recordio/fault.hpp"
-#include "recordio/free_form_reader.hpp"
-#include "recordio/record_sink.hpp"
+#include "channels/channel_table.hpp"
+#include "console/console.hpp"
+#include "faults/fault.hpp"
+#include "format/record_sink.hpp"
+#include "freeform/free_form_reader.hpp"
+#include "freeform/record_source.hpp"
 #include "silent_console.hpp"
 
 namespace {

@@ -13,10 +13,10 @@
 #include <string_view>
 #include <vector>
 
+#include "faults/fault.hpp"
+#include "format/format_writer.hpp"
+#include "format/record_sink.hpp"
 #include "minimiser/minimise.hpp"
-#include "recordio/fault.hpp"
-#include "recordio/format_writer.hpp"
-#include "recordio/record_sink.hpp"
 
 namespace {
 

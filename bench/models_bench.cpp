@@ -10,13 +10,13 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/fit_settings.hpp"
+#include "console_run/fit_settings.hpp"
+#include "faults/fault.hpp"
+#include "format/format_writer.hpp"
+#include "format/record_sink.hpp"
 #include "minimiser/minimise.hpp"
 #include "models/objectives.hpp"
 #include "models/observation_set.hpp"
-#include "recordio/fault.hpp"
-#include "recordio/format_writer.hpp"
-#include "recordio/record_sink.hpp"
 
 namespace {
 

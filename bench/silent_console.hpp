@@ -1,7 +1,7 @@
 #pragma once
 // A console for benchmarks that use channels but never the screen or keyboard.
 
-#include "recordio/console.hpp"
+#include "console/console.hpp"
 
 namespace tarnek::bench {
 

@@ -13,12 +13,13 @@
 #include <string_view>
 #include <vector>
 
-#include "recordio/fault.hpp"
-#include "recordio/format_notation.hpp"
-#include "recordio/format_value.hpp"
-#include "recordio/format_writer.hpp"
-#include "recordio/output_editing.hpp"
-#include "recordio/record_sink.hpp"
+#include "faults/fault.hpp"
+#include "format/format_notation.hpp"
+#include "format/format_value.hpp"
+#include "format/format_writer.hpp"
+#include "format/output_editing.hpp"
+#include "format/record_sink.hpp"
+#include "runtime/run_ended.hpp"
 
 namespace {
 

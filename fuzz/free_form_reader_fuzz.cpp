@@ -10,9 +10,10 @@
 #include <string_view>
 #include <vector>
 
-#include "recordio/fault.hpp"
-#include "recordio/free_form_reader.hpp"
-#include "recordio/record_sink.hpp"
+#include "faults/fault.hpp"
+#include "format/record_sink.hpp"
+#include "freeform/free_form_reader.hpp"
+#include "freeform/record_source.hpp"
 
 namespace {
 

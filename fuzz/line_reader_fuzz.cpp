@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "recordio/line_reader.hpp"
+#include "channels/line_reader.hpp"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The entry point: builds the real console and the run-time object, runs the
 // analysis and returns the exit status with which the run ended.
 
-#include "driver/run_analysis.hpp"
-#include "recordio/posix_console.hpp"
-#include "recordio/run_time.hpp"
+#include "console/posix_console.hpp"
+#include "console_run/run_analysis.hpp"
+#include "runtime/run_time.hpp"
 
 int main() {
     tarnek::PosixConsole console;

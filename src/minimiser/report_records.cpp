@@ -4,8 +4,8 @@
 #include <array>
 #include <vector>
 
+#include "format/format_writer.hpp"
 #include "numeric/packed_index.hpp"
-#include "recordio/format_writer.hpp"
 
 namespace tarnek {
 

@@ -7,8 +7,8 @@
 #include <span>
 #include <string_view>
 
+#include "format/format_value.hpp"
 #include "minimiser/minimise.hpp"
-#include "recordio/format_value.hpp"
 
 namespace tarnek {
 

@@ -5,7 +5,7 @@
 
 #include "models/model2_information.hpp"
 #include "numeric/symmetric_inverse.hpp"
-#include "recordio/run_time.hpp"
+#include "runtime/run_time.hpp"
 
 namespace tarnek {
 

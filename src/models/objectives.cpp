@@ -1,7 +1,7 @@
 #include "models/objectives.hpp"
 
+#include "faults/checked_math.hpp"
 #include "models/series_fits.hpp"
-#include "recordio/checked_math.hpp"
 
 namespace tarnek {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "format/format_writer.hpp"
 #include "minimiser/minimise.hpp"
-#include "recordio/format_writer.hpp"
 #include "support/memory_records.hpp"
 
 namespace tarnek::testing {

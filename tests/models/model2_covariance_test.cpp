@@ -12,9 +12,9 @@
 #include <string>
 #include <string_view>
 
+#include "console/console.hpp"
 #include "models/model2_information.hpp"
-#include "recordio/console.hpp"
-#include "recordio/run_time.hpp"
+#include "runtime/run_time.hpp"
 #include "support/fake_console.hpp"
 #include "support/observation_sets.hpp"
 

@@ -1,4 +1,5 @@
 #include "models/objectives.hpp"
+#include "runtime/run_ended.hpp"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "recordio/console.hpp"
+#include "console/console.hpp"
 
 namespace tarnek::testing {
 

@@ -5,8 +5,10 @@
 #include <string_view>
 #include <vector>
 
-#include "recordio/fault.hpp"
-#include "recordio/record_sink.hpp"
+#include "faults/fault.hpp"
+#include "format/record_sink.hpp"
+#include "freeform/record_source.hpp"
+#include "runtime/run_ended.hpp"
 
 namespace tarnek::testing {
 

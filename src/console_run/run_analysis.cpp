@@ -1,0 +1,116 @@
+#include "console_run/run_analysis.hpp"
+
+#include <array>
+#include <string_view>
+
+#include "console_run/channels.hpp"
+#include "console_run/fit_settings.hpp"
+#include "console_run/lr_tests.hpp"
+#include "console_run/model2_report.hpp"
+#include "console_run/observations.hpp"
+#include "minimiser/minimise.hpp"
+#include "models/objectives.hpp"
+#include "runtime/run_time.hpp"
+
+namespace tarnek {
+
+namespace {
+
+constexpr const char* banner_format =
+    "(1x,'**********   TARNEK   **********',/,/,                 "
+    "1x,'A program to fit linked equations of Michaelis-Menten type',/,"
+    "1x,'to data on methane production',/,/,/)";
+
+constexpr const char* guidance_format =
+    "(1x,'The fitting procedure requires the user to supply ',   /,"
+    "1x,'starting values for the numerical method.',/,/,             "
+    "1x,'Please see the relevant document on the website for',/,       "
+    "1x,'guidance on choosing these.',/,/,                             "
+    "1x,'For the test data try starting values of 0.15 (B) and 0.05 (K)')";
+
+constexpr const char* prompt_b_format = "(1x,'Please enter starting value for B  ',/)";
+constexpr const char* prompt_k_format = "(/,1x,'Please enter starting value for K  ',/)";
+
+constexpr const char* starting_values_format =
+    "(/,1x,'Starting value for B = ',f15.6,/,                    "
+    "1x,'Starting value for K = ',f15.6,/)";
+
+constexpr std::array<const char*, 4> fit_warning_formats = {
+    nullptr,
+    "(/,/,1x,'When fitting model 1, a non-zero ifault (=',i3,    "
+    "') was obtained: results may be unreliable')",
+    "(/,/,1x,'When fitting model 2, a non-zero ifault (=',i3,    "
+    "') was obtained: results may be unreliable')",
+    "(/,/,1x,'When fitting model 3, a non-zero ifault (=',i3,    "
+    "') was obtained: results may be unreliable')",
+};
+
+using ModelObjective = void (*)(const ObservationSet&, FaultReporter&, std::span<const double>,
+                                double&);
+
+// The values that live from one step of the run to the next.
+struct RunValues {
+    ObservationSet data;
+    double start_b = 0.0;
+    double start_k = 0.0;
+    std::array<double, FitSettings::n_params> params{};
+    double f1 = 0.0;
+    double f2 = 0.0;
+    double f3 = 0.0;
+    int ifault = 0;
+    std::array<double, 6> covariance{};
+};
+
+// Fits one model from the keyboard's starting values; a non-zero fault code
+// gives a warning on the screen and the run goes on.
+void fit_model(RunTime& rt, RunValues& run, int model, ModelObjective model_objective,
+               double& f_min) {
+    run.params = {run.start_b, run.start_k};
+    const std::array<double, FitSettings::n_params> step = {FitSettings::step, FitSettings::step};
+    const Objective objective = [&rt, &run, model_objective](std::span<const double> point,
+                                                              double& value) {
+        model_objective(run.data, rt, point, value);
+    };
+    ChannelSink report_sink(rt.channels(), report_channel);
+    minimise(run.params, step, FitSettings::n_params, FitSettings::n_cov, f_min,
+             FitSettings::max_evals, FitSettings::print_every, FitSettings::stop_tol,
+             FitSettings::check_every, FitSettings::fit_quadratic, FitSettings::min_rise,
+             run.covariance, objective, run.ifault, MinimiserReport{rt.writer(), report_sink});
+    if (run.ifault != 0) {
+        rt.write_formatted(screen, fit_warning_formats[static_cast<std::size_t>(model)],
+                           {run.ifault});
+    }
+}
+
+}  // namespace
+
+void run_analysis(RunTime& rt) {
+    RunValues run;
+
+    rt.open_channel(observation_channel, "ch4mm.dat");
+    rt.open_channel(report_channel, "output.txt");
+    rt.open_channel(residual_channel, "resids.dat");
+    rt.open_channel(log_channel, "logfile.txt");
+
+    rt.write_formatted(screen, banner_format);
+    rt.write_formatted(log_channel, banner_format);
+
+    read_observations(rt, run.data);
+    echo_observations(rt, run.data);
+
+    rt.write_formatted(screen, guidance_format);
+    rt.write_formatted(screen, prompt_b_format);
+    rt.read_free_form(keyboard, {run.start_b}, false);
+    rt.write_formatted(screen, prompt_k_format);
+    rt.read_free_form(keyboard, {run.start_k}, false);
+    rt.write_formatted(log_channel, starting_values_format, {run.start_b, run.start_k});
+
+    fit_model(rt, run, 1, objective_model1, run.f1);
+    fit_model(rt, run, 3, objective_model3, run.f3);
+    fit_model(rt, run, 2, objective_model2, run.f2);
+
+    report_lr_tests(rt, run.f1, run.f2, run.f3);
+    report_model2(rt, run.data, run.params[0], run.params[1], run.covariance);
+}
+
+}  // namespace tarnek
