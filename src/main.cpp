@@ -8,9 +8,5 @@
 int main() {
     tarnek::PosixConsole console;
     tarnek::RunTime rt(console);
-    try {
-        tarnek::run_analysis(rt);
-    } catch (const tarnek::RunEnded& ended) {
-        return ended.exit_status;
-    }
+    return rt.run(tarnek::run_analysis);
 }

@@ -19,11 +19,7 @@ constexpr const char* lr_tests_format =
 
 double chi_square1_p_value(RunTime& rt, double s) {
     const double z = rt.checked_sqrt(s);
-    double p = 0.0;
-    double q = 0.0;
-    double pdf = 0.0;
-    normal_tail(z, p, q, pdf);
-    return 2.0 * q;
+    return 2.0 * normal_tail(z).q;
 }
 
 void report_lr_tests(RunTime& rt, double f1, double f2, double f3) {

@@ -41,8 +41,7 @@ void echo_observations(RunTime& rt, const ObservationSet& data) {
                        "1x,'These are listed below in order:',                            "
                        "1x,'substrate concentration, CH4 production rate and carbon type',/,/)",
                        {data.n_obs});
-    for (int i = 0; i < data.n_obs; ++i) {
-        const Observation& o = data.obs[static_cast<std::size_t>(i)];
+    for (const Observation& o : data.view()) {
         rt.write_formatted(log_channel, "(1x,2f20.6,i4)", {o.conc, o.rate, o.carbon_type});
     }
     rt.write_formatted(log_channel, "(1x,/,/)");

@@ -1,7 +1,7 @@
 #pragma once
 // The observation file: read into the ObservationSet, then listed in the log.
 
-#include "models/observation_set.hpp"
+#include "console_run/observation_set.hpp"
 
 namespace tarnek {
 

@@ -1,5 +1,6 @@
 #include "console_run/run_analysis.hpp"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -9,6 +10,7 @@
 #include "console_run/model2_report.hpp"
 #include "console_run/observations.hpp"
 #include "minimiser/minimise.hpp"
+#include "minimiser_report/formatted_report.hpp"
 #include "models/objectives.hpp"
 #include "runtime/run_time.hpp"
 
@@ -45,37 +47,39 @@ constexpr std::array<const char*, 4> fit_warning_formats = {
     "') was obtained: results may be unreliable')",
 };
 
-using ModelObjective = void (*)(const ObservationSet&, FaultReporter&, std::span<const double>,
-                                double&);
+using ModelObjective = void (*)(std::span<const Observation>, FaultReporter&,
+                                std::span<const double>, double&);
 
 // The values that live from one step of the run to the next.
 struct RunValues {
     ObservationSet data;
     double start_b = 0.0;
     double start_k = 0.0;
-    std::array<double, FitSettings::n_params> params{};
+    std::array<double, fit_n_params> params{};
     double f1 = 0.0;
     double f2 = 0.0;
     double f3 = 0.0;
     int ifault = 0;
-    std::array<double, 6> covariance{};
 };
 
 // Fits one model from the keyboard's starting values; a non-zero fault code
 // gives a warning on the screen and the run goes on.
 void fit_model(RunTime& rt, RunValues& run, int model, ModelObjective model_objective,
                double& f_min) {
-    run.params = {run.start_b, run.start_k};
-    const std::array<double, FitSettings::n_params> step = {FitSettings::step, FitSettings::step};
-    const Objective objective = [&rt, &run, model_objective](std::span<const double> point,
-                                                              double& value) {
-        model_objective(run.data, rt, point, value);
+    const std::array<double, fit_n_params> start = {run.start_b, run.start_k};
+    const std::array<double, fit_n_params> step = {fit_initial_step, fit_initial_step};
+    const std::span<const Observation> data = run.data.view();
+    const Objective objective = [&rt, data, model_objective](std::span<const double> point,
+                                                             double& value) {
+        model_objective(data, rt, point, value);
     };
     ChannelSink report_sink(rt.channels(), report_channel);
-    minimise(run.params, step, FitSettings::n_params, FitSettings::n_cov, f_min,
-             FitSettings::max_evals, FitSettings::print_every, FitSettings::stop_tol,
-             FitSettings::check_every, FitSettings::fit_quadratic, FitSettings::min_rise,
-             run.covariance, objective, run.ifault, MinimiserReport{rt.writer(), report_sink});
+    FormattedMinimiserReport report(MinimiserReport{rt.writer(), report_sink});
+    const MinimiserResult result =
+        minimise(objective, start, step, fit_n_params, fit_settings, &report);
+    std::copy(result.point.begin(), result.point.end(), run.params.begin());
+    f_min = result.minimum;
+    run.ifault = result.fault_code;
     if (run.ifault != 0) {
         rt.write_formatted(screen, fit_warning_formats[static_cast<std::size_t>(model)],
                            {run.ifault});
@@ -110,7 +114,7 @@ void run_analysis(RunTime& rt) {
     fit_model(rt, run, 2, objective_model2, run.f2);
 
     report_lr_tests(rt, run.f1, run.f2, run.f3);
-    report_model2(rt, run.data, run.params[0], run.params[1], run.covariance);
+    report_model2(rt, run.data.view(), run.params[0], run.params[1]);
 }
 
 }  // namespace tarnek

@@ -5,7 +5,7 @@ namespace tarnek {
 class RunTime;
 
 // The whole run, start to stop. It never returns: the run ends with the stop
-// (RunEnded reaches the entry point).
+// (RunEnded reaches RunTime::run).
 [[noreturn]] void run_analysis(RunTime& rt);
 
 }  // namespace tarnek

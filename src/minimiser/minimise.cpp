@@ -1,44 +1,57 @@
 #include "minimiser/minimise.hpp"
 
 #include <cstddef>
+#include <limits>
 
+#include "minimiser/minimiser_observer.hpp"
 #include "minimiser/quadratic_surface.hpp"
-#include "minimiser/report_records.hpp"
 #include "minimiser/simplex.hpp"
 #include "minimiser/simplex_search.hpp"
 
 namespace tarnek {
 
-void minimise(std::span<double> params, std::span<const double> step, int n_params, int n_cov,
-              double& f_min, int max_evals, int print_every, double stop_tol, int check_every,
-              int fit_quadratic, double min_rise, std::span<double> cov_packed,
-              const Objective& objective, int& ifault, const MinimiserReport& report) {
-    // The header comes before any check, so it is written even for a call
+MinimiserResult minimise(const Objective& objective, std::span<const double> start,
+                         std::span<const double> step, int n_params,
+                         const MinimiserSettings& settings, MinimiserObserver* observer) {
+    // The start is announced before any check, so it is heard even for a call
     // that then fails.
-    if (print_every > 0) write_progress_header(report, print_every);
+    if (observer != nullptr && settings.print_every > 0) observer->search_begins(settings.print_every);
 
-    ifault = 0;
-    if (n_params < 1) ifault = 3;
-    if (check_every < 1) ifault = 4;
-    if (ifault != 0) return;
+    MinimiserResult result;
+    const bool size_fits = n_params >= 1 && n_params <= max_params &&
+                           static_cast<std::size_t>(n_params) <= start.size() &&
+                           static_cast<std::size_t>(n_params) <= step.size();
+    if (!size_fits) result.fault_code = 3;
+    if (settings.check_every < 1) result.fault_code = 4;
+    if (result.fault_code != 0) {
+        result.point.assign(start.begin(), start.end());
+        result.minimum = std::numeric_limits<double>::quiet_NaN();
+        return result;
+    }
 
     const auto size = static_cast<std::size_t>(n_params);
-    const std::span<double> point = params.first(size);
-    Simplex simplex(point, step.first(size));
+    result.point.assign(start.begin(), start.begin() + static_cast<std::ptrdiff_t>(size));
+    Simplex simplex(result.point, step.first(size));
     if (simplex.n_varied == 0) {
-        objective(point, f_min);
-        return;
+        objective(result.point, result.minimum);
+        result.evaluations = 1;
+        return result;
     }
 
-    const SearchSettings search{max_evals, print_every, stop_tol, check_every};
-    if (simplex_search(simplex, point, f_min, search, objective, report) == SearchEnd::limit_passed) {
-        ifault = 1;
-        return;
+    MinimiserObserver* const reporting = settings.print_every >= 0 ? observer : nullptr;
+    const SearchSettings search{settings.max_evals, settings.print_every, settings.stop_tol,
+                                settings.check_every};
+    const SearchOutcome outcome =
+        simplex_search(simplex, result.point, result.minimum, search, objective, reporting);
+    result.evaluations = outcome.evaluations;
+    if (outcome.end == SearchEnd::limit_passed) {
+        result.fault_code = 1;
+        return result;
     }
-    if (fit_quadratic <= 0) return;
+    if (!settings.fit_quadratic) return result;
 
-    const SurfaceSettings surface{n_cov, print_every, min_rise};
-    fit_quadratic_surface(simplex, point, f_min, cov_packed, surface, objective, ifault, report);
+    fit_quadratic_surface(simplex, settings.min_rise, objective, result, reporting);
+    return result;
 }
 
 }  // namespace tarnek

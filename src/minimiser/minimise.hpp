@@ -3,49 +3,63 @@
 
 #include <functional>
 #include <span>
+#include <vector>
 
 namespace tarnek {
 
-class FormatWriter;
-class RecordSink;
+class MinimiserObserver;
 
 // The objective: receives the point (all n_params coordinates) and stores the
-// value there.
+// value there. It may throw; the minimiser then leaves with the exception.
 using Objective = std::function<void(std::span<const double> point, double& value)>;
-
-// Where the search writes its report records.
-struct MinimiserReport {
-    FormatWriter& writer;
-    RecordSink& sink;
-};
 
 // The minimiser's capacity.
 inline constexpr int max_params = 20;
 
-// Minimises `objective` from `params`. The arguments, in order:
-//   params        in: the start; out: the point returned
-//   step          initial step of each parameter; 0 holds that parameter fixed
-//   n_params      number of parameters, 1 to max_params
-//   n_cov         number of packed covariance elements copied to cov_packed
-//   f_min         out: the objective at the returned params
-//   max_evals     limit on evaluations, examined at each convergence test
-//   print_every   > 0: header and a progress record every print_every
-//                 evaluations; 0: no progress records; < 0: no report at all
-//   stop_tol      tolerance for the spread of the vertex values and the change
-//                 of their mean
-//   check_every   iterations between convergence tests, at least 1
-//   fit_quadratic > 0: fit a quadratic surface after convergence
-//   min_rise      smallest difference from f_min a vertex must show before the
-//                 surface fit
-//   cov_packed    out: the first n_cov packed elements of the covariance
-//   objective     the function minimised
-//   ifault        out: 0 success, 1 evaluation limit, 2 second derivatives not
-//                 positive semi-definite, 3 n_params < 1, 4 check_every < 1,
-//                 otherwise the fault code of inverting the covariance
-// The report records go to `report`.
-void minimise(std::span<double> params, std::span<const double> step, int n_params, int n_cov,
-              double& f_min, int max_evals, int print_every, double stop_tol, int check_every,
-              int fit_quadratic, double min_rise, std::span<double> cov_packed,
-              const Objective& objective, int& ifault, const MinimiserReport& report);
+struct MinimiserSettings {
+    // Limit on evaluations of the search, examined at each convergence test:
+    // passing it ends the search with fault code 1.
+    int max_evals = 50000;
+    // What the observer hears: > 0 the start and a progress record every
+    // print_every evaluations (every one of the starting simplex) besides the
+    // stages; 0 the stages only; < 0 nothing. The result is the same either way.
+    int print_every = -1;
+    // Tolerance for the spread of the vertex values at a convergence test and
+    // for the change of their mean between two passing tests.
+    double stop_tol = 1.0E-6;
+    // Iterations between convergence tests, at least 1 (fault code 4 otherwise).
+    int check_every = 10;
+    // Fit a quadratic surface about the minimum once the search has converged.
+    bool fit_quadratic = true;
+    // The least difference from the minimum a vertex must show before the
+    // surface is fitted; a vertex closer than that is pushed outwards.
+    double min_rise = 1.0E-6;
+};
+
+struct MinimiserResult {
+    std::vector<double> point;  // the n_params coordinates returned
+    double minimum = 0.0;       // the objective at `point`
+    // 0 success, 1 evaluation limit passed, 2 second derivatives not positive
+    // semi-definite, 3 n_params outside 1 to max_params or beyond the start or
+    // the steps, 4 check_every < 1, otherwise the fault code of inverting the
+    // covariance into the information matrix.
+    int fault_code = 0;
+    int evaluations = 0;          // of the search
+    int surface_evaluations = 0;  // of the surface fit
+    // The surface fit's packed matrices of order n_params (empty when it did
+    // not get that far): covariance (the generalised inverse of the matrix of
+    // second derivatives, halved), its rank, the information matrix (the
+    // covariance's generalised inverse) and the correlation matrix.
+    int rank = 0;
+    std::vector<double> covariance;
+    std::vector<double> information;
+    std::vector<double> correlation;
+};
+
+// Minimises `objective` from the first n_params coordinates of `start`, with
+// the initial `step` of each (0 holds that coordinate fixed).
+MinimiserResult minimise(const Objective& objective, std::span<const double> start,
+                         std::span<const double> step, int n_params,
+                         const MinimiserSettings& settings, MinimiserObserver* observer = nullptr);
 
 }  // namespace tarnek

@@ -5,8 +5,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "minimiser/information_report.hpp"
-#include "minimiser/report_records.hpp"
+#include "minimiser/information_matrices.hpp"
 #include "numeric/packed_index.hpp"
 #include "numeric/symmetric_inverse.hpp"
 
@@ -187,63 +186,64 @@ std::vector<double> covariance_of(std::span<const double> inverse, const Directi
     return v;
 }
 
-void end_without_surface(const SurfaceSettings& settings, int& ifault, const MinimiserReport& report) {
-    if (settings.print_every >= 0) write_report_record(report, not_positive_definite_format);
-    ifault = 2;
+void end_without_surface(MinimiserResult& result, MinimiserObserver* observer) {
+    if (observer != nullptr) observer->surface_not_positive_definite();
+    result.fault_code = 2;
 }
 
 }  // namespace
 
-void fit_quadratic_surface(Simplex& simplex, std::span<double> params, double& f_min,
-                           std::span<double> cov_packed, const SurfaceSettings& settings,
-                           const Objective& objective, int& ifault,
-                           const MinimiserReport& report) {
-    const bool reporting = settings.print_every >= 0;
-    if (reporting) write_report_record(report, surface_header_format);
+void fit_quadratic_surface(Simplex& simplex, double min_rise, const Objective& objective,
+                           MinimiserResult& result, MinimiserObserver* observer) {
+    if (observer != nullptr) observer->surface_begins();
 
     const std::size_t n = simplex.n_vertices() - 1;
     const std::size_t n_params = simplex.n_coordinates();
     SurfaceObjective counted(objective);
     std::vector<double> trial(n_params);
 
-    if (!push_out_vertices(simplex, params, f_min, settings.min_rise, trial, counted)) {
-        end_without_surface(settings, ifault, report);
+    const bool pushed_out = push_out_vertices(simplex, result.point, result.minimum, min_rise, trial, counted);
+    result.surface_evaluations = counted.n_evals();
+    if (!pushed_out) {
+        end_without_surface(result, observer);
         return;
     }
     Surface surface = fit_surface(simplex, trial, counted);
+    result.surface_evaluations = counted.n_evals();
     const Directions directions(simplex);
 
     // B is replaced by its generalised inverse B-.
     std::vector<double> work(n_params);
-    int nullity = 0;
-    double rmax = 0.0;
-    symmetric_inverse(surface.curvature, simplex.n_varied, surface.curvature, work, nullity, ifault, rmax);
-    if (ifault != 0) {
-        end_without_surface(settings, ifault, report);
+    const FactorisationResult inverted =
+        symmetric_inverse(surface.curvature, simplex.n_varied, surface.curvature, work);
+    if (inverted.ifault != 0) {
+        end_without_surface(result, observer);
         return;
     }
-    const int rank = simplex.n_varied - nullity;
+    result.rank = simplex.n_varied - inverted.nullity;
 
     const SurfaceMinimum minimum = surface_minimum(simplex, surface, directions);
-    if (reporting) write_surface_minimum(report, minimum.y_min, minimum.p_min);
+    if (observer != nullptr) observer->surface_minimum(minimum.y_min, minimum.p_min);
     double p_min_value = 0.0;
     counted.evaluate(minimum.p_min, p_min_value);
-    if (p_min_value < f_min) {
-        f_min = p_min_value;
-        std::copy(minimum.p_min.begin(), minimum.p_min.end(), params.begin());
-        if (reporting) write_true_value(report, f_min);
+    result.surface_evaluations = counted.n_evals();
+    if (p_min_value < result.minimum) {
+        result.minimum = p_min_value;
+        result.point = minimum.p_min;
+        if (observer != nullptr) observer->surface_improved(result.minimum);
     }
 
-    std::vector<double> covariance = covariance_of(surface.curvature, directions, n, n_params);
-    // As many elements as asked for, and never more than V or cov_packed holds.
-    const std::size_t n_copied = std::min({static_cast<std::size_t>(std::max(settings.n_cov, 0)),
-                                           covariance.size(), cov_packed.size()});
-    std::copy_n(covariance.begin(), n_copied, cov_packed.begin());
-
-    if (!reporting) return;
+    result.covariance = covariance_of(surface.curvature, directions, n, n_params);
     // The storage of B- receives the information matrix.
-    report_information(covariance, surface.curvature, work, simplex.n_params, rank, counted.n_evals(),
-                       ifault, report);
+    InformationMatrices matrices =
+        information_matrices(result.covariance, simplex.n_params, std::move(surface.curvature));
+    result.fault_code = matrices.fault_code;
+    result.information = std::move(matrices.information);
+    result.correlation = std::move(matrices.correlation);
+    if (observer != nullptr) {
+        observer->surface_matrices(simplex.n_params, result.rank, result.covariance, result.information,
+                                   result.correlation, result.surface_evaluations);
+    }
 }
 
 }  // namespace tarnek

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
-#include "minimiser/report_records.hpp"
 
 namespace tarnek {
 
@@ -19,16 +19,17 @@ constexpr double shrink_factor = 0.5;
 // Calls the objective, counts the call and writes the progress records.
 class CountedObjective {
 public:
-    CountedObjective(const Objective& objective, const MinimiserReport& report,
+    CountedObjective(const Objective& objective, MinimiserObserver* observer,
                      std::int32_t print_every)
-        : objective_(objective), report_(report), print_every_(print_every) {}
+        : objective_(objective), observer_(print_every > 0 ? observer : nullptr),
+          print_every_(print_every) {}
 
     // An evaluation of the starting simplex: every one is reported while the
     // progress report is on.
     void evaluate_initial(std::span<const double> point, double& value) {
         objective_(point, value);
         ++n_evals_;
-        if (print_every_ > 0) write_progress(report_, n_evals_, value, point);
+        if (observer_ != nullptr) observer_->progress(n_evals_, value, point);
     }
 
     // Any later evaluation: reported when its number is a multiple of
@@ -36,8 +37,8 @@ public:
     void evaluate(std::span<const double> point, double& value) {
         objective_(point, value);
         ++n_evals_;
-        if (print_every_ > 0 && n_evals_ % print_every_ == 0) {
-            write_progress(report_, n_evals_, value, point);
+        if (observer_ != nullptr && n_evals_ % print_every_ == 0) {
+            observer_->progress(n_evals_, value, point);
         }
     }
 
@@ -45,7 +46,7 @@ public:
 
 private:
     const Objective& objective_;
-    const MinimiserReport& report_;
+    MinimiserObserver* observer_;  // null when no progress is reported
     std::int32_t print_every_;
     std::int32_t n_evals_ = 0;
 };
@@ -225,10 +226,10 @@ void set_to_centroid(const Simplex& simplex, std::span<double> params) {
 
 }  // namespace
 
-SearchEnd simplex_search(Simplex& simplex, std::span<double> params, double& f_min,
-                         const SearchSettings& settings, const Objective& objective,
-                         const MinimiserReport& report) {
-    CountedObjective counted(objective, report, settings.print_every);
+SearchOutcome simplex_search(Simplex& simplex, std::span<double> params, double& f_min,
+                             const SearchSettings& settings, const Objective& objective,
+                             MinimiserObserver* observer) {
+    CountedObjective counted(objective, observer, settings.print_every);
     for (std::size_t k = 0; k < simplex.n_vertices(); ++k) {
         const std::span<const double> vertex = simplex.vertex(k);
         std::copy(vertex.begin(), vertex.end(), params.begin());
@@ -260,12 +261,12 @@ SearchEnd simplex_search(Simplex& simplex, std::span<double> params, double& f_m
         set_to_centroid(simplex, params);
         counted.evaluate(params, f_min);
         if (counted.n_evals() > settings.max_evals) {
-            if (settings.print_every >= 0) {
-                write_limit_block(report, settings.max_evals, values.spread, params, f_min);
+            if (observer != nullptr) {
+                observer->limit_passed(settings.max_evals, values.spread, params, f_min);
             }
-            return SearchEnd::limit_passed;
+            return {SearchEnd::limit_passed, counted.n_evals()};
         }
-        if (settings.print_every >= 0) write_evidence_block(report, params, f_min);
+        if (observer != nullptr) observer->convergence_evidence(params, f_min);
 
         if (!evidence) {
             evidence = true;
@@ -276,8 +277,8 @@ SearchEnd simplex_search(Simplex& simplex, std::span<double> params, double& f_m
             previous_mean = values.mean;
             continue;
         }
-        if (settings.print_every >= 0) write_result_block(report, counted.n_evals(), params, f_min);
-        return SearchEnd::converged;
+        if (observer != nullptr) observer->minimum_found(counted.n_evals(), params, f_min);
+        return {SearchEnd::converged, counted.n_evals()};
     }
 }
 

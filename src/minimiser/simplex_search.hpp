@@ -5,6 +5,7 @@
 #include <span>
 
 #include "minimiser/minimise.hpp"
+#include "minimiser/minimiser_observer.hpp"
 #include "minimiser/simplex.hpp"
 
 namespace tarnek {
@@ -21,14 +22,21 @@ enum class SearchEnd {
     limit_passed,  // more evaluations than max_evals at a passing test
 };
 
+struct SearchOutcome {
+    SearchEnd end = SearchEnd::converged;
+    int evaluations = 0;
+};
+
 // Evaluates the vertices of `simplex` (as built, from the starting point) and
 // searches until the convergence test ends the search. On return `params`
 // holds the centroid of the final simplex in its varied coordinates and
 // `f_min` the objective there; `simplex` is the final simplex. `params` is
 // also where the initial vertices, the shrunk vertices and the centroid are
 // evaluated.
-SearchEnd simplex_search(Simplex& simplex, std::span<double> params, double& f_min,
-                         const SearchSettings& settings, const Objective& objective,
-                         const MinimiserReport& report);
+// The observer, when there is one, hears of every stage and, with
+// print_every > 0, of the evaluations due for a progress record.
+SearchOutcome simplex_search(Simplex& simplex, std::span<double> params, double& f_min,
+                             const SearchSettings& settings, const Objective& objective,
+                             MinimiserObserver* observer);
 
 }  // namespace tarnek

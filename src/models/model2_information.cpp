@@ -5,7 +5,7 @@
 
 namespace tarnek {
 
-void model2_information(const ObservationSet& data, double b, double k, double v12, double v13,
+void model2_information(std::span<const Observation> data, double b, double k, double v12, double v13,
                         std::span<double> packed) {
     for (std::size_t p = 0; p < 6; ++p) packed[p] = 0.0;
 
@@ -13,17 +13,16 @@ void model2_information(const ObservationSet& data, double b, double k, double v
     // the gradient components, u_i = conc / (K + conc).
     double t1 = 0.0, t2 = 0.0, t3 = 0.0, t4 = 0.0, t5 = 0.0, t6 = 0.0;
     double u3 = 0.0, u5 = 0.0, u6 = 0.0;
-    for (std::int32_t i = 0; i < data.n_obs; ++i) {
-        const Observation& o = data.obs[static_cast<std::size_t>(i)];
+    for (const Observation& o : data) {
         const double u = o.conc / (k + o.conc);
-        if (o.carbon_type == 12) {
+        if (o.carbon_type == carbon12) {
             t1 = t1 + 1.0;
             t2 = t2 + u;
             t3 = t3 + u * u;
             t4 = t4 + (1.0 - u) * u;
             t5 = t5 + u * u * (1.0 - u);
             t6 = t6 + u * u * (1.0 - u) * (1.0 - u);
-        } else if (o.carbon_type == 13) {
+        } else if (o.carbon_type == carbon13) {
             u3 = u3 + u * u;
             u5 = u5 + u * u * (1.0 - u);
             u6 = u6 + u * u * (1.0 - u) * (1.0 - u);

@@ -4,13 +4,13 @@
 
 #include <span>
 
-#include "models/observation_set.hpp"
+#include "models/observation.hpp"
 
 namespace tarnek {
 
 // Writes the packed lower triangle (A,A), (B,A), (B,B), (K,A), (K,B), (K,K)
 // into the six positions of `packed`.
-void model2_information(const ObservationSet& data, double b, double k, double v12, double v13,
+void model2_information(std::span<const Observation> data, double b, double k, double v12, double v13,
                         std::span<double> packed);
 
 }  // namespace tarnek

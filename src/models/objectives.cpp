@@ -19,22 +19,22 @@ double separate_variances_value(std::int32_t n_obs, std::int32_t n12, double s12
 
 }  // namespace
 
-void objective_model1(const ObservationSet& data, FaultReporter& faults,
+void objective_model1(std::span<const Observation> data, FaultReporter& faults,
                       std::span<const double> params, double& value) {
     const ConstantTotalFit fit = fit_constant_total(data, params[0], params[1]);
-    value = checked_log(fit.s12 + fit.s13, faults) * (static_cast<double>(data.n_obs) * 0.5);
+    value = checked_log(fit.s12 + fit.s13, faults) * (static_cast<double>(data.size()) * 0.5);
 }
 
-void objective_model2(const ObservationSet& data, FaultReporter& faults,
+void objective_model2(std::span<const Observation> data, FaultReporter& faults,
                       std::span<const double> params, double& value) {
     const ConstantTotalFit fit = fit_constant_total(data, params[0], params[1]);
-    value = separate_variances_value(data.n_obs, fit.n12, fit.s12, fit.s13, faults);
+    value = separate_variances_value(static_cast<std::int32_t>(data.size()), fit.n12, fit.s12, fit.s13, faults);
 }
 
-void objective_model3(const ObservationSet& data, FaultReporter& faults,
+void objective_model3(std::span<const Observation> data, FaultReporter& faults,
                       std::span<const double> params, double& value) {
     const LinearTotalFit fit = fit_linear_total(data, params[0], params[1]);
-    value = separate_variances_value(data.n_obs, fit.n12, fit.s12, fit.s13, faults);
+    value = separate_variances_value(static_cast<std::int32_t>(data.size()), fit.n12, fit.s12, fit.s13, faults);
 }
 
 }  // namespace tarnek

@@ -4,36 +4,21 @@
 
 namespace tarnek {
 
-namespace {
-
-constexpr std::int32_t carbon12 = 12;
-constexpr std::int32_t carbon13 = 13;
-
-const Observation& observation(const ObservationSet& data, std::int32_t i) {
-    return data.obs[static_cast<std::size_t>(i)];
-}
-
-}  // namespace
-
-// The two passes write the Michaelis-Menten term with its denominator in two
-// orders, conc + K and K + conc; both are kept as they are.
-ConstantTotalFit fit_constant_total(const ObservationSet& data, double b, double k) {
+ConstantTotalFit fit_constant_total(std::span<const Observation> data, double b, double k) {
     ConstantTotalFit fit;
     double sum_rate = 0.0;
     double sum_f = 0.0;
-    for (std::int32_t i = 0; i < data.n_obs; ++i) {
-        const Observation& o = observation(data, i);
+    for (const Observation& o : data) {
         if (o.carbon_type != carbon12) continue;
         fit.n12 = fit.n12 + 1;
         sum_rate = sum_rate + o.rate;
-        sum_f = sum_f + b * o.conc / (o.conc + k);
+        sum_f = sum_f + michaelis_menten(b, k, o.conc);
     }
     // With no 12C observation this is 0/0; no residual then uses it.
     fit.a_hat = (sum_rate + sum_f) / static_cast<double>(fit.n12);
 
-    for (std::int32_t i = 0; i < data.n_obs; ++i) {
-        const Observation& o = observation(data, i);
-        const double f = b * o.conc / (k + o.conc);
+    for (const Observation& o : data) {
+        const double f = michaelis_menten(b, k, o.conc);
         if (o.carbon_type == carbon12) {
             const double r = (o.rate - fit.a_hat) + f;
             fit.s12 = fit.s12 + r * r;
@@ -45,7 +30,7 @@ ConstantTotalFit fit_constant_total(const ObservationSet& data, double b, double
     return fit;
 }
 
-LinearTotalFit fit_linear_total(const ObservationSet& data, double b, double k) {
+LinearTotalFit fit_linear_total(std::span<const Observation> data, double b, double k) {
     LinearTotalFit fit;
     double sum_y = 0.0;
     double sum_f = 0.0;
@@ -53,10 +38,9 @@ LinearTotalFit fit_linear_total(const ObservationSet& data, double b, double k) 
     double sum_xx = 0.0;
     double sum_fx = 0.0;
     double sum_yx = 0.0;
-    for (std::int32_t i = 0; i < data.n_obs; ++i) {
-        const Observation& o = observation(data, i);
+    for (const Observation& o : data) {
         if (o.carbon_type != carbon12) continue;
-        const double f = b * o.conc / (k + o.conc);
+        const double f = michaelis_menten(b, k, o.conc);
         fit.n12 = fit.n12 + 1;
         sum_y = sum_y + o.rate;
         sum_f = sum_f + f;
@@ -78,9 +62,8 @@ LinearTotalFit fit_linear_total(const ObservationSet& data, double b, double k) 
     fit.slope = ((m_yx + m_fx) - m_y * m_x - m_f * m_x) / (m_xx - m_x * m_x);
     fit.intercept = (m_y + m_f) - fit.slope * m_x;
 
-    for (std::int32_t i = 0; i < data.n_obs; ++i) {
-        const Observation& o = observation(data, i);
-        const double f = b * o.conc / (k + o.conc);
+    for (const Observation& o : data) {
+        const double f = michaelis_menten(b, k, o.conc);
         if (o.carbon_type == carbon12) {
             const double r = ((o.rate - fit.intercept) - fit.slope * o.conc) + f;
             fit.s12 = fit.s12 + r * r;

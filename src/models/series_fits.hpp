@@ -3,8 +3,9 @@
 // what one evaluation at (B, K) computes before it takes its logarithms.
 
 #include <cstdint>
+#include <span>
 
-#include "models/observation_set.hpp"
+#include "models/observation.hpp"
 
 namespace tarnek {
 
@@ -25,7 +26,7 @@ struct LinearTotalFit {
     double s13 = 0.0;
 };
 
-ConstantTotalFit fit_constant_total(const ObservationSet& data, double b, double k);
-LinearTotalFit fit_linear_total(const ObservationSet& data, double b, double k);
+ConstantTotalFit fit_constant_total(std::span<const Observation> data, double b, double k);
+LinearTotalFit fit_linear_total(std::span<const Observation> data, double b, double k);
 
 }  // namespace tarnek

@@ -22,15 +22,16 @@ constexpr int slot(int i, int j) { return packed_position(i, j) - 1; }
 // Elements are visited in storage order, so when `factor` and `matrix` are one
 // vector each input element is read before its own slot is overwritten, and
 // every factor element used was finished earlier.
-void cholesky_packed(std::span<const double> matrix, int order, std::span<double> factor,
-                     int& nullity, int& ifault, double& rmax,
-                     std::span<double> pivot_accuracy) {
-    ifault = 1;
+FactorisationResult cholesky_packed(std::span<const double> matrix, int order,
+                                    std::span<double> factor, std::span<double> pivot_accuracy) {
+    FactorisationResult result;
+    result.ifault = 1;
     if (order < 1) {
-        return;
+        return result;
     }
-    ifault = 2;
-    nullity = 0;
+    result.ifault = 2;
+    int& nullity = result.nullity;
+    double& rmax = result.rmax;
     rmax = eta;
     pivot_accuracy[0] = eta;
 
@@ -64,7 +65,7 @@ void cholesky_packed(std::span<const double> matrix, int order, std::span<double
                 // element read back is that zero and only w = 0 passes.
                 factor[k] = 0.0;
                 if (!(std::abs(rmax * matrix[k]) >= std::abs(w))) {
-                    return;
+                    return result;
                 }
                 continue;
             }
@@ -77,7 +78,7 @@ void cholesky_packed(std::span<const double> matrix, int order, std::span<double
             }
             // A not-a-number pivot lands here too and fails the sign test.
             if (!(w >= 0.0)) {
-                return;
+                return result;
             }
             factor[k] = std::sqrt(w);
             pivot_accuracy[i - 1] = t / w;
@@ -86,7 +87,8 @@ void cholesky_packed(std::span<const double> matrix, int order, std::span<double
             }
         }
     }
-    ifault = 0;
+    result.ifault = 0;
+    return result;
 }
 
 }  // namespace tarnek

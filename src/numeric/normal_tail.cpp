@@ -8,7 +8,11 @@ namespace tarnek {
 // from there to the cut-off 12.7, beyond which the tail and the density are 0.
 // The density factor 0.398942280385 is deliberately not 1/sqrt(2 pi) to full
 // precision; the reported density carries that difference.
-void normal_tail(const double& z, double& p, double& q, double& pdf) {
+NormalTail normal_tail(double z, const NormalTail& before) {
+    NormalTail areas = before;
+    double& p = areas.p;
+    double& q = areas.q;
+    double& pdf = areas.pdf;
     const double a = std::abs(z);
     if (a > 12.7) {
         q = 0.0;
@@ -43,6 +47,7 @@ void normal_tail(const double& z, double& p, double& q, double& pdf) {
         p = q;
         q = 1.0 - p;
     }
+    return areas;
 }
 
 }  // namespace tarnek

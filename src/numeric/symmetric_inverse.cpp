@@ -21,16 +21,11 @@ constexpr int symmetric_slot(int i, int j) {
 // in the same storage. Column r of L is first copied to `work`; every element of
 // G read while column r is formed belongs to a later column or to the part of
 // column r already stored.
-void symmetric_inverse(std::span<const double> matrix, int order, std::span<double> inverse,
-                       std::span<double> work, int& nullity, int& ifault, double& rmax) {
-    ifault = 1;
-    if (order < 1) {
-        return;
-    }
-    ifault = 0;
-    cholesky_packed(matrix, order, inverse, nullity, ifault, rmax, work);
-    if (ifault != 0) {
-        return;
+FactorisationResult symmetric_inverse(std::span<const double> matrix, int order,
+                                      std::span<double> inverse, std::span<double> work) {
+    const FactorisationResult factorised = cholesky_packed(matrix, order, inverse, work);
+    if (factorised.ifault != 0) {
+        return factorised;
     }
 
     const int n = order;
@@ -57,7 +52,7 @@ void symmetric_inverse(std::span<const double> matrix, int order, std::span<doub
             inverse[symmetric_slot(q, r)] = x / work[r - 1];
         }
     }
-    ifault = 0;
+    return factorised;
 }
 
 }  // namespace tarnek

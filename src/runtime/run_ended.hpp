@@ -2,9 +2,9 @@
 
 namespace tarnek {
 
-// Thrown once the run has ended (stop, the answer N, or the end after a fault
-// report): every channel is already closed and the terminal restored. Caught
-// only by the entry point, which returns `exit_status` to the host.
+// Thrown when the run ends (stop, the answer N, or the end after a fault
+// report). Caught only by RunTime::run, which then closes every channel,
+// restores the terminal and returns `exit_status` for the host.
 struct RunEnded {
     int exit_status = 0;
 };

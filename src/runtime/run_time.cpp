@@ -4,6 +4,7 @@
 
 #include "console/console.hpp"
 #include "faults/checked_math.hpp"
+#include "runtime/run_ended.hpp"
 
 namespace tarnek {
 
@@ -108,10 +109,18 @@ double RunTime::checked_sqrt(double x) { return tarnek::checked_sqrt(x, *this); 
 
 double RunTime::checked_log(double x) { return tarnek::checked_log(x, *this); }
 
-void RunTime::end_run(int exit_status) {
+void RunTime::end_run(int exit_status) { throw RunEnded{exit_status}; }
+
+int RunTime::run(void (*body)(RunTime&)) {
+    int exit_status = 0;
+    try {
+        body(*this);
+    } catch (const RunEnded& ended) {
+        exit_status = ended.exit_status;
+    }
     channels_.close_all();
     console_.restore_terminal();
-    throw RunEnded{exit_status};
+    return exit_status;
 }
 
 }  // namespace tarnek

@@ -12,7 +12,6 @@
 #include "format/format_writer.hpp"
 #include "freeform/free_form_reader.hpp"
 #include "runtime/fault_state.hpp"
-#include "runtime/run_ended.hpp"
 
 namespace tarnek {
 
@@ -49,9 +48,16 @@ public:
     double checked_sqrt(double x);
     double checked_log(double x);
 
-    // The one way out: closes every channel, restores the terminal and throws
-    // RunEnded with `exit_status`.
+    // Ends the run with `exit_status`: throws RunEnded, which only `run`
+    // catches. Nothing is closed here: a fault may end the run from inside a
+    // channel's own operation, so the channels are closed once the stack has
+    // unwound.
     [[noreturn]] void end_run(int exit_status);
+
+    // Runs `body` until the run ends; then closes every channel, restores the
+    // terminal and returns the exit status. A body that returns ends the run
+    // with status 0.
+    int run(void (*body)(RunTime&));
 
     ChannelTable& channels() { return channels_; }
     FormatWriter& writer() { return writer_; }

@@ -1,9 +1,8 @@
-#include "minimiser/information_report.hpp"
+#include "minimiser/information_matrices.hpp"
 
 #include <cmath>
 #include <cstddef>
 
-#include "minimiser/report_records.hpp"
 #include "numeric/packed_index.hpp"
 #include "numeric/symmetric_inverse.hpp"
 
@@ -37,24 +36,15 @@ void turn_into_correlation(std::span<double> matrix, int order) {
 
 }  // namespace
 
-void report_information(std::span<double> covariance, std::span<double> information,
-                        std::span<double> work, int order, int rank, int n_evals, int& ifault,
-                        const MinimiserReport& report) {
-    write_rank(report, rank);
-    write_packed_matrix(report, covariance, order);
-    write_report_record(report, covariance_note_format);
-
-    // On a fault `information` is printed as the inversion leaves it.
-    int nullity = 0;
-    double rmax = 0.0;
-    symmetric_inverse(covariance, order, information, work, nullity, ifault, rmax);
-    write_report_record(report, information_header_format);
-    write_packed_matrix(report, information, order);
-
-    turn_into_correlation(covariance, order);
-    write_report_record(report, correlation_header_format);
-    write_packed_matrix(report, covariance, order);
-    write_further_evaluations(report, n_evals);
+InformationMatrices information_matrices(std::span<const double> covariance, int order,
+                                         std::vector<double> storage) {
+    InformationMatrices m;
+    std::vector<double> work(static_cast<std::size_t>(order));
+    m.fault_code = symmetric_inverse(covariance, order, storage, work).ifault;
+    m.information = std::move(storage);
+    m.correlation.assign(covariance.begin(), covariance.end());
+    turn_into_correlation(m.correlation, order);
+    return m;
 }
 
 }  // namespace tarnek

@@ -1,4 +1,4 @@
-#include "minimiser/report_records.hpp"
+#include "minimiser_report/report_records.hpp"
 
 #include <algorithm>
 #include <array>

@@ -1,15 +1,13 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <span>
+
+#include "models/observation.hpp"
 
 namespace tarnek {
-
-struct Observation {
-    double conc = 0.0;            // substrate concentration
-    double rate = 0.0;            // CH4 production rate
-    std::int32_t carbon_type = 0;  // 12 for the 12C series, 13 for the 13C series
-};
 
 // The observations of the run: filled once from the observation file, then
 // read-only. Entries beyond n_obs are 0.
@@ -17,6 +15,10 @@ struct ObservationSet {
     static constexpr int capacity = 80;
     std::array<Observation, capacity> obs{};
     std::int32_t n_obs = 0;
+
+    std::span<const Observation> view() const {
+        return std::span<const Observation>(obs).first(static_cast<std::size_t>(n_obs));
+    }
 };
 
 }  // namespace tarnek

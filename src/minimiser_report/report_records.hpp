@@ -8,9 +8,17 @@
 #include <string_view>
 
 #include "format/format_value.hpp"
-#include "minimiser/minimise.hpp"
 
 namespace tarnek {
+
+class FormatWriter;
+class RecordSink;
+
+// Where the report's records go.
+struct MinimiserReport {
+    FormatWriter& writer;
+    RecordSink& sink;
+};
 
 // The search.
 inline constexpr std::string_view progress_header_format =
