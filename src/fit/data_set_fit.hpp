@@ -1,0 +1,95 @@
+#pragma once
+// Everything the analysis of one data set found: the one result that every
+// output of tarnek-fit is written from. A value that does not exist (a model
+// left out, a standard error that cannot be formed) is a not-a-number.
+
+#include <array>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tarnek {
+
+// Where the search of the models started.
+struct FitStart {
+    double b = 0.0;
+    double k = 0.0;
+    std::string method;  // "grid" (found by the analysis) or "user" (--start)
+};
+
+// One model's maximum-likelihood fit.
+struct ModelFit {
+    bool converged = false;  // the search ended and the polished point is stationary
+    int evaluations = 0;     // of the likelihood, over every start tried
+    double log_lik = 0.0;    // with all its terms
+    double aic = 0.0;
+    double aicc = 0.0;  // not-a-number when n <= n_params + 1
+    double bic = 0.0;
+    int n_params = 0;  // the variances included
+    // In the model's order: model 1 A, B, K, sigma2; model 2 A, B, K,
+    // sigma2_12, sigma2_13; model 3 a, s, B, K, sigma2_12, sigma2_13.
+    std::vector<std::pair<std::string, double>> parameters;
+};
+
+// One of model 2's estimates: A, B, K or P = 100B/A.
+struct Estimate {
+    std::string term;
+    double estimate = 0.0;
+    double std_error = 0.0;           // information with the variances held fixed
+    double std_error_observed = 0.0;  // full observed information, variances free
+};
+
+struct TestResult {
+    std::string name;  // "equal_variances" or "constant_total"
+    double statistic = 0.0;
+    int df = 1;
+    double p_value = 0.0;
+};
+
+struct Diagnostic {
+    std::string series;  // "12C" or "13C"
+    std::string test;    // "runs" or "shapiro_wilk"
+    double statistic = 0.0;
+    double p_value = 0.0;
+};
+
+// One observation of the two series with model 2's fitted rate.
+struct Residual {
+    double conc = 0.0;
+    double rate = 0.0;
+    int type = 0;
+    double fitted = 0.0;
+    double residual = 0.0;
+};
+
+struct DataSetFit {
+    std::string name;
+    int n12 = 0;
+    int n13 = 0;
+    int n_other = 0;  // observations of any other carbon type, ignored
+
+    std::optional<FitStart> start;
+    std::optional<ModelFit> model1;
+    std::optional<ModelFit> model2;
+    std::optional<ModelFit> model3;  // left out when the 12C series cannot carry it
+
+    std::vector<Estimate> estimates;         // A, B, K, P when model 2 was fitted
+    std::array<double, 9> covariance{};      // of (A, B, K), row-major, with std_error
+    std::array<double, 9> correlation{};
+    bool has_covariance = false;
+    double variance12 = 0.0;  // model 2's residual variances
+    double variance13 = 0.0;
+    double intercept = 0.0;  // model 3's a and s (not-a-number without model 3)
+    double slope = 0.0;
+
+    std::vector<TestResult> tests;
+    std::vector<Diagnostic> diagnostics;
+    std::vector<Residual> residuals;  // in the order of the input
+    std::vector<std::string> warnings;
+    std::string error;  // empty, or why the data set failed
+
+    bool failed() const { return !error.empty(); }
+};
+
+}  // namespace tarnek
