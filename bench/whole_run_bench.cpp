@@ -6,10 +6,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -59,16 +62,21 @@ void BM_WholeRunAsAProcess(benchmark::State& state) {
 }
 BENCHMARK(BM_WholeRunAsAProcess)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-void BM_FloorWritingTheSameRecords(benchmark::State& state) {
-    RunDirectory dir;
+// A directory holding the files of a finished run, for the floor to replay.
+fs::path finished_run(const RunDirectory& dir) {
     const fs::path finished = dir.path / "finished";
     fs::create_directory(finished);
     const char* const program[] = {TARNEK_BINARY, nullptr};
-    if (run_process(finished.parent_path(), program) != 0) std::abort();
+    if (run_process(dir.path, program) != 0) std::abort();
     for (const char* name : {"stdout", "stderr", "logfile.txt", "output.txt", "resids.dat"}) {
         fs::rename(dir.path / name, finished / name);
     }
-    const std::string finished_dir = finished.string();
+    return finished;
+}
+
+void BM_FloorWritingTheSameRecords(benchmark::State& state) {
+    RunDirectory dir;
+    const std::string finished_dir = finished_run(dir).string();
     const char* const argv[] = {TARNEK_RECORD_REPLAY, finished_dir.c_str(), nullptr};
     for (auto _ : state) {
         if (run_process(dir.path, argv) != 0) state.SkipWithError("the replay failed");
@@ -76,5 +84,36 @@ void BM_FloorWritingTheSameRecords(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_FloorWritingTheSameRecords)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The run and the floor side by side, alternately, so that both see the same
+// machine; the counter `ratio` is the run's median wall time over the floor's.
+void BM_WholeRunOverFloor(benchmark::State& state) {
+    RunDirectory dir;
+    const std::string finished_dir = finished_run(dir).string();
+    const char* const run[] = {TARNEK_BINARY, nullptr};
+    const char* const floor[] = {TARNEK_RECORD_REPLAY, finished_dir.c_str(), nullptr};
+    std::vector<double> run_times, floor_times;
+    auto timed = [&](const char* const* argv) {
+        const auto start = std::chrono::steady_clock::now();
+        if (run_process(dir.path, argv) != 0) state.SkipWithError("a process failed");
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    for (auto _ : state) {
+        run_times.push_back(timed(run));
+        floor_times.push_back(timed(floor));
+    }
+    auto median = [](std::vector<double>& v) {
+        std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
+    if (!run_times.empty()) {
+        const double run_median = median(run_times);
+        const double floor_median = median(floor_times);
+        state.counters["run_us"] = run_median * 1.0E6;
+        state.counters["floor_us"] = floor_median * 1.0E6;
+        state.counters["ratio"] = run_median / floor_median;
+    }
+}
+BENCHMARK(BM_WholeRunOverFloor)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(2.0);
 
 }  // namespace
