@@ -38,6 +38,7 @@ bench:
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DTARNEK_BENCH=ON -DTARNEK_TESTS=OFF
 	cmake --build build-bench -j$(JOBS)
 	./build-bench/bench/tarnek_bench
+	./build-bench/bench/tarnek_fit_bench
 
 clean:
 	rm -rf build build-sanitize build-fuzz build-bench

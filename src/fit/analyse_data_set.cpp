@@ -92,14 +92,15 @@ std::string model3_obstacle(const Series& s) {
 }
 
 // The better of the searches from several starts; their evaluations add up.
-ModelSearch best_search(LinkedModel model, const Series& s, std::span<const SearchStart> starts) {
+ModelSearch best_search(LinkedModel model, const Series& s, ProfileLikelihood& likelihood,
+                        std::span<const SearchStart> starts) {
     const double low = std::log(s.min_conc) - log_k_search_margin;
     const double high = std::log(s.max_conc) + log_k_search_margin;
     ModelSearch best;
     int evaluations = 0;
     bool first = true;
     for (const SearchStart& start : starts) {
-        const ModelSearch found = search_model(model, s.data, start, low, high);
+        const ModelSearch found = search_model(model, likelihood, start, low, high);
         evaluations += found.evaluations;
         if (first || found.log_lik > best.log_lik) best = found;
         first = false;
@@ -108,8 +109,9 @@ ModelSearch best_search(LinkedModel model, const Series& s, std::span<const Sear
     return best;
 }
 
-ModelFit model_fit(LinkedModel model, const Series& s, const ModelSearch& search) {
-    const ProfilePoint p = profile_at(model, s.data, search.b, search.k);
+ModelFit model_fit(LinkedModel model, const Series& s, ProfileLikelihood& likelihood,
+                   const ModelSearch& search) {
+    const ProfilePoint p = likelihood.at(model, search.b, search.k);
     const double n = s.n12 + s.n13;
     const double v12 = p.s12 / p.n12;
     const double v13 = p.s13 / p.n13;
@@ -175,6 +177,7 @@ void check_not_exact(const Series& s, double v12, double v13) {
 
 void analyse(const Series& s, const FitOptions& options, DataSetFit& out) {
     check_estimable(s);
+    ProfileLikelihood likelihood(s.data);
     const std::string no_model3 = model3_obstacle(s);
 
     if (options.start) {
@@ -182,7 +185,7 @@ void analyse(const Series& s, const FitOptions& options, DataSetFit& out) {
         if (!(options.start->k > 0.0))
             throw DataSetFailure("the starting value of K must be positive");
     } else {
-        const std::optional<GridStart> grid = grid_start(s.data);
+        const std::optional<GridStart> grid = grid_start(s.data, likelihood);
         if (!grid) throw DataSetFailure("no starting value of K on the grid gives a finite likelihood");
         out.start = FitStart{grid->b, grid->k, "grid"};
     }
@@ -196,23 +199,23 @@ void analyse(const Series& s, const FitOptions& options, DataSetFit& out) {
     const SearchStart start{out.start->b, out.start->k, b_scale};
     auto from = [&](const ModelSearch& m) { return SearchStart{m.b, m.k, b_scale}; };
 
-    const ModelSearch m1 = best_search(LinkedModel::one_variance, s, std::array{start});
-    const ModelSearch m2 = best_search(LinkedModel::two_variances, s, std::array{start, from(m1)});
-    const ProfilePoint p2 = profile_at(LinkedModel::two_variances, s.data, m2.b, m2.k);
+    const ModelSearch m1 = best_search(LinkedModel::one_variance, s, likelihood, std::array{start});
+    const ModelSearch m2 = best_search(LinkedModel::two_variances, s, likelihood, std::array{start, from(m1)});
+    const ProfilePoint p2 = likelihood.at(LinkedModel::two_variances, m2.b, m2.k);
     const double v12 = p2.s12 / p2.n12;
     const double v13 = p2.s13 / p2.n13;
     check_not_exact(s, v12, v13);
 
-    out.model1 = model_fit(LinkedModel::one_variance, s, m1);
-    out.model2 = model_fit(LinkedModel::two_variances, s, m2);
+    out.model1 = model_fit(LinkedModel::one_variance, s, likelihood, m1);
+    out.model2 = model_fit(LinkedModel::two_variances, s, likelihood, m2);
     out.variance12 = v12;
     out.variance13 = v13;
     out.intercept = nan;
     out.slope = nan;
     if (no_model3.empty()) {
-        const ModelSearch m3 = best_search(LinkedModel::linear_total, s, std::array{start, from(m2)});
-        out.model3 = model_fit(LinkedModel::linear_total, s, m3);
-        const ProfilePoint p3 = profile_at(LinkedModel::linear_total, s.data, m3.b, m3.k);
+        const ModelSearch m3 = best_search(LinkedModel::linear_total, s, likelihood, std::array{start, from(m2)});
+        out.model3 = model_fit(LinkedModel::linear_total, s, likelihood, m3);
+        const ProfilePoint p3 = likelihood.at(LinkedModel::linear_total, m3.b, m3.k);
         out.intercept = p3.a;
         out.slope = p3.slope;
     } else {

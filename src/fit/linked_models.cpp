@@ -3,8 +3,6 @@
 #include <cmath>
 #include <numbers>
 
-#include "models/series_fits.hpp"
-
 namespace tarnek {
 
 namespace {
@@ -25,61 +23,121 @@ int parameter_count(LinkedModel model) {
     return 0;
 }
 
-ProfilePoint profile_at(LinkedModel model, std::span<const Observation> data, double b, double k) {
-    ProfilePoint p;
-    if (model == LinkedModel::linear_total) {
-        const LinearTotalFit fit = fit_linear_total(data, b, k);
-        p.a = fit.intercept;
-        p.slope = fit.slope;
-        p.s12 = fit.s12;
-        p.s13 = fit.s13;
-        p.n12 = fit.n12;
-    } else {
-        const ConstantTotalFit fit = fit_constant_total(data, b, k);
-        p.a = fit.a_hat;
-        p.s12 = fit.s12;
-        p.s13 = fit.s13;
-        p.n12 = fit.n12;
+ProfileLikelihood::ProfileLikelihood(std::span<const Observation> data) {
+    for (const Observation& o : data) {
+        if (o.carbon_type == carbon12) {
+            conc12_.push_back(o.conc);
+            rate12_.push_back(o.rate);
+        } else if (o.carbon_type == carbon13) {
+            conc13_.push_back(o.conc);
+            rate13_.push_back(o.rate);
+        }
     }
-    p.n13 = static_cast<int>(data.size()) - p.n12;
-    const double n12 = p.n12;
-    const double n13 = p.n13;
-    if (model == LinkedModel::one_variance) {
-        p.log_lik = series_log_lik(n12 + n13, p.s12 + p.s13);
+    double sum = 0.0;
+    for (double c : conc12_) sum += c;
+    mean_conc12_ = conc12_.empty() ? 0.0 : sum / static_cast<double>(conc12_.size());
+    for (double c : conc12_) centred_conc_squares12_ += (c - mean_conc12_) * (c - mean_conc12_);
+    f12_.resize(conc12_.size());
+    y12_.resize(conc12_.size());
+}
+
+// The 12C series' fit of rate + f (its mean, or its line on conc), leaving
+// the residuals' sum of squares and what the gradient needs.
+struct ProfileLikelihood::Residuals {
+    double a = 0.0;
+    double slope = 0.0;
+    double mean_y = 0.0;
+    double s12 = 0.0;
+    double s13 = 0.0;
+};
+
+ProfileLikelihood::Residuals ProfileLikelihood::residuals(LinkedModel model, double b, double k) {
+    Residuals r;
+    const std::size_t n12 = conc12_.size();
+    double sum_y = 0.0;
+    for (std::size_t i = 0; i < n12; ++i) {
+        f12_[i] = b * conc12_[i] / (k + conc12_[i]);
+        y12_[i] = rate12_[i] + f12_[i];
+        sum_y += y12_[i];
+    }
+    r.mean_y = sum_y / static_cast<double>(n12);
+    if (model == LinkedModel::linear_total) {
+        double syy = 0.0, sxy = 0.0;
+        for (std::size_t i = 0; i < n12; ++i) {
+            const double dy = y12_[i] - r.mean_y;
+            syy += dy * dy;
+            sxy += (conc12_[i] - mean_conc12_) * dy;
+        }
+        r.slope = sxy / centred_conc_squares12_;
+        r.a = r.mean_y - r.slope * mean_conc12_;
+        r.s12 = syy - r.slope * sxy;
+        // The difference loses the digits the line explains; a second pass
+        // would give them back, but the loss stays far below what the
+        // likelihood needs unless the line fits almost exactly.
+        if (!(r.s12 > 1.0E-8 * syy)) {
+            r.s12 = 0.0;
+            for (std::size_t i = 0; i < n12; ++i) {
+                const double e = (y12_[i] - r.mean_y) - r.slope * (conc12_[i] - mean_conc12_);
+                r.s12 += e * e;
+            }
+        }
     } else {
-        p.log_lik = series_log_lik(n12, p.s12) + series_log_lik(n13, p.s13);
+        r.a = r.mean_y;
+        for (std::size_t i = 0; i < n12; ++i) {
+            const double e = y12_[i] - r.mean_y;
+            r.s12 += e * e;
+        }
+    }
+    for (std::size_t j = 0; j < conc13_.size(); ++j) {
+        const double e = rate13_[j] - b * conc13_[j] / (k + conc13_[j]);
+        r.s13 += e * e;
+    }
+    return r;
+}
+
+ProfilePoint ProfileLikelihood::at(LinkedModel model, double b, double k) {
+    const Residuals r = residuals(model, b, k);
+    ProfilePoint p;
+    p.a = r.a;
+    p.slope = r.slope;
+    p.s12 = r.s12;
+    p.s13 = r.s13;
+    p.n12 = n12();
+    p.n13 = n13();
+    if (model == LinkedModel::one_variance) {
+        p.log_lik = series_log_lik(p.n12 + p.n13, p.s12 + p.s13);
+    } else {
+        p.log_lik = series_log_lik(p.n12, p.s12) + series_log_lik(p.n13, p.s13);
     }
     return p;
 }
 
-std::array<double, 2> profile_gradient(LinkedModel model, std::span<const Observation> data,
-                                       double b, double k) {
-    const ProfilePoint p = profile_at(model, data, b, k);
+std::array<double, 2> ProfileLikelihood::gradient(LinkedModel model, double b, double k) {
+    const Residuals r = residuals(model, b, k);
     // d S12 / d theta = 2 sum e df/dtheta (the 12C mean is total - f);
     // d S13 / d theta = -2 sum e df/dtheta.
     double d12_b = 0.0, d12_k = 0.0, d13_b = 0.0, d13_k = 0.0;
-    for (const Observation& o : data) {
-        const double denom = k + o.conc;
-        const double df_db = o.conc / denom;
+    for (std::size_t i = 0; i < conc12_.size(); ++i) {
+        const double e = (y12_[i] - r.mean_y) - r.slope * (conc12_[i] - mean_conc12_);
+        const double df_db = conc12_[i] / (k + conc12_[i]);
+        d12_b += e * df_db;
+        d12_k -= e * f12_[i] / (k + conc12_[i]);
+    }
+    for (std::size_t j = 0; j < conc13_.size(); ++j) {
+        const double denom = k + conc13_[j];
+        const double df_db = conc13_[j] / denom;
         const double f = b * df_db;
-        const double df_dk = -f / denom;
-        if (o.carbon_type == carbon12) {
-            const double e = o.rate - (p.a + p.slope * o.conc) + f;
-            d12_b += e * df_db;
-            d12_k += e * df_dk;
-        } else {
-            const double e = o.rate - f;
-            d13_b -= e * df_db;
-            d13_k -= e * df_dk;
-        }
+        const double e = rate13_[j] - f;
+        d13_b -= e * df_db;
+        d13_k += e * f / denom;
     }
     // l = -(N12/2) ln S12 - (N13/2) ln S13 + const, or -(n/2) ln(S12 + S13).
     if (model == LinkedModel::one_variance) {
-        const double w = -static_cast<double>(p.n12 + p.n13) / (p.s12 + p.s13);
+        const double w = -static_cast<double>(n12() + n13()) / (r.s12 + r.s13);
         return {w * (d12_b + d13_b), w * (d12_k + d13_k)};
     }
-    const double w12 = -static_cast<double>(p.n12) / p.s12;
-    const double w13 = -static_cast<double>(p.n13) / p.s13;
+    const double w12 = -static_cast<double>(n12()) / r.s12;
+    const double w13 = -static_cast<double>(n13()) / r.s13;
     return {w12 * d12_b + w13 * d13_b, w12 * d12_k + w13 * d13_k};
 }
 

@@ -1,19 +1,20 @@
 #pragma once
 // The three linked models as functions of (B, K) alone: everything else (the
 // total production and the residual variances) takes its maximum-likelihood
-// value in closed form. The data hold only observations of the two series.
+// value in closed form.
 
 #include <array>
 #include <span>
+#include <vector>
 
 #include "models/observation.hpp"
 
 namespace tarnek {
 
 enum class LinkedModel {
-    one_variance = 1,     // A - f and f, one residual variance
-    two_variances = 2,    // A - f and f, a variance for each series
-    linear_total = 3,     // a + s conc - f and f, a variance for each series
+    one_variance = 1,   // A - f and f, one residual variance
+    two_variances = 2,  // A - f and f, a variance for each series
+    linear_total = 3,   // a + s conc - f and f, a variance for each series
 };
 
 // The number of free parameters, the variances included.
@@ -29,13 +30,32 @@ struct ProfilePoint {
     int n13 = 0;
 };
 
-// The profile log-likelihood at (b, k).
-ProfilePoint profile_at(LinkedModel model, std::span<const Observation> data, double b, double k);
+// Evaluates the profile likelihood of one data set, many times: the series
+// are held apart, what does not depend on (B, K) is summed once, and the
+// curve is computed once an evaluation. Sums of squares are taken about the
+// means, so that a shift or scale of the data costs no precision.
+class ProfileLikelihood {
+public:
+    // `data` holds 12C and 13C observations only; others are ignored.
+    explicit ProfileLikelihood(std::span<const Observation> data);
 
-// The gradient of the profile log-likelihood with respect to (B, K) at (b, k).
-// By the envelope theorem the closed-form parameters contribute nothing: the
-// residuals are orthogonal to what they fit.
-std::array<double, 2> profile_gradient(LinkedModel model, std::span<const Observation> data,
-                                       double b, double k);
+    int n12() const { return static_cast<int>(conc12_.size()); }
+    int n13() const { return static_cast<int>(conc13_.size()); }
+
+    ProfilePoint at(LinkedModel model, double b, double k);
+    // The gradient of the profile log-likelihood with respect to (B, K). By
+    // the envelope theorem the closed-form parameters contribute nothing: the
+    // residuals are orthogonal to what they fit.
+    std::array<double, 2> gradient(LinkedModel model, double b, double k);
+
+private:
+    struct Residuals;
+    Residuals residuals(LinkedModel model, double b, double k);
+
+    std::vector<double> conc12_, rate12_, conc13_, rate13_;
+    double mean_conc12_ = 0.0;
+    double centred_conc_squares12_ = 0.0;  // sum (c - mean c)^2 over 12C
+    std::vector<double> f12_, y12_;        // scratch: the curve, rate + curve
+};
 
 }  // namespace tarnek

@@ -64,7 +64,7 @@ LinearSolution solve_linear(std::span<const Observation> data, std::span<const d
 
 }  // namespace
 
-std::optional<GridStart> grid_start(std::span<const Observation> data) {
+std::optional<GridStart> grid_start(std::span<const Observation> data, ProfileLikelihood& likelihood) {
     double min_c = std::numeric_limits<double>::infinity();
     double max_c = 0.0;
     for (const Observation& o : data) {
@@ -91,7 +91,7 @@ std::optional<GridStart> grid_start(std::span<const Observation> data) {
             s = solve_linear(data, g, 1.0 / s.v12, 1.0 / s.v13);
         }
         if (!std::isfinite(s.b)) continue;
-        const double log_lik = profile_at(LinkedModel::two_variances, data, s.b, k).log_lik;
+        const double log_lik = likelihood.at(LinkedModel::two_variances, s.b, k).log_lik;
         if (!std::isfinite(log_lik)) continue;
         if (!best || log_lik > best->log_lik) best = GridStart{s.b, k, log_lik};
     }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 
+#include "fit/linked_models.hpp"
 #include "models/observation.hpp"
 
 namespace tarnek {
@@ -20,6 +21,6 @@ inline constexpr int start_grid_points = 50;
 
 // Empty when no positive concentration exists or no grid point gives a
 // finite likelihood.
-std::optional<GridStart> grid_start(std::span<const Observation> data);
+std::optional<GridStart> grid_start(std::span<const Observation> data, ProfileLikelihood& likelihood);
 
 }  // namespace tarnek
