@@ -1,0 +1,100 @@
+#include "fit_cli/command_line.hpp"
+
+#include <cmath>
+#include <sstream>
+
+#include <CLI/CLI.hpp>
+
+#include "fit_cli/version.hpp"
+
+namespace tarnek {
+
+namespace {
+
+constexpr const char* description =
+    "tarnek-fit - fit linked Michaelis-Menten models to many data sets of CH4 production\n"
+    "\n"
+    "Each FILE is an observation file (three numbers per observation: concentration, rate\n"
+    "and carbon type 12 or 13) or a CSV file with a header naming its columns (conc, rate,\n"
+    "type and optionally sample: one data set per sample). '-' reads standard input.\n"
+    "For each data set the three models are fitted by maximum likelihood from a start found\n"
+    "on a grid of K; model 2's estimates of A, B, K and P = 100B/A are reported with standard\n"
+    "errors, with the likelihood-ratio tests of equal variances and of a constant total, and\n"
+    "the runs and Shapiro-Wilk tests of the residuals.";
+
+constexpr const char* footer =
+    "EXIT STATUS\n"
+    "  0  every data set was analysed\n"
+    "  1  a data set could not be read or fitted (it is reported with its reason), or an\n"
+    "     output file could not be written\n"
+    "  2  usage error: an unknown option or an unreadable option value\n"
+    "\n"
+    "EXAMPLES\n"
+    "  tarnek-fit examples/ch4mm.dat\n"
+    "  tarnek-fit --csv results.csv --json results.json --quiet season/*.csv";
+
+// "B,K" with two finite numbers and K > 0.
+std::string parse_start(const std::string& text, UserStart& start) {
+    std::istringstream in(text);
+    char comma = 0;
+    std::string rest;
+    if (!(in >> start.b >> comma >> start.k) || comma != ',' || (in >> rest) || !std::isfinite(start.b) ||
+        !std::isfinite(start.k))
+        return "--start: expected two numbers B,K, found '" + text + "'";
+    if (!(start.k > 0.0)) return "--start: K must be positive";
+    return {};
+}
+
+}  // namespace
+
+ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
+    CLI::App app{description, "tarnek-fit"};
+    app.footer(footer);
+    app.get_formatter()->column_width(28);
+
+    CommandLine line;
+    std::string start_text;
+    std::string json, csv;
+    app.add_option("FILE", line.files, "observation or CSV files; '-' is standard input")
+        ->required()
+        ->type_name("FILE...");
+    app.add_option("--start", start_text,
+                   "start every search at B,K instead of the best point of the grid")
+        ->type_name("B,K");
+    app.add_option("--json", json, "write every result as JSON to PATH ('-': standard output)")
+        ->type_name("PATH");
+    app.add_option("--csv", csv, "write one CSV row per data set to PATH ('-': standard output)")
+        ->type_name("PATH");
+    app.add_flag("-q,--quiet", line.quiet, "no text report on standard output");
+    app.add_option("-j,--threads", line.threads, "analyse on N threads (default: all cores)")
+        ->type_name("N")
+        ->check(CLI::Range(1, 4096));
+    app.set_version_flag("--version", std::string("tarnek-fit ") + std::string(fit_version));
+
+    ParsedCommandLine parsed;
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        std::ostringstream out, err;
+        parsed.exit_status = app.exit(e, out, err) == 0 ? 0 : 2;
+        parsed.message = parsed.exit_status == 0 ? out.str() : err.str();
+        if (parsed.exit_status != 0) parsed.message += "Run with --help for more information.\n";
+        return parsed;
+    }
+    if (!start_text.empty()) {
+        UserStart start;
+        const std::string error = parse_start(start_text, start);
+        if (!error.empty()) {
+            parsed.exit_status = 2;
+            parsed.message = "tarnek-fit: " + error + "\n";
+            return parsed;
+        }
+        line.options.start = start;
+    }
+    if (!json.empty()) line.json = json;
+    if (!csv.empty()) line.csv = csv;
+    parsed.command_line = std::move(line);
+    return parsed;
+}
+
+}  // namespace tarnek

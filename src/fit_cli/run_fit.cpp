@@ -1,0 +1,75 @@
+#include "fit_cli/run_fit.hpp"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "console/write_all.hpp"
+#include "fit_cli/batch.hpp"
+#include "fit_cli/command_line.hpp"
+#include "fit_cli/progress_bar.hpp"
+#include "fit_cli/version.hpp"
+#include "fit_input/read_input.hpp"
+#include "fit_output/atomic_file.hpp"
+#include "fit_output/csv_report.hpp"
+#include "fit_output/json_report.hpp"
+#include "fit_output/text_report.hpp"
+
+namespace tarnek {
+
+namespace {
+
+void write_fd(int fd, const std::string& text) { (void)write_all(fd, text); }
+
+// Writes one output; says why on standard error when it cannot.
+bool write_output(const std::string& path, const std::string& contents) {
+    const std::optional<std::string> error = write_file_atomically(path, contents);
+    if (error) write_fd(STDERR_FILENO, "tarnek-fit: " + *error + "\n");
+    return !error;
+}
+
+}  // namespace
+
+int run_fit(int argc, const char* const* argv) {
+    const ParsedCommandLine parsed = parse_command_line(argc, argv);
+    if (!parsed.command_line) {
+        write_fd(parsed.exit_status == 0 ? STDOUT_FILENO : STDERR_FILENO, parsed.message);
+        return parsed.exit_status;
+    }
+    const CommandLine& line = *parsed.command_line;
+
+    std::vector<InputDataSet> inputs;
+    for (const std::string& file : line.files) {
+        std::vector<InputDataSet> read = read_input_file(file);
+        std::move(read.begin(), read.end(), std::back_inserter(inputs));
+    }
+
+    std::vector<DataSetFit> fits;
+    {
+        ProgressBar bar(inputs.size());
+        fits = analyse_batch(inputs, line.options, line.threads,
+                             [&bar](std::size_t done, std::size_t) { bar.update(done); });
+    }
+
+    if (!line.quiet) {
+        std::string text;
+        for (const DataSetFit& fit : fits) text += format_text_report(fit);
+        write_fd(STDOUT_FILENO, text);
+    }
+    bool written = true;
+    if (line.json) written = write_output(*line.json, format_json(fits, line.options, fit_version)) && written;
+    if (line.csv) written = write_output(*line.csv, format_csv(fits)) && written;
+
+    // A reading error names its file and line already.
+    for (const DataSetFit& fit : fits) {
+        if (!fit.failed()) continue;
+        const bool named = fit.error.starts_with(fit.name + ":");
+        write_fd(STDERR_FILENO, "tarnek-fit: " + (named ? fit.error : fit.name + ": " + fit.error) + "\n");
+    }
+    const bool any_failed = std::any_of(fits.begin(), fits.end(), [](const DataSetFit& f) { return f.failed(); });
+    return any_failed || !written ? 1 : 0;
+}
+
+}  // namespace tarnek

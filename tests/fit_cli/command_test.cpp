@@ -1,0 +1,165 @@
+// tarnek-fit as a process: exit statuses, messages, and whole output files.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/command_run.hpp"
+#include "support/process_run.hpp"
+
+namespace tarnek::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string fit_binary = TARNEK_FIT_BINARY;
+const fs::path fit_data = fs::path(TARNEK_TEST_DATA) / "fit";
+
+std::string example_text() { return read_file(fs::path(TARNEK_SOURCE_DIR) / "examples" / "ch4mm.dat"); }
+
+TEST(FitCommand, ReproducesTheRecordedReportsOfTheExample) {
+    TempDir dir;
+    write_file(dir.path() / "ch4mm.dat", example_text());
+    const CommandRun run =
+        run_command(fit_binary, {"--json", "results.json", "--csv", "results.csv", "ch4mm.dat"}, dir.path());
+    EXPECT_EQ(run.exit_status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, read_file(fit_data / "example" / "stdout.txt"));
+    EXPECT_EQ(read_file(dir.path() / "results.json"), read_file(fit_data / "example" / "results.json"));
+    EXPECT_EQ(read_file(dir.path() / "results.csv"), read_file(fit_data / "example" / "results.csv"));
+}
+
+// Each bad input beside a good file: the bad one is reported with its reason,
+// the good one is still analysed, and the status is 1.
+TEST(FitCommand, ReportsEachBadInputAndAnalysesTheGoodOne) {
+    std::string one_series, equal_13c, exact;
+    for (const char* line : {"0.1 0.90 12\n", "0.5 0.80 12\n", "1.0 0.75 12\n"}) one_series += line;
+    equal_13c = one_series + "0.5 0.07 13\n0.5 0.08 13\n0.5 0.06 13\n";
+    exact = one_series;
+    for (double c : {0.1, 0.5, 1.0, 2.0}) {
+        char line[64];
+        std::snprintf(line, sizeof line, "%.17g %.17g 13\n", c, 0.2 * c / (0.5 + c));
+        exact += line;
+    }
+    const struct {
+        const char* file;
+        std::string contents;  // none: the path does not exist; "/": a directory
+        std::string message;
+    } cases[] = {
+        {"malformed.dat", "0.1 0.9 12\n0.2 abc 12\n", "malformed.dat:2:5: expected a number, found 'abc'"},
+        {"columns.csv", "conc,type\n0.1,12\n", "columns.csv:1: missing column 'rate'"},
+        {"empty.dat", "", "empty.dat: no observations"},
+        {"one-series.dat", one_series,
+         "one-series.dat: the 13C series has 0 observations: at least 3 are needed, since the curve's "
+         "two parameters would fit fewer exactly"},
+        {"equal-13c.dat", equal_13c,
+         "equal-13c.dat: the 13C series has fewer than 2 distinct positive concentrations: K cannot be "
+         "estimated"},
+        {"exact.dat", exact,
+         "exact.dat: the 13C series is fitted exactly: a zero residual variance makes the likelihood "
+         "unbounded"},
+        {"missing.dat", "", "missing.dat: cannot open: No such file or directory"},
+        {"folder", "/", "folder: is a directory"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        write_file(dir.path() / "good.dat", example_text());
+        if (c.contents == "/")
+            fs::create_directory(dir.path() / c.file);
+        else if (std::string(c.file) != "missing.dat")
+            write_file(dir.path() / c.file, c.contents);
+        const CommandRun run =
+            run_command(fit_binary, {"--quiet", "--csv", "out.csv", c.file, "good.dat"}, dir.path());
+        EXPECT_EQ(run.exit_status, 1) << c.file;
+        EXPECT_EQ(run.err, "tarnek-fit: " + c.message + "\n") << c.file;
+        const std::string csv = read_file(dir.path() / "out.csv");
+        EXPECT_NE(csv.find("\ngood.dat,16,16,0,1.0021"), std::string::npos) << c.file << "\n" << csv;
+        EXPECT_NE(csv.find(c.file), std::string::npos) << c.file;
+    }
+}
+
+TEST(FitCommand, UsageErrorsLeaveWithStatus2) {
+    const struct {
+        std::vector<std::string> args;
+        std::string first_line;
+    } cases[] = {
+        {{"--frobnicate", "x.dat"}, "The following argument was not expected: --frobnicate"},
+        {{"--threads", "many", "x.dat"}, "--threads: Value many not in range 1 to 4096"},
+        {{"--start", "0.15", "x.dat"}, "tarnek-fit: --start: expected two numbers B,K, found '0.15'"},
+        {{"--start", "0.15,-1", "x.dat"}, "tarnek-fit: --start: K must be positive"},
+        {{}, "FILE is required"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        const CommandRun run = run_command(fit_binary, c.args, dir.path());
+        EXPECT_EQ(run.exit_status, 2) << c.first_line;
+        EXPECT_EQ(run.err.substr(0, run.err.find('\n')), c.first_line);
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+TEST(FitCommand, HelpDescribesEveryOptionAndTheExitStatus) {
+    TempDir dir;
+    const CommandRun run = run_command(fit_binary, {"--help"}, dir.path());
+    EXPECT_EQ(run.exit_status, 0);
+    for (const char* text : {"--start", "--json", "--csv", "--quiet", "--threads", "--version", "EXIT STATUS"})
+        EXPECT_NE(run.out.find(text), std::string::npos) << text;
+}
+
+// A CSV of many samples, each a copy of the example with its rates moved a little.
+std::string batch_csv(int samples) {
+    std::string csv = "sample,conc,rate,type\n";
+    const std::string text = example_text();
+    for (int s = 0; s < samples; ++s) {
+        std::size_t pos = 0;
+        int line = 0;
+        while (pos < text.size()) {
+            const std::size_t end = text.find('\n', pos);
+            double conc = 0, rate = 0;
+            int type = 0;
+            if (std::sscanf(text.c_str() + pos, "%lf %lf %d", &conc, &rate, &type) == 3) {
+                rate += 0.001 * ((s * 7 + line * 3) % 11 - 5);
+                csv += "s" + std::to_string(s) + "," + std::to_string(conc) + "," + std::to_string(rate) +
+                       "," + std::to_string(type) + "\n";
+            }
+            ++line;
+            pos = end == std::string::npos ? text.size() : end + 1;
+        }
+    }
+    return csv;
+}
+
+TEST(FitCommand, GivesTheSameBytesWhateverTheNumberOfThreads) {
+    TempDir dir;
+    write_file(dir.path() / "batch.csv", batch_csv(40));
+    const CommandRun one = run_command(fit_binary, {"--threads", "1", "--json", "one.json", "batch.csv"}, dir.path());
+    const CommandRun eight = run_command(fit_binary, {"--threads", "8", "--json", "eight.json", "batch.csv"}, dir.path());
+    EXPECT_EQ(one.exit_status, 0) << one.err;
+    EXPECT_EQ(eight.exit_status, 0) << eight.err;
+    EXPECT_EQ(one.out, eight.out);
+    const std::string json = read_file(dir.path() / "one.json");
+    EXPECT_EQ(json, read_file(dir.path() / "eight.json"));
+    EXPECT_NE(json.find("\"name\": \"batch.csv:s39\""), std::string::npos);
+}
+
+TEST(FitCommand, AnOutputThatCannotBeWrittenIsAFailureAndLeavesNothing) {
+    TempDir dir;
+    write_file(dir.path() / "ch4mm.dat", example_text());
+    const CommandRun run = run_command(fit_binary, {"--quiet", "--json", "no/such/dir/out.json", "ch4mm.dat"}, dir.path());
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_NE(run.err.find("no/such/dir/out.json: cannot write"), std::string::npos) << run.err;
+}
+
+TEST(FitCommand, ReadsStandardInput) {
+    TempDir dir;
+    const CommandRun run = run_command(fit_binary, {"--csv", "-", "--quiet", "-"}, dir.path(), example_text());
+    EXPECT_EQ(run.exit_status, 0) << run.err;
+    EXPECT_EQ(run.out.substr(0, 5), "name,");
+    EXPECT_NE(run.out.find("\nstdin,16,16,0,"), std::string::npos) << run.out;
+}
+
+}  // namespace
+}  // namespace tarnek::testing
