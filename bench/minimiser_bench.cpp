@@ -17,6 +17,7 @@
 #include "format/format_writer.hpp"
 #include "format/record_sink.hpp"
 #include "minimiser/minimise.hpp"
+#include "minimiser_report/formatted_report.hpp"
 
 namespace {
 
@@ -70,24 +71,20 @@ void run_minimise(benchmark::State& state, void (*function)(std::span<const doub
     NoFaultsExpected faults;
     FormatWriter writer(faults);
     StringSink sink;
-    const MinimiserReport report{writer, sink};
+    FormattedMinimiserReport report(MinimiserReport{writer, sink});
     long evaluations = 0;
     const Objective objective = [&](std::span<const double> p, double& value) {
         ++evaluations;
         function(p, value);
     };
     const std::array<double, 2> step{1.0E-4, 1.0E-4};
+    const MinimiserSettings settings{.max_evals = 50000, .print_every = print_every, .stop_tol = 1.0E-6,
+                                     .check_every = 10, .fit_quadratic = true, .min_rise = 1.0E-6};
     std::size_t report_bytes = 0;
     for (auto _ : state) {
         sink.text.clear();
-        std::array<double, 2> params = start;
-        std::array<double, 3> cov{};
-        double f_min = 0.0;
-        int ifault = 0;
-        minimise(params, step, 2, 3, f_min, 50000, print_every, 1.0E-6, 10, 1, 1.0E-6, cov,
-                 objective, ifault, report);
-        benchmark::DoNotOptimize(params);
-        benchmark::DoNotOptimize(cov);
+        MinimiserResult result = minimise(objective, start, step, 2, settings, &report);
+        benchmark::DoNotOptimize(result);
         report_bytes = sink.text.size();
     }
     state.counters["evaluations_per_call"] =

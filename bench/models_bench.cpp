@@ -11,12 +11,13 @@
 #include <vector>
 
 #include "console_run/fit_settings.hpp"
+#include "console_run/observation_set.hpp"
 #include "faults/fault.hpp"
 #include "format/format_writer.hpp"
 #include "format/record_sink.hpp"
 #include "minimiser/minimise.hpp"
+#include "minimiser_report/formatted_report.hpp"
 #include "models/objectives.hpp"
-#include "models/observation_set.hpp"
 
 namespace {
 
@@ -51,11 +52,12 @@ ObservationSet full_observation_set() {
     return set;
 }
 
-using ObjectiveFn = void (*)(const ObservationSet&, FaultReporter&, std::span<const double>,
-                             double&);
+using ObjectiveFn = void (*)(std::span<const Observation>, FaultReporter&,
+                             std::span<const double>, double&);
 
 void run_objective(benchmark::State& state, ObjectiveFn objective) {
-    const ObservationSet data = full_observation_set();
+    const ObservationSet set = full_observation_set();
+    const std::span<const Observation> data = set.view();
     IgnoreFaults faults;
     std::array<double, 2> params{0.15, 0.05};
     double value = 0.0;
@@ -100,33 +102,29 @@ ObservationSet example_observations() {
 // starting values (0.15, 0.05) with the run's settings, reporting every
 // evaluation into memory.
 void BM_three_fit_stage(benchmark::State& state) {
-    const ObservationSet data = example_observations();
-    if (data.n_obs != 32) {
+    const ObservationSet set = example_observations();
+    if (set.n_obs != 32) {
         state.SkipWithError("examples/ch4mm.dat should hold 32 observations");
         return;
     }
+    const std::span<const Observation> data = set.view();
     IgnoreFaults faults;
     FormatWriter writer(faults);
     MemoryReport sink;
+    FormattedMinimiserReport report(MinimiserReport{writer, sink});
     const std::array<ObjectiveFn, 3> fits{objective_model1, objective_model3, objective_model2};
-    const std::array<double, 2> step{FitSettings::step, FitSettings::step};
+    const std::array<double, fit_n_params> start{0.15, 0.05};
+    const std::array<double, fit_n_params> step{fit_initial_step, fit_initial_step};
     std::size_t records = 0;
     for (auto _ : state) {
         sink.records.clear();
         for (ObjectiveFn model : fits) {
-            std::array<double, 2> params{0.15, 0.05};
-            std::array<double, 6> covariance{};
-            double f_min = 0.0;
-            int ifault = 0;
-            const Objective objective = [&data, &faults, model](std::span<const double> point,
-                                                                 double& value) {
+            const Objective objective = [data, &faults, model](std::span<const double> point,
+                                                               double& value) {
                 model(data, faults, point, value);
             };
-            minimise(params, step, FitSettings::n_params, FitSettings::n_cov, f_min,
-                     FitSettings::max_evals, FitSettings::print_every, FitSettings::stop_tol,
-                     FitSettings::check_every, FitSettings::fit_quadratic, FitSettings::min_rise,
-                     covariance, objective, ifault, MinimiserReport{writer, sink});
-            benchmark::DoNotOptimize(f_min);
+            MinimiserResult result = minimise(objective, start, step, fit_n_params, fit_settings, &report);
+            benchmark::DoNotOptimize(result);
         }
         records = sink.records.size();
     }

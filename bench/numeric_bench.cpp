@@ -29,15 +29,13 @@ void inverse_of_order(benchmark::State& state) {
     const std::vector<double> matrix = well_conditioned_matrix(n);
     std::vector<double> inverse(matrix.size());
     std::vector<double> work(n);
-    int nullity = 0;
-    int ifault = 0;
-    double rmax = 0.0;
+    tarnek::FactorisationResult result;
     for (auto _ : state) {
-        tarnek::symmetric_inverse(matrix, n, inverse, work, nullity, ifault, rmax);
+        result = tarnek::symmetric_inverse(matrix, n, inverse, work);
         benchmark::DoNotOptimize(inverse.data());
         benchmark::ClobberMemory();
     }
-    if (ifault != 0 || nullity != 0) {
+    if (result.ifault != 0 || result.nullity != 0) {
         state.SkipWithError("the matrix did not invert cleanly");
     }
     state.SetItemsProcessed(state.iterations());

@@ -37,16 +37,6 @@ constexpr const char* starting_values_format =
     "(/,1x,'Starting value for B = ',f15.6,/,                    "
     "1x,'Starting value for K = ',f15.6,/)";
 
-constexpr std::array<const char*, 4> fit_warning_formats = {
-    nullptr,
-    "(/,/,1x,'When fitting model 1, a non-zero ifault (=',i3,    "
-    "') was obtained: results may be unreliable')",
-    "(/,/,1x,'When fitting model 2, a non-zero ifault (=',i3,    "
-    "') was obtained: results may be unreliable')",
-    "(/,/,1x,'When fitting model 3, a non-zero ifault (=',i3,    "
-    "') was obtained: results may be unreliable')",
-};
-
 using ModelObjective = void (*)(std::span<const Observation>, FaultReporter&,
                                 std::span<const double>, double&);
 

@@ -10,11 +10,13 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "support/fake_console.hpp"
 #include "support/memory_records.hpp"
+#include "support/ordinary_user.hpp"
 #include "support/process_run.hpp"
 
 namespace tarnek {
@@ -244,48 +246,83 @@ TEST_F(ChannelTableTest, ADirectoryCannotBeReadAsAFile) {
     EXPECT_EQ(faults_seen(), (std::vector<std::string>{fault_text(11, 124, EISDIR, file("ch4mm.dat"))}));
 }
 
-// Permissions do not stop the superuser, so these need an ordinary user.
+// Permissions do not stop the superuser, so these checks run in a child
+// process as an ordinary user; what the child finds comes back as lines.
 class PermissionTest : public ChannelTableTest {
 protected:
-    void SetUp() override {
-        if (geteuid() == 0) GTEST_SKIP() << "permissions do not apply to root";
+    testing::OrdinaryUserRun as_ordinary_user(const std::function<std::vector<std::string>()>& body) {
+        return testing::run_as_ordinary_user(dir.path(), body);
     }
 };
 
+std::string status_name(InputStatus status) {
+    switch (status) {
+        case InputStatus::record: return "record";
+        case InputStatus::end_of_file: return "end of file";
+        case InputStatus::abandoned: return "abandoned";
+    }
+    return "?";
+}
+
 TEST_F(PermissionTest, AFileThatCannotBeCreatedIsAFaultAtTheOpenAndAtEachWrite) {
     const std::string locked = file("locked");
-    fs::create_directory(locked);
-    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
     const std::string name = locked + "/logfile.txt";
-    table.open_channel(4, name);
-    table.put_output_record(4, " one");
-    table.put_output_record(4, " two");
-    fs::permissions(locked, fs::perms::owner_all);
-    EXPECT_EQ(faults_seen(), (std::vector<std::string>{fault_text(11, 139, EACCES, name),
-                                                       fault_text(11, 125, EACCES, name),
-                                                       fault_text(11, 125, EACCES, name)}));
-    EXPECT_EQ(table.file_name(4), name) << "the channel stays connected";
+    const testing::OrdinaryUserRun run = as_ordinary_user([&] {
+        fs::create_directory(locked);
+        fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+        table.open_channel(4, name);
+        table.put_output_record(4, " one");
+        table.put_output_record(4, " two");
+        fs::permissions(locked, fs::perms::owner_all);
+        std::vector<std::string> found = faults_seen();
+        found.push_back("connected to " + std::string(table.file_name(4)));
+        return found;
+    });
+    if (run.no_ordinary_user) GTEST_SKIP() << "no ordinary user to run as";
+    ASSERT_TRUE(run.completed);
+    EXPECT_EQ(run.lines, (std::vector<std::string>{fault_text(11, 139, EACCES, name),
+                                                   fault_text(11, 125, EACCES, name),
+                                                   fault_text(11, 125, EACCES, name),
+                                                   "connected to " + name}))
+        << "the channel stays connected";
 }
 
 TEST_F(PermissionTest, AnExistingFileThatCannotBeReadIsAFault) {
-    write_file(file("ch4mm.dat"), "1 2 12\r\n");
-    fs::permissions(file("ch4mm.dat"), fs::perms::owner_write);
-    table.open_channel(7, file("ch4mm.dat"));
-    std::string_view record;
-    EXPECT_EQ(table.next_input_record(7, record), InputStatus::abandoned);
-    fs::permissions(file("ch4mm.dat"), fs::perms::owner_read | fs::perms::owner_write);
-    EXPECT_EQ(table.next_input_record(7, record), InputStatus::record) << "a later read tries again";
-    EXPECT_EQ(record, "1 2 12");
-    EXPECT_EQ(faults_seen(), (std::vector<std::string>{fault_text(11, 124, EACCES, file("ch4mm.dat"))}));
+    const std::string data = file("ch4mm.dat");
+    const testing::OrdinaryUserRun run = as_ordinary_user([&] {
+        write_file(data, "1 2 12\r\n");
+        fs::permissions(data, fs::perms::owner_write);
+        table.open_channel(7, data);
+        std::string_view record;
+        std::vector<std::string> found{status_name(table.next_input_record(7, record))};
+        fs::permissions(data, fs::perms::owner_read | fs::perms::owner_write);
+        const InputStatus again = table.next_input_record(7, record);
+        found.push_back(status_name(again) + " " + std::string(record));
+        for (const std::string& fault : faults_seen()) found.push_back(fault);
+        return found;
+    });
+    if (run.no_ordinary_user) GTEST_SKIP() << "no ordinary user to run as";
+    ASSERT_TRUE(run.completed);
+    // A later read tries again.
+    EXPECT_EQ(run.lines, (std::vector<std::string>{"abandoned", "record 1 2 12",
+                                                   fault_text(11, 124, EACCES, data)}));
 }
 
 TEST_F(PermissionTest, AnExistingFileThatCannotBeWrittenIsAFaultAndKeepsItsContents) {
-    write_file(file("output.txt"), "kept\r\n");
-    fs::permissions(file("output.txt"), fs::perms::owner_read);
-    table.open_channel(8, file("output.txt"));
-    table.put_output_record(8, " lost");
-    EXPECT_EQ(faults_seen(), (std::vector<std::string>{fault_text(11, 125, EACCES, file("output.txt"))}));
-    EXPECT_EQ(read_file(file("output.txt")), "kept\r\n");
+    const std::string output = file("output.txt");
+    const testing::OrdinaryUserRun run = as_ordinary_user([&] {
+        write_file(output, "kept\r\n");
+        fs::permissions(output, fs::perms::owner_read);
+        table.open_channel(8, output);
+        table.put_output_record(8, " lost");
+        std::vector<std::string> found = faults_seen();
+        found.push_back(read_file(output) == "kept\r\n" ? "contents kept" : "contents changed");
+        return found;
+    });
+    if (run.no_ordinary_user) GTEST_SKIP() << "no ordinary user to run as";
+    ASSERT_TRUE(run.completed);
+    EXPECT_EQ(run.lines,
+              (std::vector<std::string>{fault_text(11, 125, EACCES, output), "contents kept"}));
 }
 
 TEST_F(ChannelTableTest, AFaultThatEndsTheRunLeavesTheTableUsableForClosing) {

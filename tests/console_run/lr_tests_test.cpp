@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "runtime/run_ended.hpp"
 #include "runtime/run_time.hpp"
 #include "support/fake_console.hpp"
 #include "support/process_run.hpp"

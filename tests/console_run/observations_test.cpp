@@ -7,6 +7,7 @@
 #include <string>
 
 #include "console_run/channels.hpp"
+#include "runtime/run_ended.hpp"
 #include "runtime/run_time.hpp"
 #include "support/fake_console.hpp"
 #include "support/process_run.hpp"

@@ -64,13 +64,11 @@ protected:
 TEST_F(FormatWriterTest, WritesEveryRecordExactly) {
     const std::string half = "__0.50000____";  // G13.5 of 0.5
     const std::vector<WriteCase> cases = {
-        {"(1x,'Analysis is based on ',i3,' data points',/,/,          "
-         "1x,'These are listed below in order:',                            "
-         "1x,'substrate concentration, CH4 production rate and carbon type',/,/)",
+        // Without a "/" between them two literals share one record; blanks
+        // between items are not part of either.
+        {"(1x,'Count is ',i3,' items',/,/,     1x,'Listed below:',     1x,'one per line',/,/)",
          {std::int32_t{24}},
-         {"_Analysis_is_based_on__24_data_points", "_",
-          "_These_are_listed_below_in_order:_substrate_concentration,_CH4_production_rate_and_carbon_type",
-          "_", "_"}},
+         {"_Count_is__24_items", "_", "_Listed_below:_one_per_line", "_", "_"}},
         {"(1x,2f20.6,i4)", {0.5, 1.25, std::int32_t{12}},
          {"_____________0.500000____________1.250000__12"}},
         {"(1x,3f8.4,i4)", {-0.0123, 0.15, 2.3456, std::int32_t{13}},
@@ -78,24 +76,18 @@ TEST_F(FormatWriterTest, WritesEveryRecordExactly) {
         {"(1X,6G13.5)", {1.0, -0.25, 12345.678, 0.0, 0.0015, 2.0E+7, -7.5, 0.333333333},
          {"____1.0000_____-0.25000_______12346.______0.00000E+00__0.15000E-02__0.20000E+08",
           "___-7.5000______0.33333____"}},
-        {"(/I4, 2X, G12.5, 2X, 5G12.5, 3(/20X, 5G12.5))", {std::int32_t{17}, 3.5, 0.15, 0.05, 1.2},
+        {"(/I4, 2X, G12.5, 2X, 4G12.5, 2(/9X, 4G12.5))", {std::int32_t{17}, 3.5, 0.15, 0.05, 1.2},
          {"_", "__17____3.5000_______0.15000_____0.50000E-01__1.2000____"}},
-        {"(/,/,1x,'Percentage of contribution of acetoclastic',/,     "
-         "1x,'methanogenesis to total methane production is 100B/A',/,      "
-         "1x,'This has value ',f6.1,'% and standard error ',f6.1,'%')",
-         {46.25, 3.04},
-         {"_", "_", "_Percentage_of_contribution_of_acetoclastic",
-          "_methanogenesis_to_total_methane_production_is_100B/A",
-          "_This_has_value___46.2%_and_standard_error____3.0%"}},
-        {"(1x,'Please enter starting value for B  ',/)", {},
-         {"_Please_enter_starting_value_for_B__", "_"}},
+        {"(/,/,1x,'Share',/,1x,'is ',f6.1,'% give or take ',f6.1,'%')", {46.25, 3.04},
+         {"_", "_", "_Share", "_is___46.2%_give_or_take____3.0%"}},
+        {"(1x,'Trailing blanks kept  ',/)", {}, {"_Trailing_blanks_kept__", "_"}},
         {"(/)", {}, {"_", "_"}},
         {"(1x,/,/)", {}, {"_", "_", "_"}},
         {"()", {}, {"_"}},
         // Past the last first-level group's repeat count the write goes back
         // to that group, on a new record.
-        {"(' CENTROID OF LAST SIMPLEX =',4(/1X,6G13.5))", std::vector<FormatValue>(30, 0.5),
-         {"_CENTROID_OF_LAST_SIMPLEX_=", "_" + half + half + half + half + half + half,
+        {"(' HEAD',4(/1X,6G13.5))", std::vector<FormatValue>(30, 0.5),
+         {"_HEAD", "_" + half + half + half + half + half + half,
           "_" + repeat(half, 6), "_" + repeat(half, 6), "_" + repeat(half, 6), "_",
           "_" + repeat(half, 6), "_"}},
         {"('A',2(I2),'B',(I3,'C'))",
@@ -119,53 +111,7 @@ TEST_F(FormatWriterTest, WritesEveryRecordExactly) {
     EXPECT_TRUE(faults.faults.empty());
 }
 
-TEST_F(FormatWriterTest, EveryFormatTheReportsUseIsValid) {
-    const std::string_view formats[] = {
-        "(' CENTROID OF LAST SIMPLEX =',4(/1X,6G13.5))",
-        "(' FUNCTION VALUE AT CENTROID =',G14.6)",
-        "(' FUNCTION VALUE AT MINIMUM =',G14.6)",
-        "(' IF THIS DIFFERS BY MUCH FROM THE MINIMUM ESTIMATED',     1X,'FROM THE MINIMIZATION,'/                                      ' THE MINIMUM MAY BE FALSE &/OR THE INFORMATION MATRIX MAY BE',   1X,'INACCURATE'/)",
-        "(' INFORMATION MATRIX:-'/)",
-        "(' MINIMUM AT',4(/1X,6G13.6))",
-        "(' MINIMUM OF QUADRATIC SURFACE =',G14.6,' AT',             4(/1X,6G13.5))",
-        "(' NO. OF FUNCTION EVALUATIONS EXCEEDS',I5)",
-        "(' PROGRESS REPORT EVERY',I4,' FUNCTION EVALUATIONS'/,      ' EVAL.  FUNC.',15X,'PARAMETER VALUES')",
-        "(' RANK OF INFORMATION MATRIX =',I3/                        ' GENERALIZED INVERSE OF INFORMATION MATRIX:-')",
-        "(' RMS OF FUNCTION VALUES OF LAST SIMPLEX =',G14.6)",
-        "(' True func. value at minimum of quadratic = ', g14.6/)",
-        "(/' A FURTHER',I4,' FUNCTION EVALUATIONS HAVE BEEN USED'/)",
-        "(/' CORRELATION MATRIX:-')",
-        "(/' EVIDENCE OF CONVERGENCE')",
-        "(/' IF THE FUNCTION MINIMIZED WAS -LOG(LIKELIHOOD),'/       ' THIS IS THE COVARIANCE MATRIX OF THE PARAMETERS'/               ' IF THE FUNCTION WAS A SUM OF SQUARES OF RESIDUALS'/             ' THIS MATRIX MUST BE MULTIPLIED BY TWICE THE ESTIMATED',         1X,'RESIDUAL VARIANCE'/' TO OBTAIN THE COVARIANCE MATRIX.'/)",
-        "(/' MATRIX OF ESTIMATED SECOND DERIVATIVES NOT +VE DEFN.'/  ' MINIMUM PROBABLY NOT FOUND'/)",
-        "(/' QUADRATIC SURFACE FITTING ABOUT SUPPOSED MINIMUM'/)",
-        "(/)",
-        "(/,/,1x,'**** Likelihood ratio tests ****',/,               1x,'Test for equal residual variances:',/,                        1x,'likelihood ratio statistic = ',f15.4,' P-value = ',f8.4,/,/,  1x,'Test for non-constant total methane production:',/,           1x,'likelihood ratio statistic = ',f15.4,' P-value = ',f8.4,/)",
-        "(/,/,1x,'**** Results from fitting Model II ****',/,/,      1x,'Parameter    Estimate    Standard error',/,/,                 1x,'   A     ',f12.4,f15.4,/,                                     1x,'   B     ',f12.4,f15.4,/,                                     1x,'   K     ',f12.4,f15.4,/,/,                                   1x,' Residual variance for 12C data is ',f18.8,/                  1x,' Residual variance for 13C data is ',f18.8,/,/,/)",
-        "(/,/,1x,'Percentage of contribution of acetoclastic',/,     1x,'methanogenesis to total methane production is 100B/A',/,      1x,'This has value ',f6.1,'% and standard error ',f6.1,'%')",
-        "(/,/,1x,'When fitting model 1, a non-zero ifault (=',i3,    ') was obtained: results may be unreliable')",
-        "(/,/,1x,'When fitting model 2, a non-zero ifault (=',i3,    ') was obtained: results may be unreliable')",
-        "(/,/,1x,'When fitting model 3, a non-zero ifault (=',i3,    ') was obtained: results may be unreliable')",
-        "(/,1x,'Please enter starting value for K  ',/)",
-        "(/,1x,'Starting value for B = ',f15.6,/,                    1x,'Starting value for K = ',f15.6,/)",
-        "(//' MINIMUM FOUND AFTER',I5,' FUNCTION EVALUATIONS')",
-        "(/I4, 2X, G12.5, 2X, 5G12.5, 3(/20X, 5G12.5))",
-        "(1X,6G13.5)",
-        "(1x,'**********   TARNEK   **********',/,/,                 1x,'A program to fit linked equations of Michaelis-Menten type',/,1x,'to data on methane production',/,/,/)",
-        "(1x,'Analysis is based on ',i3,' data points',/,/,          1x,'These are listed below in order:',                            1x,'substrate concentration, CH4 production rate and carbon type',/,/)",
-        "(1x,'Nullity is ',i2, ' which is not zero so information',/,1x,'matrix is singular and standard errors are not available.',/, 1x,'This should only happen for ill-conditioned or, more likely',/,1x,'small datasets.  Too few points for one of the types of ',/, 1x,'methane production will make data set small in this sense.',/,1x,'The program now stops.')",
-        "(1x,'Please enter starting value for B  ',/)",
-        "(1x,'The fitting procedure requires the user to supply ',   /,1x,'starting values for the numerical method.',/,/,             1x,'Please see the relevant document on the website for',/,       1x,'guidance on choosing these.',/,/,                             1x,'For the test data try starting values of 0.15 (B) and 0.05 (K)')",
-        "(1x,/,/)",
-        "(1x,2f20.6,i4)",
-        "(1x,3f8.4,i4)",
-    };
-    for (std::string_view format : formats) {
-        EXPECT_TRUE(parse_format(format).valid) << format;
-    }
-}
-
-TEST_F(FormatWriterTest, InvalidSpecificationIsFault9AndWritesNothing) {
+TEST_F(FormatWriterTest, InvalidFormatIsFault9AndWritesNothing) {
     const std::string_view invalid[] = {
         "(I0)",            // width 0
         "(0(I3))",         // group repeat count 0

@@ -3,8 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include <charconv>
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -185,7 +186,10 @@ TEST(FreeFormReader, DigitsBeyondThoseKeptStillDecideTheRounding) {
     EXPECT_EQ(got.second, std::nextafter(1.0, 2.0));
 }
 
+// The C library's conversion, in the C locale, is the independent reference:
+// it rounds correctly, and it shares no code with the reader.
 TEST(FreeFormNumber, AgreesWithCorrectRounding) {
+    ASSERT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
     // Short and long digit strings over the whole exponent range, including the
     // boundaries of exact integers (2^53) and exact powers of ten (10^22).
     std::vector<std::string> texts = {"9007199254740992", "9007199254740993", "9007199254740992e-22",
@@ -203,14 +207,15 @@ TEST(FreeFormNumber, AgreesWithCorrectRounding) {
         texts.push_back(text);
     }
     for (const std::string& text : texts) {
-        double expected = 0.0;
-        const auto result = std::from_chars(text.data(), text.data() + text.size(), expected);
+        char* end = nullptr;
+        const double expected = std::strtod(text.c_str(), &end);
+        ASSERT_EQ(end, text.c_str() + text.size()) << text;
         const ScannedReal got = scan_real(text, 0);
         ASSERT_EQ(got.end, text.size()) << text;
-        if (result.ec == std::errc::result_out_of_range) {
-            if (got.fault == NumberFault::none) EXPECT_EQ(got.value, 0.0) << text;
-            else EXPECT_EQ(got.fault, NumberFault::magnitude_too_large) << text;
+        if (std::isinf(expected)) {
+            EXPECT_EQ(got.fault, NumberFault::magnitude_too_large) << text;
         } else {
+            // Underflow gives 0 or a subnormal value, as the C library does.
             ASSERT_EQ(got.fault, NumberFault::none) << text;
             EXPECT_EQ(got.value, expected) << text;
         }

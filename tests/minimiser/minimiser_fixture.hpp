@@ -1,6 +1,6 @@
 #pragma once
 // What the minimiser tests share: an objective that records every call, and
-// a report that collects its records in memory.
+// the formatted report as an observer that collects its records in memory.
 
 #include <cstddef>
 #include <functional>
@@ -10,6 +10,7 @@
 
 #include "format/format_writer.hpp"
 #include "minimiser/minimise.hpp"
+#include "minimiser_report/formatted_report.hpp"
 #include "support/memory_records.hpp"
 
 namespace tarnek::testing {
@@ -46,12 +47,16 @@ inline std::function<double(std::span<const double>)> scripted_values(std::vecto
     };
 }
 
-// The report going into memory.
+// The report going into memory; `observer` is what the minimiser is given.
 struct MemoryReport {
+    MemoryReport() = default;
+    MemoryReport(const MemoryReport&) = delete;  // the observer refers to the members
+    MemoryReport& operator=(const MemoryReport&) = delete;
+
     RecordingFaults faults;
     FormatWriter writer{faults};
     MemorySink sink;
-    MinimiserReport report{writer, sink};
+    FormattedMinimiserReport observer{MinimiserReport{writer, sink}};
 
     const std::vector<std::string>& records() const { return sink.records; }
     // The records with every empty one (however the writer hands it over,

@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include "minimiser/minimise.hpp"
-#include "minimiser_fixture.hpp"
 
 namespace tarnek::testing {
 namespace {
@@ -56,19 +55,18 @@ TEST_P(NistMisra1, MatchesTheCertifiedValuesAndStandardErrors) {
         }
         value = n / 2.0 * std::log(rss);
     };
-    MemoryReport report;
-    std::vector<double> params(p.start.begin(), p.start.end());
-    const std::vector<double> step{p.start[0] * p.step_fraction, p.start[1] * p.step_fraction};
-    double f_min = 0.0;
-    std::array<double, 3> cov{};
-    int ifault = -1;
-    minimise(params, step, 2, 3, f_min, 50000, -1, 1.0E-6, 10, 1, 1.0E-6, cov, objective, ifault,
-             report.report);
+    const std::array<double, 2> step{p.start[0] * p.step_fraction, p.start[1] * p.step_fraction};
+    const MinimiserSettings settings{.max_evals = 50000, .print_every = -1, .stop_tol = 1.0E-6,
+                                     .check_every = 10, .fit_quadratic = true, .min_rise = 1.0E-6};
+    const MinimiserResult result = minimise(objective, p.start, step, 2, settings);
 
-    EXPECT_EQ(ifault, 0);
+    EXPECT_EQ(result.fault_code, 0);
+    ASSERT_EQ(result.point.size(), 2U);
+    ASSERT_EQ(result.covariance.size(), 3U);
+    const std::vector<double>& cov = result.covariance;
     // Eight significant digits.
     for (std::size_t i = 0; i < 2; ++i) {
-        EXPECT_NEAR(params[i], p.certified[i], 5.0E-9 * p.certified[i]) << "b" << i + 1;
+        EXPECT_NEAR(result.point[i], p.certified[i], 5.0E-9 * p.certified[i]) << "b" << i + 1;
     }
     // The maximum-likelihood standard errors: the published ones scaled to
     // the variance RSS / n.

@@ -1,6 +1,6 @@
 // The quadratic surface fit on simplices set up by hand: exact on a quadratic,
 // the push-out and its bound, a matrix that is not positive semi-definite, a
-// fixed parameter, seven parameters and the silent report.
+// fixed parameter, seven parameters and the fit without an observer.
 
 #include <algorithm>
 #include <array>
@@ -50,24 +50,21 @@ std::vector<double> centroid_of(const Simplex& simplex) {
     return c;
 }
 
-struct Fit {
-    std::vector<double> params;
-    double f_min = 0.0;
-    std::vector<double> cov;
-    int ifault = -1;
-};
+// What a converged search hands over: the centroid `point` of its final
+// simplex and the objective `value` there.
+MinimiserResult handed_over(std::vector<double> point, double value) {
+    MinimiserResult result;
+    result.point = std::move(point);
+    result.minimum = value;
+    return result;
+}
 
-Fit fit(Simplex& simplex, const Objective& objective, int print_every, double min_rise,
-        MemoryReport& report, std::size_t n_cov = 3) {
-    Fit out;
-    out.params = centroid_of(simplex);
-    out.f_min = quadratic(out.params);
-    out.cov.assign(n_cov, -7.0);
-    const SurfaceSettings settings{static_cast<int>(n_cov), print_every, min_rise};
-    out.ifault = 0;
-    fit_quadratic_surface(simplex, out.params, out.f_min, out.cov, settings, objective, out.ifault,
-                          report.report);
-    return out;
+MinimiserResult fit(Simplex& simplex, const Objective& objective, double min_rise,
+                    MinimiserObserver* observer) {
+    const std::vector<double> centroid = centroid_of(simplex);
+    MinimiserResult result = handed_over(centroid, quadratic(centroid));
+    fit_quadratic_surface(simplex, min_rise, objective, result, observer);
+    return result;
 }
 
 const std::vector<std::vector<double>> off_centre = {{1.25, 1.75}, {1.75, 1.75}, {1.25, 2.5}};
@@ -76,21 +73,33 @@ TEST(QuadraticSurface, ExactOnAQuadratic) {
     Simplex simplex = make_simplex(off_centre, {1.0, 1.0}, quadratic);
     RecordedObjective calls(quadratic);
     MemoryReport report;
-    const Fit out = fit(simplex, calls.objective(), 0, 1.0E-6, report);
+    const MinimiserResult out = fit(simplex, calls.objective(), 1.0E-6, &report.observer);
 
-    EXPECT_EQ(out.ifault, 0);
+    EXPECT_EQ(out.fault_code, 0);
     // m(1), m(2), m(2, 1), then the surface's minimum.
     ASSERT_EQ(calls.calls.size(), 4U);
     EXPECT_EQ(calls.calls[0].point, (std::vector<double>{1.5, 1.75}));
     EXPECT_EQ(calls.calls[1].point, (std::vector<double>{1.25, 2.125}));
     EXPECT_EQ(calls.calls[2].point, (std::vector<double>{1.5, 2.125}));
-    EXPECT_NEAR(out.params[0], 1.0, 1.0E-14);
-    EXPECT_NEAR(out.params[1], 2.0, 1.0E-14);
-    EXPECT_EQ(out.params, calls.calls[3].point);
-    EXPECT_NEAR(out.f_min, 3.0, 1.0E-14);
-    EXPECT_NEAR(out.cov[0], 2.0 / 7.0, 1.0E-14);
-    EXPECT_NEAR(out.cov[1], -1.0 / 7.0, 1.0E-14);
-    EXPECT_NEAR(out.cov[2], 4.0 / 7.0, 1.0E-14);
+    EXPECT_NEAR(out.point[0], 1.0, 1.0E-14);
+    EXPECT_NEAR(out.point[1], 2.0, 1.0E-14);
+    EXPECT_EQ(out.point, calls.calls[3].point);
+    EXPECT_NEAR(out.minimum, 3.0, 1.0E-14);
+    EXPECT_EQ(out.surface_evaluations, 4);
+    EXPECT_EQ(out.rank, 2);
+    ASSERT_EQ(out.covariance.size(), 3U);
+    EXPECT_NEAR(out.covariance[0], 2.0 / 7.0, 1.0E-14);
+    EXPECT_NEAR(out.covariance[1], -1.0 / 7.0, 1.0E-14);
+    EXPECT_NEAR(out.covariance[2], 4.0 / 7.0, 1.0E-14);
+    // The information matrix is A itself, the correlation -1/sqrt(8).
+    ASSERT_EQ(out.information.size(), 3U);
+    EXPECT_NEAR(out.information[0], 4.0, 1.0E-13);
+    EXPECT_NEAR(out.information[1], 1.0, 1.0E-13);
+    EXPECT_NEAR(out.information[2], 2.0, 1.0E-13);
+    ASSERT_EQ(out.correlation.size(), 3U);
+    EXPECT_EQ(out.correlation[0], 1.0);
+    EXPECT_NEAR(out.correlation[1], -1.0 / std::sqrt(8.0), 1.0E-14);
+    EXPECT_EQ(out.correlation[2], 1.0);
 
     const auto& r = report.records();
     EXPECT_EQ(report.count(" QUADRATIC SURFACE FITTING ABOUT SUPPOSED MINIMUM"), 1U);
@@ -108,18 +117,19 @@ TEST(QuadraticSurface, ExactOnAQuadratic) {
     EXPECT_EQ(report.count(" A FURTHER   4 FUNCTION EVALUATIONS HAVE BEEN USED"), 1U);
 }
 
-TEST(QuadraticSurface, SilentReportStillFillsTheCovariance) {
+TEST(QuadraticSurface, WithoutAnObserverStillFillsTheMatrices) {
     Simplex simplex = make_simplex(off_centre, {1.0, 1.0}, quadratic);
     RecordedObjective calls(quadratic);
-    MemoryReport report;
-    const Fit out = fit(simplex, calls.objective(), -1, 1.0E-6, report);
+    const MinimiserResult out = fit(simplex, calls.objective(), 1.0E-6, nullptr);
 
-    EXPECT_TRUE(report.records().empty());
-    EXPECT_EQ(out.ifault, 0);
+    EXPECT_EQ(out.fault_code, 0);
     EXPECT_EQ(calls.calls.size(), 4U);
-    EXPECT_EQ(out.params, calls.calls[3].point);
-    EXPECT_NEAR(out.cov[0], 2.0 / 7.0, 1.0E-14);
-    EXPECT_NEAR(out.cov[2], 4.0 / 7.0, 1.0E-14);
+    EXPECT_EQ(out.point, calls.calls[3].point);
+    ASSERT_EQ(out.covariance.size(), 3U);
+    EXPECT_NEAR(out.covariance[0], 2.0 / 7.0, 1.0E-14);
+    EXPECT_NEAR(out.covariance[2], 4.0 / 7.0, 1.0E-14);
+    EXPECT_EQ(out.information.size(), 3U);
+    EXPECT_EQ(out.correlation.size(), 3U);
 }
 
 // A vertex as good as the centroid tells nothing of the curvature: it is
@@ -130,13 +140,14 @@ TEST(QuadraticSurface, PushesOutAVertexTooCloseToTheMinimum) {
     simplex.value(1) = quadratic(c);
     RecordedObjective calls(quadratic);
     MemoryReport report;
-    const Fit out = fit(simplex, calls.objective(), 0, 1.0E-6, report);
+    const MinimiserResult out = fit(simplex, calls.objective(), 1.0E-6, &report.observer);
 
     ASSERT_EQ(calls.calls.size(), 5U);
     EXPECT_EQ(calls.calls[0].point,
               (std::vector<double>{(1.75 - c[0]) + 1.75, (1.75 - c[1]) + 1.75}));
-    EXPECT_NEAR(out.params[0], 1.0, 1.0E-14);
-    EXPECT_NEAR(out.params[1], 2.0, 1.0E-14);
+    EXPECT_NEAR(out.point[0], 1.0, 1.0E-14);
+    EXPECT_NEAR(out.point[1], 2.0, 1.0E-14);
+    EXPECT_EQ(out.surface_evaluations, 5);
     EXPECT_EQ(report.count(" A FURTHER   5 FUNCTION EVALUATIONS HAVE BEEN USED"), 1U);
 }
 
@@ -151,20 +162,17 @@ TEST(QuadraticSurface, DifferenceEqualToMinRiseStopsThePushOut) {
     const std::vector<double> c = centroid_of(simplex);
     RecordedObjective calls([](std::span<const double>) { return 1.5; });
     MemoryReport report;
-    Fit out;
-    out.params = c;
-    out.f_min = 1.0;
-    out.cov.assign(3, -7.0);
-    fit_quadratic_surface(simplex, out.params, out.f_min, out.cov, SurfaceSettings{3, 0, 0.5},
-                          calls.objective(), out.ifault, report.report);
+    MinimiserResult out = handed_over(c, 1.0);
+    fit_quadratic_surface(simplex, 0.5, calls.objective(), out, &report.observer);
 
     ASSERT_EQ(calls.calls.size(), 6U);
     EXPECT_EQ(calls.calls[0].point, (std::vector<double>{(1.25 - c[0]) + 1.25, (1.75 - c[1]) + 1.75}));
     EXPECT_EQ(calls.calls[1].point, (std::vector<double>{(1.25 - c[0]) + 1.25, (2.5 - c[1]) + 2.5}));
-    EXPECT_EQ(out.ifault, 0);
-    EXPECT_EQ(out.params, c);  // 1.5 is not below f_min
-    EXPECT_EQ(out.f_min, 1.0);
-    EXPECT_EQ(out.cov, (std::vector<double>{0.0, 0.0, 0.0}));
+    EXPECT_EQ(out.fault_code, 0);
+    EXPECT_EQ(out.point, c);  // 1.5 is not below the minimum handed over
+    EXPECT_EQ(out.minimum, 1.0);
+    EXPECT_EQ(out.rank, 0);
+    EXPECT_EQ(out.covariance, (std::vector<double>{0.0, 0.0, 0.0}));
     EXPECT_EQ(report.count(" RANK OF INFORMATION MATRIX =  0"), 1U);
     EXPECT_EQ(report.count("True func. value"), 0U);
     EXPECT_EQ(report.count(" A FURTHER   6 FUNCTION EVALUATIONS HAVE BEEN USED"), 1U);
@@ -177,20 +185,17 @@ TEST(QuadraticSurface, PushOutGivesUpAfterAHundred) {
     for (int k = 0; k < 3; ++k) simplex.value(k) = 4.0;
     RecordedObjective calls([](std::span<const double>) { return 4.0; });
     MemoryReport report;
-    Fit out;
-    out.params = {0.0, 0.0};
-    out.f_min = 4.0;
-    out.cov.assign(3, -7.0);
-    fit_quadratic_surface(simplex, out.params, out.f_min, out.cov, SurfaceSettings{3, 0, 1.0E-6},
-                          calls.objective(), out.ifault, report.report);
+    MinimiserResult out = handed_over({0.0, 0.0}, 4.0);
+    fit_quadratic_surface(simplex, 1.0E-6, calls.objective(), out, &report.observer);
 
     ASSERT_EQ(calls.calls.size(), 100U);
     EXPECT_EQ(calls.calls[0].point, (std::vector<double>{-2.0, -2.0}));
     EXPECT_EQ(calls.calls[99].point, (std::vector<double>{std::ldexp(-1.0, 100), std::ldexp(-1.0, 100)}));
-    EXPECT_EQ(out.ifault, 2);
-    EXPECT_EQ(out.params, (std::vector<double>{0.0, 0.0}));
-    EXPECT_EQ(out.f_min, 4.0);
-    EXPECT_EQ(out.cov, (std::vector<double>{-7.0, -7.0, -7.0}));
+    EXPECT_EQ(out.fault_code, 2);
+    EXPECT_EQ(out.surface_evaluations, 100);
+    EXPECT_EQ(out.point, (std::vector<double>{0.0, 0.0}));
+    EXPECT_EQ(out.minimum, 4.0);
+    EXPECT_TRUE(out.covariance.empty());
     EXPECT_EQ(report.count(" MATRIX OF ESTIMATED SECOND DERIVATIVES NOT +VE DEFN."), 1U);
     EXPECT_EQ(report.count("A FURTHER"), 0U);
 }
@@ -198,24 +203,21 @@ TEST(QuadraticSurface, PushOutGivesUpAfterAHundred) {
 double saddle(std::span<const double> p) { return p[0] * p[0] - p[1] * p[1]; }
 
 TEST(QuadraticSurface, SaddleIsNotPositiveSemiDefinite) {
-    for (const int print_every : {0, -1}) {
+    for (const bool observed : {true, false}) {
         Simplex simplex = make_simplex({{0.0, 0.0}, {1.0, 0.0}, {0.0, 1.0}}, {1.0, 1.0}, saddle);
         RecordedObjective calls(saddle);
         MemoryReport report;
-        Fit out;
-        out.params = centroid_of(simplex);
-        out.f_min = saddle(out.params);
-        const std::vector<double> centroid = out.params;
-        out.cov.assign(3, -7.0);
-        fit_quadratic_surface(simplex, out.params, out.f_min, out.cov,
-                              SurfaceSettings{3, print_every, 0.0}, calls.objective(), out.ifault,
-                              report.report);
+        const std::vector<double> centroid = centroid_of(simplex);
+        MinimiserResult out = handed_over(centroid, saddle(centroid));
+        fit_quadratic_surface(simplex, 0.0, calls.objective(), out,
+                              observed ? &report.observer : nullptr);
 
-        EXPECT_EQ(out.ifault, 2);
+        EXPECT_EQ(out.fault_code, 2);
         EXPECT_EQ(calls.calls.size(), 3U);  // the midpoints only
-        EXPECT_EQ(out.params, centroid);
-        EXPECT_EQ(out.cov, (std::vector<double>{-7.0, -7.0, -7.0}));
-        if (print_every < 0) {
+        EXPECT_EQ(out.surface_evaluations, 3);
+        EXPECT_EQ(out.point, centroid);
+        EXPECT_TRUE(out.covariance.empty());
+        if (!observed) {
             EXPECT_TRUE(report.records().empty());
         } else {
             EXPECT_EQ(report.normalised_records(),
@@ -233,21 +235,24 @@ TEST(QuadraticSurface, FixedParameterHasZeroRowAndColumn) {
                                    {1.0, 0.0, 1.0}, quadratic);
     RecordedObjective calls(quadratic);
     MemoryReport report;
-    const Fit out = fit(simplex, calls.objective(), 0, 1.0E-6, report, 6);
+    const MinimiserResult out = fit(simplex, calls.objective(), 1.0E-6, &report.observer);
 
-    EXPECT_EQ(out.ifault, 0);
+    EXPECT_EQ(out.fault_code, 0);
     EXPECT_EQ(calls.calls.size(), 4U);
     for (const Evaluation& e : calls.calls) EXPECT_EQ(e.point[1], 5.0);
-    EXPECT_NEAR(out.params[0], 1.0, 1.0E-14);
-    EXPECT_EQ(out.params[1], 5.0);
-    EXPECT_NEAR(out.params[2], 2.0, 1.0E-14);
+    EXPECT_NEAR(out.point[0], 1.0, 1.0E-14);
+    EXPECT_EQ(out.point[1], 5.0);
+    EXPECT_NEAR(out.point[2], 2.0, 1.0E-14);
+    EXPECT_EQ(out.rank, 2);
     // (1,1) (2,1) (2,2) (3,1) (3,2) (3,3)
-    EXPECT_NEAR(out.cov[0], 2.0 / 7.0, 1.0E-14);
-    EXPECT_EQ(out.cov[1], 0.0);
-    EXPECT_EQ(out.cov[2], 0.0);
-    EXPECT_NEAR(out.cov[3], -1.0 / 7.0, 1.0E-14);
-    EXPECT_EQ(out.cov[4], 0.0);
-    EXPECT_NEAR(out.cov[5], 4.0 / 7.0, 1.0E-14);
+    const std::vector<double>& cov = out.covariance;
+    ASSERT_EQ(cov.size(), 6U);
+    EXPECT_NEAR(cov[0], 2.0 / 7.0, 1.0E-14);
+    EXPECT_EQ(cov[1], 0.0);
+    EXPECT_EQ(cov[2], 0.0);
+    EXPECT_NEAR(cov[3], -1.0 / 7.0, 1.0E-14);
+    EXPECT_EQ(cov[4], 0.0);
+    EXPECT_NEAR(cov[5], 4.0 / 7.0, 1.0E-14);
     EXPECT_EQ(report.count(" RANK OF INFORMATION MATRIX =  2"), 1U);
     // The correlation matrix shows 0 for the fixed parameter's variance.
     const std::size_t correlation = report.index_of(" CORRELATION MATRIX:-");
@@ -277,19 +282,18 @@ TEST(QuadraticSurface, SevenParametersPrintEachMatrixInTwoBlocks) {
     Simplex simplex = make_simplex(vertices, std::vector<double>(7, 1.0), seven_bowl);
     RecordedObjective calls(seven_bowl);
     MemoryReport report;
-    Fit out;
-    out.params = centroid_of(simplex);
-    out.f_min = seven_bowl(out.params);
-    out.cov.assign(28, -7.0);
-    fit_quadratic_surface(simplex, out.params, out.f_min, out.cov, SurfaceSettings{28, 0, 1.0E-6},
-                          calls.objective(), out.ifault, report.report);
+    const std::vector<double> centroid = centroid_of(simplex);
+    MinimiserResult out = handed_over(centroid, seven_bowl(centroid));
+    fit_quadratic_surface(simplex, 1.0E-6, calls.objective(), out, &report.observer);
 
-    EXPECT_EQ(out.ifault, 0);
+    EXPECT_EQ(out.fault_code, 0);
     EXPECT_EQ(calls.calls.size(), 7U + 21U + 1U);
+    ASSERT_EQ(out.covariance.size(), 28U);
     for (int r = 1; r <= 7; ++r) {
         for (int c = 1; c <= r; ++c) {
             const double expected = r == c ? 1.0 / (2.0 * r) : 0.0;
-            EXPECT_NEAR(out.cov[static_cast<std::size_t>(r * (r - 1) / 2 + c - 1)], expected, 1.0E-13)
+            EXPECT_NEAR(out.covariance[static_cast<std::size_t>(r * (r - 1) / 2 + c - 1)], expected,
+                        1.0E-13)
                 << r << "," << c;
         }
     }
@@ -327,19 +331,20 @@ TEST(QuadraticSurface, AfterTheSearchGivesTheInverseHessian) {
     };
     RecordedObjective calls(bowl);
     MemoryReport report;
-    std::vector<double> params{3.0, 0.0};
-    double f_min = 0.0;
-    std::array<double, 3> cov{-7.0, -7.0, -7.0};
-    int ifault = -1;
-    minimise(params, std::vector<double>{1.0E-4, 1.0E-4}, 2, 3, f_min, 50000, 1, 1.0E-6, 10, 1,
-             1.0E-6, cov, calls.objective(), ifault, report.report);
+    const MinimiserSettings settings{.max_evals = 50000, .print_every = 1, .stop_tol = 1.0E-6,
+                                     .check_every = 10, .fit_quadratic = true, .min_rise = 1.0E-6};
+    const MinimiserResult result = minimise(calls.objective(), std::vector<double>{3.0, 0.0},
+                                            std::vector<double>{1.0E-4, 1.0E-4}, 2, settings,
+                                            &report.observer);
 
-    EXPECT_EQ(ifault, 0);
-    EXPECT_NEAR(params[0], 1.0, 1.0E-3);
-    EXPECT_NEAR(params[1], 2.0, 1.0E-3);
-    EXPECT_NEAR(cov[0], 0.5, 0.5E-6);
-    EXPECT_NEAR(cov[1], 0.0, 1.0E-6);
-    EXPECT_NEAR(cov[2], 0.25, 0.25E-6);
+    EXPECT_EQ(result.fault_code, 0);
+    EXPECT_NEAR(result.point[0], 1.0, 1.0E-3);
+    EXPECT_NEAR(result.point[1], 2.0, 1.0E-3);
+    ASSERT_EQ(result.covariance.size(), 3U);
+    EXPECT_NEAR(result.covariance[0], 0.5, 0.5E-6);
+    EXPECT_NEAR(result.covariance[1], 0.0, 1.0E-6);
+    EXPECT_NEAR(result.covariance[2], 0.25, 0.25E-6);
+    EXPECT_EQ(result.evaluations + result.surface_evaluations, static_cast<int>(calls.calls.size()));
     EXPECT_EQ(report.count(" RANK OF INFORMATION MATRIX =  2"), 1U);
     // The surface stage's own count restarts at 0.
     const std::size_t surface = report.index_of(" QUADRATIC SURFACE FITTING ABOUT SUPPOSED MINIMUM");

@@ -22,29 +22,14 @@ double bowl(std::span<const double> p) {
     return dx * dx + 2.0 * (dy * dy);
 }
 
-struct Settings {
-    int max_evals = 1000;
-    int print_every = -1;
-    double stop_tol = 1.0E-3;
-    int check_every = 2;
-    int fit_quadratic = 0;
-};
+// A short search: a test every two iterations, a coarse tolerance and no
+// surface fit.
+constexpr MinimiserSettings search_only{.max_evals = 1000, .print_every = -1, .stop_tol = 1.0E-3,
+                                        .check_every = 2, .fit_quadratic = false, .min_rise = 1.0E-6};
 
-struct Outcome {
-    std::vector<double> params;
-    double f_min = -1.0;
-    int ifault = -1;
-    std::array<double, 3> cov_packed{-7.0, -7.0, -7.0};
-};
-
-Outcome run(std::vector<double> start, std::vector<double> step, const Objective& objective,
-            const Settings& s, MemoryReport& report) {
-    Outcome out;
-    out.params = std::move(start);
-    minimise(out.params, step, static_cast<int>(out.params.size()), 3, out.f_min, s.max_evals,
-             s.print_every, s.stop_tol, s.check_every, s.fit_quadratic, 1.0E-6, out.cov_packed,
-             objective, out.ifault, report.report);
-    return out;
+MinimiserResult run(const std::vector<double>& start, const std::vector<double>& step,
+                    const Objective& objective, const MinimiserSettings& s, MemoryReport& report) {
+    return minimise(objective, start, step, static_cast<int>(start.size()), s, &report.observer);
 }
 
 // The bowl (x - 1)^2 + 2 (y - 2)^2 from (3, 0) with steps 1, a test every two
@@ -93,7 +78,7 @@ const std::vector<Evaluation> bowl_trace = {
 TEST(SimplexSearch, BowlTraceIsEveryEvaluationInOrder) {
     RecordedObjective bowl_calls(bowl);
     MemoryReport report;
-    const Outcome out = run({3.0, 0.0}, {1.0, 1.0}, bowl_calls.objective(), Settings{}, report);
+    const MinimiserResult out = run({3.0, 0.0}, {1.0, 1.0}, bowl_calls.objective(), search_only, report);
 
     ASSERT_EQ(bowl_calls.calls.size(), bowl_trace.size());
     for (std::size_t i = 0; i < bowl_trace.size(); ++i) {
@@ -102,10 +87,12 @@ TEST(SimplexSearch, BowlTraceIsEveryEvaluationInOrder) {
         EXPECT_EQ(bowl_calls.calls[i].value, bowl_trace[i].value);
     }
     // The centroid of the final simplex and its value are returned.
-    EXPECT_EQ(out.ifault, 0);
-    EXPECT_EQ(out.params, bowl_trace.back().point);
-    EXPECT_EQ(out.f_min, bowl_trace.back().value);
-    EXPECT_EQ(out.cov_packed, (std::array<double, 3>{-7.0, -7.0, -7.0}));
+    EXPECT_EQ(out.fault_code, 0);
+    EXPECT_EQ(out.point, bowl_trace.back().point);
+    EXPECT_EQ(out.minimum, bowl_trace.back().value);
+    EXPECT_EQ(out.evaluations, static_cast<int>(bowl_trace.size()));
+    EXPECT_EQ(out.surface_evaluations, 0);
+    EXPECT_TRUE(out.covariance.empty());
     EXPECT_TRUE(report.records().empty());
 }
 
@@ -125,10 +112,10 @@ TEST_P(SimplexIteration, EvaluatesAndReplacesAsTheValuesDecide) {
     const IterationCase& c = GetParam();
     RecordedObjective scripted(scripted_values(c.values));
     MemoryReport report;
-    Settings s;
+    MinimiserSettings s = search_only;
     s.check_every = 1;
     s.max_evals = static_cast<int>(3 + c.iteration.size()) - 1;
-    const Outcome out = run({0.0, 0.0}, {1.0, 1.0}, scripted.objective(), s, report);
+    const MinimiserResult out = run({0.0, 0.0}, {1.0, 1.0}, scripted.objective(), s, report);
 
     std::vector<std::vector<double>> points;
     for (const Evaluation& e : scripted.calls) points.push_back(e.point);
@@ -136,8 +123,8 @@ TEST_P(SimplexIteration, EvaluatesAndReplacesAsTheValuesDecide) {
     expected.insert(expected.end(), c.iteration.begin(), c.iteration.end());
     expected.push_back(c.centroid);
     EXPECT_EQ(points, expected);
-    EXPECT_EQ(out.ifault, 1);
-    EXPECT_EQ(out.params, c.centroid);
+    EXPECT_EQ(out.fault_code, 1);
+    EXPECT_EQ(out.point, c.centroid);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -183,7 +170,7 @@ std::vector<int> progress_numbers(const std::vector<std::string>& records) {
 TEST(SimplexReport, PrintEveryThreeShowsEveryInitialVertexThenEachThirdEvaluation) {
     RecordedObjective bowl_calls(bowl);
     MemoryReport report;
-    Settings s;
+    MinimiserSettings s = search_only;
     s.print_every = 3;
     run({3.0, 0.0}, {1.0, 1.0}, bowl_calls.objective(), s, report);
 
@@ -200,7 +187,7 @@ TEST(SimplexReport, PrintEveryThreeShowsEveryInitialVertexThenEachThirdEvaluatio
 TEST(SimplexReport, PrintEveryZeroWritesOnlyTheBlocks) {
     RecordedObjective bowl_calls(bowl);
     MemoryReport report;
-    Settings s;
+    MinimiserSettings s = search_only;
     s.print_every = 0;
     run({3.0, 0.0}, {1.0, 1.0}, bowl_calls.objective(), s, report);
 
@@ -221,9 +208,9 @@ TEST(SimplexReport, NegativePrintEveryWritesNothingEvenAtTheLimit) {
     for (const int max_evals : {1000, 5}) {
         RecordedObjective bowl_calls(bowl);
         MemoryReport report;
-        Settings s;
+        MinimiserSettings s = search_only;
         s.max_evals = max_evals;
-        s.fit_quadratic = 1;
+        s.fit_quadratic = true;
         run({3.0, 0.0}, {1.0, 1.0}, bowl_calls.objective(), s, report);
         EXPECT_TRUE(report.records().empty()) << "max_evals " << max_evals;
     }
@@ -234,17 +221,18 @@ TEST(SimplexReport, NegativePrintEveryWritesNothingEvenAtTheLimit) {
 TEST(SimplexSearch, LimitMetExactlyAtAPassingTestEndsWithFaultOne) {
     RecordedObjective bowl_calls(bowl);
     MemoryReport report;
-    Settings s;
+    MinimiserSettings s = search_only;
     s.max_evals = 29;
     s.print_every = 0;
-    s.fit_quadratic = 1;
-    const Outcome out = run({3.0, 0.0}, {1.0, 1.0}, bowl_calls.objective(), s, report);
+    s.fit_quadratic = true;
+    const MinimiserResult out = run({3.0, 0.0}, {1.0, 1.0}, bowl_calls.objective(), s, report);
 
-    EXPECT_EQ(out.ifault, 1);
+    EXPECT_EQ(out.fault_code, 1);
     ASSERT_EQ(bowl_calls.calls.size(), 30U);
-    EXPECT_EQ(out.params, bowl_trace[29].point);
-    EXPECT_EQ(out.f_min, bowl_trace[29].value);
-    EXPECT_EQ(out.cov_packed, (std::array<double, 3>{-7.0, -7.0, -7.0}));
+    EXPECT_EQ(out.point, bowl_trace[29].point);
+    EXPECT_EQ(out.minimum, bowl_trace[29].value);
+    EXPECT_EQ(out.evaluations, 30);
+    EXPECT_TRUE(out.covariance.empty());
     ASSERT_EQ(report.records().size(), 5U);
     EXPECT_EQ(report.records()[0], " NO. OF FUNCTION EVALUATIONS EXCEEDS   29");
     EXPECT_EQ(report.records()[1].rfind(" RMS OF FUNCTION VALUES OF LAST SIMPLEX =", 0), 0U);
@@ -257,12 +245,12 @@ TEST(SimplexSearch, LimitMetExactlyAtAPassingTestEndsWithFaultOne) {
 TEST(SimplexSearch, LimitIsExaminedOnlyAtTests) {
     RecordedObjective bowl_calls(bowl);
     MemoryReport report;
-    Settings s;
+    MinimiserSettings s = search_only;
     s.max_evals = 4;
     s.check_every = 3;
-    const Outcome out = run({3.0, 0.0}, {1.0, 1.0}, bowl_calls.objective(), s, report);
+    const MinimiserResult out = run({3.0, 0.0}, {1.0, 1.0}, bowl_calls.objective(), s, report);
     // Three iterations (evaluations 4 to 8), then the centroid.
-    EXPECT_EQ(out.ifault, 1);
+    EXPECT_EQ(out.fault_code, 1);
     ASSERT_EQ(bowl_calls.calls.size(), 9U);
     for (std::size_t i = 0; i < 8; ++i) EXPECT_EQ(bowl_calls.calls[i].point, bowl_trace[i].point);
 }
@@ -275,20 +263,20 @@ TEST(SimplexSearch, FixedParameterKeepsItsStartEverywhere) {
         return dx * dx + 3.0 * (dz * dz) + p[1];
     });
     MemoryReport report;
-    Settings s;
+    MinimiserSettings s = search_only;
     s.stop_tol = 1.0E-8;
-    const Outcome out = run({0.0, fixed, 0.0}, {0.5, 0.0, 0.5}, calls.objective(), s, report);
+    const MinimiserResult out = run({0.0, fixed, 0.0}, {0.5, 0.0, 0.5}, calls.objective(), s, report);
 
-    EXPECT_EQ(out.ifault, 0);
+    EXPECT_EQ(out.fault_code, 0);
     ASSERT_GT(calls.calls.size(), 3U);
     // Two varied parameters: a simplex of three vertices, whose centroids of
     // two vertices hold the fixed value exactly.
     EXPECT_EQ(calls.calls[1].point, (std::vector<double>{0.5, fixed, 0.0}));
     EXPECT_EQ(calls.calls[2].point, (std::vector<double>{0.0, fixed, 0.5}));
     for (const Evaluation& e : calls.calls) EXPECT_EQ(e.point[1], fixed);
-    EXPECT_EQ(out.params[1], fixed);
-    EXPECT_NEAR(out.params[0], 1.0, 1.0E-3);
-    EXPECT_NEAR(out.params[2], -1.0, 1.0E-3);
+    EXPECT_EQ(out.point[1], fixed);
+    EXPECT_NEAR(out.point[0], 1.0, 1.0E-3);
+    EXPECT_NEAR(out.point[2], -1.0, 1.0E-3);
 }
 
 TEST(SimplexSearch, FixedParameterKeepsItsStartExactlyBesideThreeVariedOnes) {
@@ -300,62 +288,78 @@ TEST(SimplexSearch, FixedParameterKeepsItsStartExactlyBesideThreeVariedOnes) {
         return dx * dx + 2.0 * (dy * dy) + 3.0 * (dz * dz) + p[1];
     });
     MemoryReport report;
-    const Outcome out =
-        run({0.0, fixed, 0.0, 0.0}, {0.5, 0.0, 0.5, 0.5}, calls.objective(), Settings{}, report);
-    EXPECT_EQ(out.ifault, 0);
+    const MinimiserResult out =
+        run({0.0, fixed, 0.0, 0.0}, {0.5, 0.0, 0.5, 0.5}, calls.objective(), search_only, report);
+    EXPECT_EQ(out.fault_code, 0);
     for (const Evaluation& e : calls.calls) ASSERT_EQ(e.point[1], fixed);
-    EXPECT_EQ(out.params[1], fixed);
+    EXPECT_EQ(out.point[1], fixed);
 }
 
 TEST(SimplexSearch, AllStepsZeroEvaluatesOnceAtTheStart) {
     RecordedObjective calls(bowl);
     MemoryReport report;
-    Settings s;
+    MinimiserSettings s = search_only;
     s.print_every = 1;
-    s.fit_quadratic = 1;
-    const Outcome out = run({3.0, 0.0}, {0.0, 0.0}, calls.objective(), s, report);
+    s.fit_quadratic = true;
+    const MinimiserResult out = run({3.0, 0.0}, {0.0, 0.0}, calls.objective(), s, report);
 
-    EXPECT_EQ(out.ifault, 0);
+    EXPECT_EQ(out.fault_code, 0);
     ASSERT_EQ(calls.calls.size(), 1U);
-    EXPECT_EQ(out.params, (std::vector<double>{3.0, 0.0}));
-    EXPECT_EQ(out.f_min, 12.0);
+    EXPECT_EQ(out.point, (std::vector<double>{3.0, 0.0}));
+    EXPECT_EQ(out.minimum, 12.0);
+    EXPECT_EQ(out.evaluations, 1);
     ASSERT_EQ(report.records().size(), 2U);  // the header only
     EXPECT_EQ(report.records()[0], " PROGRESS REPORT EVERY   1 FUNCTION EVALUATIONS");
     EXPECT_EQ(report.records()[1], " EVAL.  FUNC.               PARAMETER VALUES");
 }
 
+// n_params must lie in 1 to max_params and within the start and the steps;
+// check_every must be at least 1, and that fault wins over the other.
 struct CheckCase {
+    const char* name;
     int n_params;
+    std::size_t start_size;
+    std::size_t step_size;
     int check_every;
-    int ifault;
+    int fault_code;
 };
 
 class ArgumentChecks : public ::testing::TestWithParam<CheckCase> {};
 
-TEST_P(ArgumentChecks, FailBeforeAnyEvaluationButAfterTheHeader) {
+TEST_P(ArgumentChecks, FailBeforeAnyEvaluationButAfterTheHeaderAndReturnTheStart) {
     const CheckCase& c = GetParam();
     RecordedObjective calls(bowl);
     MemoryReport report;
-    std::vector<double> params{3.0, 0.0};
-    const std::vector<double> step{1.0, 1.0};
-    double f_min = -5.0;
-    std::array<double, 3> cov{-7.0, -7.0, -7.0};
-    int ifault = -1;
-    minimise(params, step, c.n_params, 3, f_min, 1000, 1, 1.0E-6, c.check_every, 1, 1.0E-6, cov,
-             calls.objective(), ifault, report.report);
+    std::vector<double> start(c.start_size);
+    for (std::size_t i = 0; i < start.size(); ++i) start[i] = 3.0 - static_cast<double>(i);
+    const std::vector<double> step(c.step_size, 1.0);
+    MinimiserSettings s = search_only;
+    s.print_every = 1;
+    s.check_every = c.check_every;
+    s.fit_quadratic = true;
+    const MinimiserResult out = minimise(calls.objective(), start, step, c.n_params, s, &report.observer);
 
-    EXPECT_EQ(ifault, c.ifault);
+    EXPECT_EQ(out.fault_code, c.fault_code);
     EXPECT_TRUE(calls.calls.empty());
-    EXPECT_EQ(params, (std::vector<double>{3.0, 0.0}));
-    EXPECT_EQ(f_min, -5.0);
-    EXPECT_EQ(cov, (std::array<double, 3>{-7.0, -7.0, -7.0}));
+    EXPECT_EQ(out.point, start);
+    EXPECT_EQ(out.evaluations, 0);
+    EXPECT_TRUE(out.covariance.empty());
     ASSERT_EQ(report.records().size(), 2U);
     EXPECT_EQ(report.records()[0], " PROGRESS REPORT EVERY   1 FUNCTION EVALUATIONS");
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, ArgumentChecks,
-                         ::testing::Values(CheckCase{0, 10, 3}, CheckCase{2, 0, 4},
-                                           CheckCase{0, 0, 4}, CheckCase{-1, -3, 4}));
+INSTANTIATE_TEST_SUITE_P(
+    Faults, ArgumentChecks,
+    ::testing::Values(CheckCase{"NoParameters", 0, 2, 2, 10, 3},
+                      CheckCase{"NegativeCount", -1, 2, 2, 10, 3},
+                      CheckCase{"AboveTheCapacity", max_params + 1, 21, 21, 10, 3},
+                      CheckCase{"BeyondTheStart", 3, 2, 3, 10, 3},
+                      CheckCase{"BeyondTheSteps", 3, 3, 2, 10, 3},
+                      CheckCase{"NoTests", 2, 2, 2, 0, 4},
+                      CheckCase{"NoParametersAndNoTests", 0, 2, 2, 0, 4},
+                      CheckCase{"BothNegative", -1, 2, 2, -3, 4},
+                      CheckCase{"AboveTheCapacityAndNoTests", max_params + 1, 21, 21, 0, 4}),
+    [](const ::testing::TestParamInfo<CheckCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tarnek::testing

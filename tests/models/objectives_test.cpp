@@ -1,34 +1,34 @@
 #include "models/objectives.hpp"
-#include "runtime/run_ended.hpp"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
-#include <initializer_list>
 #include <limits>
+#include <span>
+#include <vector>
 
 #include "models/series_fits.hpp"
+#include "runtime/run_ended.hpp"
 #include "support/memory_records.hpp"
 #include "support/observation_sets.hpp"
 
 namespace tarnek {
 namespace {
 
-using testing::make_set;
 using testing::RecordingFaults;
 using testing::worked_example;
 
 // The same data with an observation of another carbon type in the middle.
-ObservationSet worked_example_with_type14() {
-    return make_set({{0.05, 0.95, 12}, {0.20, 0.90, 12}, {0.30, 5.0, 14}, {0.50, 0.88, 12},
-                     {0.05, 0.07, 13}, {0.20, 0.11, 13}, {0.50, 0.14, 13}});
+std::vector<Observation> worked_example_with_type14() {
+    return {{0.05, 0.95, 12}, {0.20, 0.90, 12}, {0.30, 5.0, 14}, {0.50, 0.88, 12},
+            {0.05, 0.07, 13}, {0.20, 0.11, 13}, {0.50, 0.14, 13}};
 }
 
 constexpr std::array<double, 2> example_params{0.15, 0.05};
 
-using ObjectiveFn = void (*)(const ObservationSet&, FaultReporter&, std::span<const double>,
-                             double&);
+using ObjectiveFn = void (*)(std::span<const Observation>, FaultReporter&,
+                             std::span<const double>, double&);
 
 struct ModelCase {
     const char* name;
@@ -43,7 +43,7 @@ constexpr std::array<ModelCase, 3> model_cases{{
     {"model 3", objective_model3, -32.46001, -36.90333},
 }};
 
-double evaluate(ObjectiveFn objective, const ObservationSet& data, FaultReporter& faults,
+double evaluate(ObjectiveFn objective, std::span<const Observation> data, FaultReporter& faults,
                 std::span<const double> params) {
     double value = std::numeric_limits<double>::quiet_NaN();
     objective(data, faults, params, value);
@@ -51,7 +51,7 @@ double evaluate(ObjectiveFn objective, const ObservationSet& data, FaultReporter
 }
 
 TEST(SeriesFits, WorkedExampleClosedFormValues) {
-    const ObservationSet data = worked_example();
+    const std::vector<Observation> data = worked_example();
     const ConstantTotalFit constant = fit_constant_total(data, 0.15, 0.05);
     EXPECT_EQ(constant.n12, 3);
     EXPECT_NEAR(constant.a_hat, 1.0204545, 1e-7);
@@ -68,8 +68,8 @@ TEST(SeriesFits, WorkedExampleClosedFormValues) {
 }
 
 TEST(SeriesFits, OtherCarbonTypeEntersNoSum) {
-    const ObservationSet six = worked_example();
-    const ObservationSet seven = worked_example_with_type14();
+    const std::vector<Observation> six = worked_example();
+    const std::vector<Observation> seven = worked_example_with_type14();
 
     const ConstantTotalFit c6 = fit_constant_total(six, 0.15, 0.05);
     const ConstantTotalFit c7 = fit_constant_total(seven, 0.15, 0.05);
@@ -101,7 +101,7 @@ TEST(Objectives, WorkedExampleValues) {
 }
 
 TEST(Objectives, RepeatedAndInterleavedCallsGiveTheSameValue) {
-    const ObservationSet data = worked_example_with_type14();
+    const std::vector<Observation> data = worked_example_with_type14();
     constexpr std::array<double, 2> elsewhere{0.4, 0.9};
     for (const ModelCase& c : model_cases) {
         SCOPED_TRACE(c.name);
@@ -126,14 +126,14 @@ TEST(Objectives, OnlyFirstTwoParametersAreRead) {
 // Data sets where a logarithm may meet zero or a not-a-number.
 struct DegenerateCase {
     const char* name;
-    ObservationSet data;
+    std::vector<Observation> data;
     std::array<double, 2> params;
     ObjectiveFn objective;
     std::size_t log_faults;  // 4/37 raised by one evaluation
 };
 
-const ObservationSet only_13c = make_set({{0.05, 0.07, 13}, {0.20, 0.11, 13}, {0.50, 0.14, 13}});
-const ObservationSet only_12c = make_set({{0.05, 0.95, 12}, {0.20, 0.90, 12}, {0.50, 0.88, 12}});
+const std::vector<Observation> only_13c = {{0.05, 0.07, 13}, {0.20, 0.11, 13}, {0.50, 0.14, 13}};
+const std::vector<Observation> only_12c = {{0.05, 0.95, 12}, {0.20, 0.90, 12}, {0.50, 0.88, 12}};
 // K + conc = 0 at the first observation of each series: the 12C sum becomes a
 // not-a-number (its logarithm faults), the 13C sum infinite (its logarithm does not).
 constexpr std::array<double, 2> pole_params{0.15, -0.05};

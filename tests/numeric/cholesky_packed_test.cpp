@@ -33,15 +33,17 @@ Factorisation factorise(const std::vector<double>& matrix, int order, Storage st
     Factorisation out;
     out.pivot_accuracy.assign(order, unwritten_accuracy);
     out.matrix_after = matrix;
+    FactorisationResult result;
     if (storage == Storage::in_place) {
-        cholesky_packed(out.matrix_after, order, out.matrix_after, out.nullity, out.ifault,
-                        out.rmax, out.pivot_accuracy);
+        result = cholesky_packed(out.matrix_after, order, out.matrix_after, out.pivot_accuracy);
         out.factor = out.matrix_after;
     } else {
         out.factor.assign(matrix.size(), unwritten_factor);
-        cholesky_packed(out.matrix_after, order, out.factor, out.nullity, out.ifault, out.rmax,
-                        out.pivot_accuracy);
+        result = cholesky_packed(out.matrix_after, order, out.factor, out.pivot_accuracy);
     }
+    out.nullity = result.nullity;
+    out.ifault = result.ifault;
+    out.rmax = result.rmax;
     return out;
 }
 
@@ -185,13 +187,9 @@ TEST(CholeskyPacked, OrderBelowOneWritesNothingButTheFaultCode) {
         std::vector<double> factor = {unwritten_factor};
         std::vector<double> pivot_accuracy = {unwritten_accuracy};
         const std::vector<double> matrix = {4.0};
-        int nullity = -9;
-        int ifault = -9;
-        double rmax = -1.0;
-        cholesky_packed(matrix, order, factor, nullity, ifault, rmax, pivot_accuracy);
-        EXPECT_EQ(1, ifault);
-        EXPECT_EQ(-9, nullity);
-        EXPECT_EQ(-1.0, rmax);
+        const FactorisationResult result = cholesky_packed(matrix, order, factor, pivot_accuracy);
+        EXPECT_EQ(1, result.ifault);
+        EXPECT_EQ(0, result.nullity);
         EXPECT_EQ(unwritten_factor, factor[0]);
         EXPECT_EQ(unwritten_accuracy, pivot_accuracy[0]);
     }

@@ -33,30 +33,23 @@ TEST(NormalTail, KnownAreasAndDensities) {
     };
     for (const TailCase& c : cases) {
         SCOPED_TRACE(c.z);
-        double p = -1.0;
-        double q = -1.0;
-        double pdf = -1.0;
-        normal_tail(c.z, p, q, pdf);
-        EXPECT_NEAR(c.p, p, c.tolerance);
-        EXPECT_NEAR(c.q, q, c.tolerance);
-        EXPECT_NEAR(c.pdf, pdf, c.tolerance);
+        const NormalTail areas = normal_tail(c.z);
+        EXPECT_NEAR(c.p, areas.p, c.tolerance);
+        EXPECT_NEAR(c.q, areas.q, c.tolerance);
+        EXPECT_NEAR(c.pdf, areas.pdf, c.tolerance);
     }
 }
 
 // 12.7 itself is still computed; just beyond, the tail is exactly zero.
 TEST(NormalTail, CutOffAtTwelvePointSeven) {
-    double p = -1.0;
-    double q = -1.0;
-    double pdf = -1.0;
-    normal_tail(12.7, p, q, pdf);
-    EXPECT_NEAR(2.956485E-37, q, 1e-6 * 2.956485E-37);
-    EXPECT_EQ(1.0, p);
-    EXPECT_GT(pdf, 0.0);
+    const NormalTail plus = normal_tail(12.7);
+    EXPECT_NEAR(2.956485E-37, plus.q, 1e-6 * 2.956485E-37);
+    EXPECT_EQ(1.0, plus.p);
+    EXPECT_GT(plus.pdf, 0.0);
 
-    const double minus = -12.7;
-    normal_tail(minus, p, q, pdf);
-    EXPECT_NEAR(2.956485E-37, p, 1e-6 * 2.956485E-37);
-    EXPECT_EQ(1.0, q);
+    const NormalTail minus = normal_tail(-12.7);
+    EXPECT_NEAR(2.956485E-37, minus.p, 1e-6 * 2.956485E-37);
+    EXPECT_EQ(1.0, minus.q);
 }
 
 // Bit patterns worked out separately in double arithmetic (with the C library's
@@ -80,37 +73,29 @@ TEST(NormalTail, ExactBits) {
     };
     for (const Bits& c : cases) {
         SCOPED_TRACE(c.z);
-        double p = -1.0;
-        double q = -1.0;
-        double pdf = -1.0;
-        normal_tail(c.z, p, q, pdf);
-        EXPECT_EQ(c.p, std::bit_cast<std::uint64_t>(p));
-        EXPECT_EQ(c.q, std::bit_cast<std::uint64_t>(q));
-        EXPECT_EQ(c.pdf, std::bit_cast<std::uint64_t>(pdf));
+        const NormalTail areas = normal_tail(c.z);
+        EXPECT_EQ(c.p, std::bit_cast<std::uint64_t>(areas.p));
+        EXPECT_EQ(c.q, std::bit_cast<std::uint64_t>(areas.q));
+        EXPECT_EQ(c.pdf, std::bit_cast<std::uint64_t>(areas.pdf));
     }
 }
 
 TEST(NormalTail, TailsAddToExactlyOne) {
     for (int step = -1400; step <= 1400; ++step) {
         const double z = step / 100.0 + 0.003;
-        double p = -1.0;
-        double q = -1.0;
-        double pdf = -1.0;
-        normal_tail(z, p, q, pdf);
-        EXPECT_EQ(1.0, p + q) << "z = " << z;
-        EXPECT_GE(pdf, 0.0);
+        const NormalTail areas = normal_tail(z);
+        EXPECT_EQ(1.0, areas.p + areas.q) << "z = " << z;
+        EXPECT_GE(areas.pdf, 0.0);
     }
 }
 
 TEST(NormalTail, NotANumberLeavesTheLowerTailAsItWas) {
     const double z = std::numeric_limits<double>::quiet_NaN();
-    double p = 0.25;
-    double q = -1.0;
-    double pdf = -1.0;
-    normal_tail(z, p, q, pdf);
-    EXPECT_EQ(0.25, p);
-    EXPECT_TRUE(std::isnan(q));
-    EXPECT_TRUE(std::isnan(pdf));
+    const NormalTail areas = normal_tail(z, NormalTail{0.25, -1.0, -1.0});
+    EXPECT_EQ(0.25, areas.p);
+    EXPECT_TRUE(std::isnan(areas.q));
+    EXPECT_TRUE(std::isnan(areas.pdf));
+    EXPECT_EQ(0.0, normal_tail(z).p);
 }
 
 }  // namespace

@@ -31,15 +31,17 @@ Inversion invert(const std::vector<double>& matrix, int order, Storage storage) 
     Inversion out;
     std::vector<double> work(order > 0 ? order : 1, unwritten);
     out.matrix_after = matrix;
+    FactorisationResult result;
     if (storage == Storage::in_place) {
-        symmetric_inverse(out.matrix_after, order, out.matrix_after, work, out.nullity,
-                          out.ifault, out.rmax);
+        result = symmetric_inverse(out.matrix_after, order, out.matrix_after, work);
         out.inverse = out.matrix_after;
     } else {
         out.inverse.assign(matrix.size(), unwritten);
-        symmetric_inverse(out.matrix_after, order, out.inverse, work, out.nullity, out.ifault,
-                          out.rmax);
+        result = symmetric_inverse(out.matrix_after, order, out.inverse, work);
     }
+    out.nullity = result.nullity;
+    out.ifault = result.ifault;
+    out.rmax = result.rmax;
     return out;
 }
 
@@ -231,13 +233,9 @@ TEST(SymmetricInverse, OrderBelowOneWritesNothingButTheFaultCode) {
         std::vector<double> inverse = {unwritten};
         std::vector<double> work = {unwritten};
         const std::vector<double> matrix = {4.0};
-        int nullity = -9;
-        int ifault = -9;
-        double rmax = -1.0;
-        symmetric_inverse(matrix, order, inverse, work, nullity, ifault, rmax);
-        EXPECT_EQ(1, ifault);
-        EXPECT_EQ(-9, nullity);
-        EXPECT_EQ(-1.0, rmax);
+        const FactorisationResult result = symmetric_inverse(matrix, order, inverse, work);
+        EXPECT_EQ(1, result.ifault);
+        EXPECT_EQ(0, result.nullity);
         EXPECT_EQ(unwritten, inverse[0]);
         EXPECT_EQ(unwritten, work[0]);
     }

@@ -20,7 +20,6 @@ namespace {
 // Exit statuses of the child that say what went wrong on its side.
 constexpr int not_interactive = 20;
 constexpr int attributes_changed = 21;
-constexpr int run_went_on = 22;
 
 bool same_attributes(const termios& a, const termios& b) {
     if (a.c_iflag != b.c_iflag || a.c_oflag != b.c_oflag || a.c_cflag != b.c_cflag ||
@@ -33,27 +32,27 @@ bool same_attributes(const termios& a, const termios& b) {
     return true;
 }
 
-// The child's side: a few records to the screen, a pause, one more record and
-// the stop. Never returns.
-[[noreturn]] void run_child() {
+// A few records to the screen, a pause, one more record and the stop.
+void pause_between_records(RunTime& rt) {
     termios before{};
     tcgetattr(STDIN_FILENO, &before);
+    rt.channels().put_output_record(screen_channel, " first");
+    rt.channels().put_output_record(screen_channel, "0second");
+    rt.pause_run("");
+    termios after{};
+    tcgetattr(STDIN_FILENO, &after);
+    if (!same_attributes(before, after)) _exit(attributes_changed);
+    rt.channels().put_output_record(screen_channel, "+third");
+    rt.stop_run("");
+}
+
+// The child's side: the whole run as the program makes it, ending in the
+// exit status the run returns. Never returns.
+[[noreturn]] void run_child() {
     PosixConsole console;
     RunTime rt(console);
     if (!rt.interactive()) _exit(not_interactive);
-    try {
-        rt.channels().put_output_record(screen_channel, " first");
-        rt.channels().put_output_record(screen_channel, "0second");
-        rt.pause_run("");
-        termios after{};
-        tcgetattr(STDIN_FILENO, &after);
-        if (!same_attributes(before, after)) _exit(attributes_changed);
-        rt.channels().put_output_record(screen_channel, "+third");
-        rt.stop_run("");
-    } catch (const RunEnded& ended) {
-        _exit(ended.exit_status);
-    }
-    _exit(run_went_on);
+    _exit(rt.run(pause_between_records));
 }
 
 using Terminal = testing::TerminalSession;

@@ -139,12 +139,19 @@ TEST(Pause, IgnoresOtherKeysAndGoesOnAtY) {
     }
 }
 
+// A pause, then a record that shows whether the run went on after it.
+void pause_then_write(RunTime& rt) {
+    rt.pause_run("");
+    rt.channels().put_output_record(screen_channel, " went on");
+}
+
 TEST(Pause, EndsTheRunWithStatusZeroAtN) {
     for (const std::string answer : {"N", "n"}) {
         FakeConsole console = interactive_console("7" + answer);
         RunTime rt(console);
-        EXPECT_EQ(exit_status_of([&] { rt.pause_run(""); }), 0);
+        EXPECT_EQ(rt.run(pause_then_write), 0);
         EXPECT_EQ(console.err, "\r\nPAUSE Continue ? (Y/N)" + answer + "\r\n");
+        EXPECT_EQ(console.out, "");
         EXPECT_GE(console.terminal_restores, 1);
         EXPECT_FALSE(console.in_key_wait);
     }
@@ -164,15 +171,19 @@ TEST(Pause, ShowsItsMessage) {
     EXPECT_EQ(console.err, "\r\nPAUSE now\r\n");
 }
 
+void write_then_stop(RunTime& rt) {
+    rt.channels().put_output_record(4, " last");
+    rt.channels().put_output_record(screen_channel, " shown");
+    rt.stop_run("");
+}
+
 TEST(Stop, EndsTheRunWithStatusZeroAndClosesTheChannels) {
     TempDir dir;
     FakeConsole console = interactive_console("");
     RunTime rt(console);
     const std::string log = (dir.path() / "logfile.txt").string();
     rt.open_channel(4, log);
-    rt.channels().put_output_record(4, " last");
-    rt.channels().put_output_record(screen_channel, " shown");
-    EXPECT_EQ(exit_status_of([&] { rt.stop_run(""); }), 0);
+    EXPECT_EQ(rt.run(write_then_stop), 0);
     EXPECT_EQ(console.err, "\r\nSTOP \r\n");
     EXPECT_EQ(console.out, "\r\nshown\r\n") << "the screen's last line is ended";
     EXPECT_EQ(rt.channels().file_name(4), "");
@@ -224,20 +235,44 @@ TEST(ReportFault, MiscellaneousSubclassZeroNeverAsks) {
     EXPECT_EQ(console.keys_read, 0u);
 }
 
+void read_one_observation(RunTime& rt) {
+    double conc = 0.0;
+    double rate = 0.0;
+    std::int32_t type = 0;
+    rt.read_free_form(7, {conc, rate, type}, true);
+}
+
 TEST(ReportFault, AFaultOfAChannelEndsTheRunThroughTheReport) {
     TempDir dir;
     FakeConsole console;
     RunTime rt(console);
     const std::string data = (dir.path() / "ch4mm.dat").string();
     rt.open_channel(7, data);
-    double conc = 0.0;
-    double rate = 0.0;
-    std::int32_t type = 0;
-    EXPECT_EQ(exit_status_of([&] { rt.read_free_form(7, {conc, rate, type}, true); }), 10);
+    EXPECT_EQ(rt.run(read_one_observation), 10);
     EXPECT_EQ(console.err, "\r\n\r\nRuntime Error(s) detected --\r\n"
                            "Class 10 -- FILE PROGRAMMING ERROR subclass 36\r\n"
                            "  The most recent file error involved: " + data + "\r\n");
     EXPECT_EQ(rt.channels().file_name(7), "") << "closed at the end of the run";
+}
+
+void write_and_return(RunTime& rt) { rt.channels().put_output_record(4, " kept"); }
+
+// Ending the run only unwinds: the channels are closed by run, whether the
+// body ends the run or returns.
+TEST(Run, ClosesTheChannelsOnlyOnceTheBodyIsLeft) {
+    TempDir dir;
+    FakeConsole console;
+    RunTime rt(console);
+    const std::string log = (dir.path() / "logfile.txt").string();
+    rt.open_channel(4, log);
+    EXPECT_EQ(exit_status_of([&] { rt.stop_run(""); }), 0);
+    EXPECT_EQ(rt.channels().file_name(4), log);
+    EXPECT_EQ(console.terminal_restores, 0);
+
+    EXPECT_EQ(rt.run(write_and_return), 0);
+    EXPECT_EQ(rt.channels().file_name(4), "");
+    EXPECT_EQ(read_file(log), " kept\r\n");
+    EXPECT_GE(console.terminal_restores, 1);
 }
 
 TEST(RunTime, WritesAndReadsThroughItsChannels) {
