@@ -62,8 +62,9 @@ void store(const FreeFormItem& item, const ReadValue& value) {
 // the blank-separator flag and the repeat state.
 class ReadInProgress {
 public:
-    ReadInProgress(FaultReporter& faults, RecordSource& source, bool eof_outcome)
-        : faults_(faults), source_(source), eof_outcome_(eof_outcome) {}
+    ReadInProgress(FaultReporter& faults, RecordSource& source, bool eof_outcome,
+                   std::size_t& entry_start)
+        : faults_(faults), source_(source), eof_outcome_(eof_outcome), entry_start_(entry_start) {}
 
     bool run(std::span<const FreeFormItem> items);
 
@@ -87,6 +88,7 @@ private:
     FaultReporter& faults_;
     RecordSource& source_;
     const bool eof_outcome_;
+    std::size_t& entry_start_;
 
     std::string_view record_;
     std::size_t pos_ = 0;
@@ -184,6 +186,7 @@ ReadInProgress::Entry ReadInProgress::find_entry() {
         } else if (c == '/') {
             return Entry::slash;
         } else {
+            entry_start_ = pos_;
             return Entry::starts;
         }
     }
@@ -278,7 +281,7 @@ bool ReadInProgress::value_ended_well(std::size_t end, int fault_subclass) {
 
 bool FreeFormReader::read_free_form(RecordSource& source, std::span<const FreeFormItem> items,
                                     bool eof_outcome) {
-    ReadInProgress read(faults_, source, eof_outcome);
+    ReadInProgress read(faults_, source, eof_outcome, entry_start_);
     return read.run(items);
 }
 

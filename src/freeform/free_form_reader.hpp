@@ -1,6 +1,7 @@
 #pragma once
 // Free-form numeric input: values separated by blanks, commas or line ends.
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -29,8 +30,13 @@ public:
     bool read_free_form(RecordSource& source, std::span<const FreeFormItem> items,
                         bool eof_outcome);
 
+    // Where the entry last begun starts, as an offset into the record the
+    // source delivered last, so that a fault report can point at it.
+    std::size_t entry_start() const { return entry_start_; }
+
 private:
     FaultReporter& faults_;
+    std::size_t entry_start_ = 0;
 };
 
 }  // namespace tarnek
