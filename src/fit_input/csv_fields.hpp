@@ -1,0 +1,31 @@
+#pragma once
+// One line of a CSV file split into its fields.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarnek {
+
+struct CsvField {
+    std::string text;       // without its quotes and the blanks around it
+    std::size_t start = 0;  // offset in the line of its first character (a quote when quoted)
+};
+
+struct CsvLine {
+    std::vector<CsvField> fields;  // the first ones, as many as were asked for
+    std::size_t field_count = 0;   // every field of the line
+    std::string error;         // empty when the line splits
+    std::size_t error_at = 0;  // offset in the line that the error points at
+};
+
+// Fields are separated by commas and lose the blanks and tabs around them. A
+// field may be enclosed in double quotes, within which a comma is text and ""
+// stands for one quote; nothing but blanks may follow its closing quote. A
+// quote inside an unquoted field is text. Only the first `kept_fields` fields
+// are kept, so that a line of endless commas costs no memory; the rest are
+// still checked and counted.
+CsvLine split_csv_line(std::string_view line, std::size_t kept_fields);
+
+}  // namespace tarnek
