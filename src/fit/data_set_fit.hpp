@@ -38,6 +38,17 @@ struct Estimate {
     double estimate = 0.0;
     double std_error = 0.0;           // information with the variances held fixed
     double std_error_observed = 0.0;  // full observed information, variances free
+    // The profile-likelihood interval at the level; a bound the profile never
+    // reaches is open and not-a-number.
+    double conf_low = 0.0;
+    double conf_high = 0.0;
+    bool conf_low_open = false;
+    bool conf_high_open = false;
+    std::string conf_method;  // "profile", or empty when not computed
+    double wald_low = 0.0;    // estimate -/+ z std_error
+    double wald_high = 0.0;
+    double boot_low = 0.0;  // bootstrap percentile interval (not-a-number without it)
+    double boot_high = 0.0;
 };
 
 struct TestResult {
@@ -45,6 +56,12 @@ struct TestResult {
     double statistic = 0.0;
     int df = 1;
     double p_value = 0.0;
+    // The parametric bootstrap's P-value, its Monte Carlo standard error, the
+    // replicates that were refitted and those whose refit failed.
+    double p_value_bootstrap = 0.0;
+    double p_value_bootstrap_se = 0.0;
+    int bootstrap_replicates = 0;
+    int bootstrap_failed = 0;
 };
 
 struct Diagnostic {
@@ -61,6 +78,14 @@ struct Residual {
     int type = 0;
     double fitted = 0.0;
     double residual = 0.0;
+};
+
+// The profile of one of model 2's parameters: 2 (l_hat - l_p(theta)) at
+// values of theta across its interval and beyond, in increasing theta.
+struct ProfileCurve {
+    std::string term;  // "A", "B", "K" or "P"
+    std::vector<std::pair<double, double>> points;
+    double cutoff = 0.0;  // q: the interval is where the curve lies below it
 };
 
 struct DataSetFit {
@@ -86,6 +111,7 @@ struct DataSetFit {
     std::vector<TestResult> tests;
     std::vector<Diagnostic> diagnostics;
     std::vector<Residual> residuals;  // in the order of the input
+    std::vector<ProfileCurve> profiles;  // when asked for, with the intervals
     std::vector<std::string> warnings;
     std::string error;  // empty, or why the data set failed
 
