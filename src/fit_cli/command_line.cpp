@@ -65,6 +65,22 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
         ->type_name("PATH");
     app.add_option("--csv", csv, "write one CSV row per data set to PATH ('-': standard output)")
         ->type_name("PATH");
+    app.add_option("--level", line.options.level, "confidence level of the intervals (default 0.95)")
+        ->type_name("P")
+        ->check(CLI::Range(1.0E-6, 1.0 - 1.0E-9));
+    bool no_intervals = false;
+    app.add_flag("--no-intervals", no_intervals,
+                 "leave out the profile-likelihood intervals (Wald intervals only), for speed");
+    app.add_option("--bootstrap", line.options.bootstrap,
+                   "parametric-bootstrap P-values of both tests from R replicates, and percentile "
+                   "intervals (default 0: off; 999 is usual)")
+        ->type_name("R")
+        ->check(CLI::Range(0, 1000000));
+    app.add_option("--seed", line.options.seed,
+                   "seed of the bootstrap's random streams (default 20261222); the same seed gives the "
+                   "same results whatever the threads or the batch")
+        ->type_name("N")
+        ->check(CLI::NonNegativeNumber);
     app.add_flag("-q,--quiet", line.quiet, "no text report on standard output");
     app.add_option("-j,--threads", line.threads, "analyse on N threads (default: all cores)")
         ->type_name("N")
@@ -91,6 +107,7 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
         }
         line.options.start = start;
     }
+    line.options.intervals = !no_intervals;
     if (!json.empty()) line.json = json;
     if (!csv.empty()) line.csv = csv;
     parsed.command_line = std::move(line);

@@ -49,23 +49,42 @@ Json start_json(const std::optional<FitStart>& start) {
 Json options_json(const FitOptions& options) {
     Json start = nullptr;
     if (options.start) start = Json{{"B", number(options.start->b)}, {"K", number(options.start->k)}};
-    return Json{{"start", std::move(start)}};
+    return Json{{"start", std::move(start)},
+                {"level", number(options.level)},
+                {"intervals", options.intervals},
+                {"bootstrap", options.bootstrap},
+                {"seed", options.seed}};
 }
 
-Json data_set_json(const DataSetFit& fit) {
+Json data_set_json(const DataSetFit& fit, const FitOptions& options) {
+    const bool bootstrap = options.bootstrap > 0;
     Json estimates = Json::array();
     for (const Estimate& e : fit.estimates) {
-        estimates.push_back(Json{{"term", e.term},
-                                 {"estimate", number(e.estimate)},
-                                 {"std_error", number(e.std_error)},
-                                 {"std_error_observed", number(e.std_error_observed)}});
+        Json row{{"term", e.term},
+                 {"estimate", number(e.estimate)},
+                 {"std_error", number(e.std_error)},
+                 {"std_error_observed", number(e.std_error_observed)},
+                 {"conf_low", number(e.conf_low)},
+                 {"conf_high", number(e.conf_high)},
+                 {"conf_method", e.conf_method.empty() ? Json(nullptr) : Json(e.conf_method)},
+                 {"wald_low", number(e.wald_low)},
+                 {"wald_high", number(e.wald_high)}};
+        if (bootstrap) {
+            row["boot_low"] = number(e.boot_low);
+            row["boot_high"] = number(e.boot_high);
+        }
+        estimates.push_back(std::move(row));
     }
     Json tests = Json::array();
     for (const TestResult& t : fit.tests) {
-        tests.push_back(Json{{"name", t.name},
-                             {"statistic", number(t.statistic)},
-                             {"df", t.df},
-                             {"p_value", number(t.p_value)}});
+        Json row{{"name", t.name}, {"statistic", number(t.statistic)}, {"df", t.df}, {"p_value", number(t.p_value)}};
+        if (bootstrap) {
+            row["p_value_bootstrap"] = number(t.p_value_bootstrap);
+            row["p_value_bootstrap_se"] = number(t.p_value_bootstrap_se);
+            row["bootstrap_replicates"] = t.bootstrap_replicates;
+            row["bootstrap_failed"] = t.bootstrap_failed;
+        }
+        tests.push_back(std::move(row));
     }
     Json diagnostics = Json::array();
     for (const Diagnostic& d : fit.diagnostics) {
@@ -118,7 +137,7 @@ Json data_set_json(const DataSetFit& fit) {
 std::string format_json(const std::vector<DataSetFit>& fits, const FitOptions& options,
                         std::string_view version) {
     Json data_sets = Json::array();
-    for (const DataSetFit& fit : fits) data_sets.push_back(data_set_json(fit));
+    for (const DataSetFit& fit : fits) data_sets.push_back(data_set_json(fit, options));
     const Json document{{"version", std::string(version)},
                         {"options", options_json(options)},
                         {"data_sets", std::move(data_sets)}};

@@ -31,28 +31,55 @@ std::string start_line(const std::optional<FitStart>& start) {
                        start->method);
 }
 
+// A bound of the profile interval: its value, or the word for an open one.
+std::string bound(double value, bool open, const char* open_word) { return open ? open_word : number(value); }
+
 std::string estimates_section(const std::vector<Estimate>& estimates) {
     std::vector<std::vector<std::string>> rows;
+    bool profiled = false;
     for (const Estimate& e : estimates) {
-        rows.push_back({e.term, number(e.estimate), number(e.std_error), number(e.std_error_observed)});
+        std::vector<std::string> row{e.term, number(e.estimate), number(e.std_error), number(e.std_error_observed)};
+        if (!e.conf_method.empty()) {
+            profiled = true;
+            row.push_back(bound(e.conf_low, e.conf_low_open, "unbounded"));
+            row.push_back(bound(e.conf_high, e.conf_high_open, "unbounded"));
+        }
+        rows.push_back(std::move(row));
     }
-    return "Model 2 estimates\n" + format_table({{"Term", Align::left},
-                                                 {"Estimate", Align::right},
-                                                 {"Std. error", Align::right},
-                                                 {"Obs. std. error", Align::right}},
-                                                rows);
+    std::vector<TableColumn> columns{{"Term", Align::left},
+                                     {"Estimate", Align::right},
+                                     {"Std. error", Align::right},
+                                     {"Obs. std. error", Align::right}};
+    if (profiled) {
+        columns.push_back({"Profile low", Align::right});
+        columns.push_back({"Profile high", Align::right});
+    }
+    return "Model 2 estimates\n" + format_table(columns, rows);
 }
 
 std::string tests_section(const std::vector<TestResult>& tests) {
     std::vector<std::vector<std::string>> rows;
+    bool bootstrapped = false;
     for (const TestResult& t : tests) {
-        rows.push_back({t.name, number(t.statistic), std::to_string(t.df), number(t.p_value)});
+        std::vector<std::string> row{t.name, number(t.statistic), std::to_string(t.df), number(t.p_value)};
+        if (t.bootstrap_replicates > 0) {
+            bootstrapped = true;
+            row.push_back(number(t.p_value_bootstrap));
+            row.push_back(number(t.p_value_bootstrap_se));
+            row.push_back(fmt::format("{}/{}", t.bootstrap_replicates - t.bootstrap_failed, t.bootstrap_replicates));
+        }
+        rows.push_back(std::move(row));
     }
-    return "Tests\n" + format_table({{"Test", Align::left},
+    std::vector<TableColumn> columns{{"Test", Align::left},
                                      {"Statistic", Align::right},
                                      {"df", Align::right},
-                                     {"P-value", Align::right}},
-                                    rows);
+                                     {"P-value", Align::right}};
+    if (bootstrapped) {
+        columns.push_back({"Bootstrap P", Align::right});
+        columns.push_back({"MC s.e.", Align::right});
+        columns.push_back({"Refits", Align::right});
+    }
+    return "Tests\n" + format_table(columns, rows);
 }
 
 std::vector<std::string> model_row(const char* label, const std::optional<ModelFit>& model) {

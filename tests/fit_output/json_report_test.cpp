@@ -31,7 +31,11 @@ TEST(JsonReport, WholeDocumentForAFailedDataSet) {
     "start": {
       "B": 0.5,
       "K": 2.0
-    }
+    },
+    "level": 0.95,
+    "intervals": true,
+    "bootstrap": 0,
+    "seed": 20261222
   },
   "data_sets": [
     {
@@ -91,7 +95,8 @@ TEST(JsonReport, TypicalDataSet) {
     EXPECT_EQ(-0.02, model3["parameters"]["s"]);
 
     EXPECT_EQ(Json::parse(R"({"term": "P", "estimate": 3.6993, "std_error": 0.0812,
-                              "std_error_observed": null})"),
+                              "std_error_observed": null, "conf_low": 0.0, "conf_high": 0.0,
+                              "conf_method": null, "wald_low": 0.0, "wald_high": 0.0})"),
               set["estimates"].at(3));
     // Row-major (A, B, K): row 0, column 2 is cov(A, K); row 1, column 2 cov(B, K).
     EXPECT_EQ(-0.002, set["covariance"][0][2]);
@@ -111,6 +116,42 @@ TEST(JsonReport, TypicalDataSet) {
               set["residuals"].at(2));
     EXPECT_EQ(1u, set["warnings"].size());
     EXPECT_TRUE(set["error"].is_null());
+}
+
+// Intervals and bootstrap results in the estimate and test rows; an open
+// bound is null.
+TEST(JsonReport, IntervalsAndBootstrap) {
+    DataSetFit fit = testing::typical_fit();
+    Estimate& k = fit.estimates.at(2);
+    k.conf_method = "profile";
+    k.conf_low = 2.5;
+    k.conf_high = std::numeric_limits<double>::quiet_NaN();
+    k.conf_high_open = true;
+    k.wald_low = 2.4;
+    k.wald_high = 4.6;
+    k.boot_low = 2.6;
+    k.boot_high = 4.9;
+    TestResult& t = fit.tests.at(0);
+    t.p_value_bootstrap = 0.125;
+    t.p_value_bootstrap_se = 0.0104;
+    t.bootstrap_replicates = 999;
+    t.bootstrap_failed = 3;
+    FitOptions options;
+    options.bootstrap = 999;
+    options.seed = 7;
+    const Json document = Json::parse(format_json({fit}, options, "v"));
+    EXPECT_EQ(7, document["options"]["seed"]);
+    EXPECT_EQ(999, document["options"]["bootstrap"]);
+    const Json& row = document["data_sets"][0]["estimates"][2];
+    EXPECT_EQ(Json::parse(R"({"term": "K", "estimate": 3.21, "std_error": 0.5, "std_error_observed": 0.625,
+                              "conf_low": 2.5, "conf_high": null, "conf_method": "profile",
+                              "wald_low": 2.4, "wald_high": 4.6, "boot_low": 2.6, "boot_high": 4.9})"),
+              row);
+    const Json& test = document["data_sets"][0]["tests"][0];
+    EXPECT_EQ(0.125, test["p_value_bootstrap"]);
+    EXPECT_EQ(0.0104, test["p_value_bootstrap_se"]);
+    EXPECT_EQ(999, test["bootstrap_replicates"]);
+    EXPECT_EQ(3, test["bootstrap_failed"]);
 }
 
 TEST(JsonReport, NumbersReadBackToTheSameDouble) {
@@ -149,8 +190,9 @@ TEST(JsonReport, BytesThatAreNotUtf8AreReplaced) {
 }
 
 TEST(JsonReport, NoDataSets) {
-    EXPECT_EQ("{\n  \"version\": \"v\",\n  \"options\": {\n    \"start\": null\n  },\n"
-              "  \"data_sets\": []\n}\n",
+    EXPECT_EQ("{\n  \"version\": \"v\",\n  \"options\": {\n    \"start\": null,\n"
+              "    \"level\": 0.95,\n    \"intervals\": true,\n    \"bootstrap\": 0,\n"
+              "    \"seed\": 20261222\n  },\n  \"data_sets\": []\n}\n",
               format_json({}, FitOptions{}, "v"));
 }
 
