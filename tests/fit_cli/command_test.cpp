@@ -145,6 +145,21 @@ TEST(FitCommand, GivesTheSameBytesWhateverTheNumberOfThreads) {
     EXPECT_NE(json.find("\"name\": \"batch.csv:s39\""), std::string::npos);
 }
 
+TEST(FitCommand, TheBootstrapGivesTheSameBytesWhateverTheNumberOfThreads) {
+    TempDir dir;
+    write_file(dir.path() / "batch.csv", batch_csv(3));
+    const std::vector<std::string> common{"--bootstrap", "999", "--seed", "42", "--quiet", "batch.csv"};
+    std::vector<std::string> one{"--threads", "1", "--json", "one.json"}, eight{"--threads", "8", "--json", "eight.json"};
+    one.insert(one.end(), common.begin(), common.end());
+    eight.insert(eight.end(), common.begin(), common.end());
+    EXPECT_EQ(run_command(fit_binary, one, dir.path()).exit_status, 0);
+    EXPECT_EQ(run_command(fit_binary, eight, dir.path()).exit_status, 0);
+    const std::string json = read_file(dir.path() / "one.json");
+    EXPECT_EQ(json, read_file(dir.path() / "eight.json"));
+    EXPECT_NE(json.find("\"bootstrap_replicates\": 999"), std::string::npos);
+    EXPECT_NE(json.find("\"seed\": 42"), std::string::npos);
+}
+
 TEST(FitCommand, AnOutputThatCannotBeWrittenIsAFailureAndLeavesNothing) {
     TempDir dir;
     write_file(dir.path() / "ch4mm.dat", example_text());
