@@ -27,12 +27,12 @@ constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 // to be refitted from there.
 constexpr int max_profile_refits = 2;
 
-FitStart find_start(const TwoSeries& s, ProfileLikelihood& likelihood, const FitOptions& options) {
+FitStart find_start(const TwoSeries& s, const FitOptions& options) {
     if (options.start) {
         if (!(options.start->k > 0.0)) throw DataSetFailure("the starting value of K must be positive");
         return FitStart{options.start->b, options.start->k, "user"};
     }
-    const std::optional<GridStart> grid = grid_start(s.data, likelihood);
+    const std::optional<GridStart> grid = grid_start(s.data);
     if (!grid) throw DataSetFailure("no starting value of K on the grid gives a finite likelihood");
     return FitStart{grid->b, grid->k, "grid"};
 }
@@ -84,7 +84,7 @@ void analyse(const TwoSeries& s, const FitOptions& options, DataSetFit& out) {
     check_estimable(s);
     ProfileLikelihood likelihood(s.data);
     const std::string no_model3 = model3_obstacle(s);
-    out.start = find_start(s, likelihood, options);
+    out.start = find_start(s, options);
     const double b_scale = b_scale_of(s, out.start->b);
     const SearchStart start{out.start->b, out.start->k, b_scale};
     auto from = [&](double b, double k) { return SearchStart{b, k, b_scale}; };

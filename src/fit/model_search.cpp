@@ -19,7 +19,7 @@ constexpr double unattainable = std::numeric_limits<double>::max();
 constexpr MinimiserSettings loose_search{
     .max_evals = 1000,
     .print_every = -1,
-    .stop_tol = 1.0E-4,
+    .stop_tol = 1.0E-2,
     .check_every = 5,
     .fit_quadratic = false,
     .min_rise = 1.0E-6,

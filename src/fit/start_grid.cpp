@@ -3,68 +3,65 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <vector>
-
-#include "fit/linked_models.hpp"
+#include <numbers>
 
 namespace tarnek {
 
 namespace {
 
-// The (A, B) minimising w12 sum_12 (r - A + B g)^2 + w13 sum_13 (r - B g)^2
-// at one K, with g = c / (K + c) given per observation; then the series'
-// residual variances at that solution.
-struct LinearSolution {
-    double a = 0.0;
+// At one K, with g = c / (K + c), the sums of each series that the linear
+// least squares and the likelihood at (B, K) need. A start needs no more
+// precision than raw sums keep.
+struct SeriesSums {
+    double n = 0.0, g = 0.0, r = 0.0, gg = 0.0, gr = 0.0, rr = 0.0;
+
+    void add(double gi, double ri) {
+        n += 1.0;
+        g += gi;
+        r += ri;
+        gg += gi * gi;
+        gr += gi * ri;
+        rr += ri * ri;
+    }
+};
+
+struct LinearStart {
     double b = 0.0;
     double v12 = 0.0;
     double v13 = 0.0;
+    double log_lik = 0.0;  // model 2's at (b, K)
 };
 
-LinearSolution solve_linear(std::span<const Observation> data, std::span<const double> g,
-                            double w12, double w13) {
-    double n12 = 0.0, sum_r12 = 0.0, sum_g12 = 0.0;
-    for (std::size_t i = 0; i < data.size(); ++i) {
-        if (data[i].carbon_type != carbon12) continue;
-        n12 += 1.0;
-        sum_r12 += data[i].rate;
-        sum_g12 += g[i];
-    }
-    const double mean_r12 = sum_r12 / n12;
-    const double mean_g12 = sum_g12 / n12;
-    // A = mean(r) + B mean(g) over 12C; B from the normal equation left.
-    double num12 = 0.0, den12 = 0.0, num13 = 0.0, den13 = 0.0;
-    for (std::size_t i = 0; i < data.size(); ++i) {
-        if (data[i].carbon_type == carbon12) {
-            num12 += g[i] * (data[i].rate - mean_r12);
-            den12 += g[i] * (g[i] - mean_g12);
-        } else {
-            num13 += g[i] * data[i].rate;
-            den13 += g[i] * g[i];
-        }
-    }
-    LinearSolution s;
-    s.b = (w13 * num13 - w12 * num12) / (w12 * den12 + w13 * den13);
-    s.a = mean_r12 + s.b * mean_g12;
-    double ss12 = 0.0, ss13 = 0.0, n13 = 0.0;
-    for (std::size_t i = 0; i < data.size(); ++i) {
-        if (data[i].carbon_type == carbon12) {
-            const double e = data[i].rate - s.a + s.b * g[i];
-            ss12 += e * e;
-        } else {
-            const double e = data[i].rate - s.b * g[i];
-            ss13 += e * e;
-            n13 += 1.0;
-        }
-    }
-    s.v12 = ss12 / n12;
-    s.v13 = ss13 / n13;
-    return s;
+// The residual sums of squares at B: for 12C about the mean of rate + B g
+// (A in closed form), for 13C of rate - B g.
+double sum_squares12(const SeriesSums& s, double b) {
+    const double ss_r = s.rr - s.r * s.r / s.n;
+    const double ss_gr = s.gr - s.g * s.r / s.n;
+    const double ss_g = s.gg - s.g * s.g / s.n;
+    return std::max(ss_r + 2.0 * b * ss_gr + b * b * ss_g, 0.0);
+}
+
+double sum_squares13(const SeriesSums& s, double b) {
+    return std::max(s.rr - 2.0 * b * s.gr + b * b * s.gg, 0.0);
+}
+
+// The B minimising w12 sum_12 (r - A + B g)^2 + w13 sum_13 (r - B g)^2, A in
+// closed form.
+LinearStart solve(const SeriesSums& s12, const SeriesSums& s13, double w12, double w13) {
+    const double cross12 = s12.gr - s12.g * s12.r / s12.n;
+    const double square12 = s12.gg - s12.g * s12.g / s12.n;
+    LinearStart start;
+    start.b = (w13 * s13.gr - w12 * cross12) / (w12 * square12 + w13 * s13.gg);
+    start.v12 = sum_squares12(s12, start.b) / s12.n;
+    start.v13 = sum_squares13(s13, start.b) / s13.n;
+    auto series = [](double n, double v) { return -(n / 2.0) * (std::log(2.0 * std::numbers::pi * v) + 1.0); };
+    start.log_lik = series(s12.n, start.v12) + series(s13.n, start.v13);
+    return start;
 }
 
 }  // namespace
 
-std::optional<GridStart> grid_start(std::span<const Observation> data, ProfileLikelihood& likelihood) {
+std::optional<GridStart> grid_start(std::span<const Observation> data) {
     double min_c = std::numeric_limits<double>::infinity();
     double max_c = 0.0;
     for (const Observation& o : data) {
@@ -77,23 +74,21 @@ std::optional<GridStart> grid_start(std::span<const Observation> data, ProfileLi
 
     const double log_low = std::log(min_c / 10.0);
     const double log_high = std::log(max_c * 10.0);
-    std::vector<double> g(data.size());
     std::optional<GridStart> best;
     for (int point = 0; point < start_grid_points; ++point) {
-        const double k =
-            std::exp(log_low + (log_high - log_low) * point / (start_grid_points - 1));
-        for (std::size_t i = 0; i < data.size(); ++i) g[i] = data[i].conc / (k + data[i].conc);
+        const double k = std::exp(log_low + (log_high - log_low) * point / (start_grid_points - 1));
+        SeriesSums s12, s13;
+        for (const Observation& o : data) {
+            const double g = o.conc / (k + o.conc);
+            if (o.carbon_type == carbon12) s12.add(g, o.rate);
+            else if (o.carbon_type == carbon13) s13.add(g, o.rate);
+        }
         // Equal weights first, then each series weighted by its residual
         // variance at the previous solution, twice.
-        LinearSolution s = solve_linear(data, g, 1.0, 1.0);
-        for (int pass = 0; pass < 2; ++pass) {
-            if (!(s.v12 > 0.0) || !(s.v13 > 0.0)) break;
-            s = solve_linear(data, g, 1.0 / s.v12, 1.0 / s.v13);
-        }
-        if (!std::isfinite(s.b)) continue;
-        const double log_lik = likelihood.at(LinkedModel::two_variances, s.b, k).log_lik;
-        if (!std::isfinite(log_lik)) continue;
-        if (!best || log_lik > best->log_lik) best = GridStart{s.b, k, log_lik};
+        LinearStart s = solve(s12, s13, 1.0, 1.0);
+        for (int pass = 0; pass < 2 && s.v12 > 0.0 && s.v13 > 0.0; ++pass) s = solve(s12, s13, 1.0 / s.v12, 1.0 / s.v13);
+        if (!std::isfinite(s.b) || !std::isfinite(s.log_lik)) continue;
+        if (!best || s.log_lik > best->log_lik) best = GridStart{s.b, k, s.log_lik};
     }
     return best;
 }

@@ -6,7 +6,6 @@
 #include <optional>
 #include <span>
 
-#include "fit/linked_models.hpp"
 #include "models/observation.hpp"
 
 namespace tarnek {
@@ -21,6 +20,6 @@ inline constexpr int start_grid_points = 50;
 
 // Empty when no positive concentration exists or no grid point gives a
 // finite likelihood.
-std::optional<GridStart> grid_start(std::span<const Observation> data, ProfileLikelihood& likelihood);
+std::optional<GridStart> grid_start(std::span<const Observation> data);
 
 }  // namespace tarnek
