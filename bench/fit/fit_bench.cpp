@@ -52,6 +52,21 @@ void BM_OneDataSetAnalysis(benchmark::State& state) {
 }
 BENCHMARK(BM_OneDataSetAnalysis)->Unit(benchmark::kMicrosecond);
 
+void BM_ReadObservationFile(benchmark::State& state) {
+    const std::string text = bench::as_observation_file(bench::generated_data_sets(1)[0]);
+    for (auto _ : state) benchmark::DoNotOptimize(read_data_sets("set.dat", text));
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ReadObservationFile)->Unit(benchmark::kMicrosecond);
+
+void BM_OneDataSetTextReport(benchmark::State& state) {
+    const InputDataSet set = bench::generated_data_sets(1)[0];
+    const DataSetFit fit = analyse_data_set(set.name, set.observations, without_intervals());
+    for (auto _ : state) benchmark::DoNotOptimize(format_text_report(fit));
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_OneDataSetTextReport)->Unit(benchmark::kMicrosecond);
+
 void BM_OneDataSetJson(benchmark::State& state) {
     const InputDataSet set = bench::generated_data_sets(1)[0];
     const std::vector<DataSetFit> fits{analyse_data_set(set.name, set.observations, FitOptions{})};
@@ -111,18 +126,3 @@ void BM_BatchOfGeneratedDataSets(benchmark::State& state) {
 BENCHMARK(BM_BatchOfGeneratedDataSets)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
-
-namespace {
-void BM_TmpRead(benchmark::State& state) {
-    const std::string text = tarnek::bench::as_observation_file(tarnek::bench::generated_data_sets(1)[0]);
-    for (auto _ : state) benchmark::DoNotOptimize(tarnek::read_data_sets("set.dat", text));
-}
-BENCHMARK(BM_TmpRead)->Unit(benchmark::kMicrosecond);
-void BM_TmpText(benchmark::State& state) {
-    const tarnek::InputDataSet set = tarnek::bench::generated_data_sets(1)[0];
-    tarnek::FitOptions o; o.intervals = false;
-    const tarnek::DataSetFit fit = tarnek::analyse_data_set(set.name, set.observations, o);
-    for (auto _ : state) benchmark::DoNotOptimize(tarnek::format_text_report(fit));
-}
-BENCHMARK(BM_TmpText)->Unit(benchmark::kMicrosecond);
-}
