@@ -122,8 +122,9 @@ std::string batch_csv(int samples) {
             int type = 0;
             if (std::sscanf(text.c_str() + pos, "%lf %lf %d", &conc, &rate, &type) == 3) {
                 rate += 0.001 * ((s * 7 + line * 3) % 11 - 5);
-                csv += "s" + std::to_string(s) + "," + std::to_string(conc) + "," + std::to_string(rate) +
-                       "," + std::to_string(type) + "\n";
+                char row[96];
+                std::snprintf(row, sizeof row, "s%d,%.6f,%.6f,%d\n", s, conc, rate, type);
+                csv += row;
             }
             ++line;
             pos = end == std::string::npos ? text.size() : end + 1;

@@ -24,10 +24,16 @@ DataSetFit typical_fit() {
     fit.model3 = ModelFit{false, 1200, -7.75, 27.5, nan, 30.4, 6,
                           {{"a", 1.5}, {"s", -0.02}, {"B", 0.45}, {"K", 3.2},
                            {"sigma2_12", 0.0011}, {"sigma2_13", 0.0021}}};
-    fit.estimates = {{"A", 12.345678901, 0.123456789, 0.2},
-                     {"B", 0.4567, 0.01, 0.0125},
-                     {"K", 3.21, 0.5, 0.625},
-                     {"P", 3.6993, 0.0812, nan}};
+    const auto estimate = [](const char* term, double value, double se, double se_observed) {
+        Estimate e;
+        e.term = term;
+        e.estimate = value;
+        e.std_error = se;
+        e.std_error_observed = se_observed;
+        return e;
+    };
+    fit.estimates = {estimate("A", 12.345678901, 0.123456789, 0.2), estimate("B", 0.4567, 0.01, 0.0125),
+                     estimate("K", 3.21, 0.5, 0.625), estimate("P", 3.6993, 0.0812, nan)};
     fit.covariance = {0.015241578, 0.0001, -0.002, 0.0001, 0.0001, 0.003,
                       -0.002,      0.003,  0.25};
     fit.correlation = {1.0, 0.081, -0.0324, 0.081, 1.0, 0.6, -0.0324, 0.6, 1.0};
