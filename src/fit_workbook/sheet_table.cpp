@@ -1,0 +1,19 @@
+#include "fit_workbook/sheet_table.hpp"
+
+#include <cmath>
+
+#include "fit_workbook/cell_text.hpp"
+
+namespace tarnek {
+
+SheetCell text_cell(std::string_view text) {
+    if (text.empty()) return std::monostate{};
+    return cell_text(text);
+}
+
+SheetCell number_cell(double number) {
+    if (!std::isfinite(number)) return std::monostate{};
+    return number;
+}
+
+}  // namespace tarnek
