@@ -12,7 +12,8 @@ namespace tarnek {
 namespace {
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-constexpr int term_a = 0, term_b = 1, term_k = 2, term_p = 3;
+// The terms by number; 3, P, is what none of the others is.
+constexpr int term_a = 0, term_b = 1, term_k = 2;
 
 // Newton steps of the held profile: at most this many; a step whose
 // decrement (in units of the log-likelihood) is below `done_decrement` ends

@@ -96,6 +96,15 @@ std::vector<SummaryColumn> summary_columns() {
                            return joined_warnings(fit.warnings);
                        }});
     columns.push_back({"error", [](const DataSetFit& fit) -> SummaryValue { return fit.error; }});
+    // The intervals and the bootstrap came later: their columns follow, so
+    // that the earlier ones keep their places.
+    for (const std::string term : {"A", "B", "K", "P"}) {
+        columns.push_back(estimate_column(term + "_low", term, &Estimate::conf_low));
+        columns.push_back(estimate_column(term + "_high", term, &Estimate::conf_high));
+    }
+    for (const std::string name : {"equal_variances", "constant_total"}) {
+        columns.push_back(test_column("p_" + name + "_boot", name, &TestResult::p_value_bootstrap));
+    }
     return columns;
 }
 

@@ -30,6 +30,7 @@ DataSetFit typical_fit() {
         e.estimate = value;
         e.std_error = se;
         e.std_error_observed = se_observed;
+        e.conf_low = e.conf_high = e.wald_low = e.wald_high = e.boot_low = e.boot_high = nan;
         return e;
     };
     fit.estimates = {estimate("A", 12.345678901, 0.123456789, 0.2), estimate("B", 0.4567, 0.01, 0.0125),
@@ -44,6 +45,7 @@ DataSetFit typical_fit() {
     fit.slope = -0.02;
     fit.tests = {{"equal_variances", 2.45131, 1, 0.117432},
                  {"constant_total", 1.0, 1, 0.3173105078629141}};
+    for (TestResult& t : fit.tests) t.p_value_bootstrap = t.p_value_bootstrap_se = nan;
     fit.diagnostics = {{"12C", "runs", -0.5, 0.617},
                        {"12C", "shapiro_wilk", 0.912, 0.4512},
                        {"13C", "runs", 1.2, 0.23},

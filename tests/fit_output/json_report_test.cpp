@@ -95,8 +95,8 @@ TEST(JsonReport, TypicalDataSet) {
     EXPECT_EQ(-0.02, model3["parameters"]["s"]);
 
     EXPECT_EQ(Json::parse(R"({"term": "P", "estimate": 3.6993, "std_error": 0.0812,
-                              "std_error_observed": null, "conf_low": 0.0, "conf_high": 0.0,
-                              "conf_method": null, "wald_low": 0.0, "wald_high": 0.0})"),
+                              "std_error_observed": null, "conf_low": null, "conf_high": null,
+                              "conf_method": null, "wald_low": null, "wald_high": null})"),
               set["estimates"].at(3));
     // Row-major (A, B, K): row 0, column 2 is cov(A, K); row 1, column 2 cov(B, K).
     EXPECT_EQ(-0.002, set["covariance"][0][2]);

@@ -231,12 +231,17 @@ Json summary_value(const Json& data_set, const std::string& heading) {
     if (heading.starts_with("lr_")) {
         return field(item(tests, "name", heading.substr(3)), "statistic");
     }
+    if (heading.starts_with("p_") && heading.ends_with("_boot")) {
+        return field(item(tests, "name", heading.substr(2, heading.size() - 7)), "p_value_bootstrap");
+    }
     if (heading.starts_with("p_")) return field(item(tests, "name", heading.substr(2)), "p_value");
     if (heading.starts_with("logLik")) return field(models["model" + heading.substr(6)], "logLik");
     if (heading.starts_with("AICc")) return field(models["model" + heading.substr(4)], "AICc");
     if (heading.ends_with("_se")) {
         return field(item(estimates, "term", heading.substr(0, heading.size() - 3)), "std_error");
     }
+    if (heading.ends_with("_low")) return field(item(estimates, "term", heading.substr(0, 1)), "conf_low");
+    if (heading.ends_with("_high")) return field(item(estimates, "term", heading.substr(0, 1)), "conf_high");
     if (heading.size() == 1) return field(item(estimates, "term", heading), "estimate");
     if (!data_set.contains(heading)) ADD_FAILURE() << "no JSON for " << heading;
     return data_set.value(heading, Json());
