@@ -81,6 +81,20 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
                    "same results whatever the threads or the batch")
         ->type_name("N")
         ->check(CLI::NonNegativeNumber);
+    std::string xlsx, html, plots;
+    app.add_option("--xlsx", xlsx, "write a workbook (sheets Summary, Estimates, Tests, Residuals) to PATH")
+        ->type_name("PATH");
+    app.add_option("--html", html, "write a self-contained HTML report of every data set to PATH")
+        ->type_name("PATH");
+    app.add_option("--plots", plots,
+                   "write each data set's figure (NAME.svg) and profiles (NAME-profile.svg) into DIR, "
+                   "created if need be")
+        ->type_name("DIR");
+    app.add_option("--x-label", line.figures.x_label, "the figures' concentration axis title")
+        ->type_name("TEXT");
+    app.add_option("--y-label", line.figures.y_label, "the figures' rate axis title")->type_name("TEXT");
+    app.add_flag("--log-x", line.figures.log_x,
+                 "a logarithmic concentration axis (zero concentrations at a marked 0 left of a break)");
     app.add_flag("-q,--quiet", line.quiet, "no text report on standard output");
     app.add_option("-j,--threads", line.threads, "analyse on N threads (default: all cores)")
         ->type_name("N")
@@ -110,6 +124,11 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
     line.options.intervals = !no_intervals;
     if (!json.empty()) line.json = json;
     if (!csv.empty()) line.csv = csv;
+    if (!xlsx.empty()) line.xlsx = xlsx;
+    if (!html.empty()) line.html = html;
+    if (!plots.empty()) line.plots = plots;
+    // The figures draw the profiles the intervals leave behind.
+    line.options.profile_curves = line.options.intervals && (line.html || line.plots);
     parsed.command_line = std::move(line);
     return parsed;
 }

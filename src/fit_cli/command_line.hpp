@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "fit/fit_options.hpp"
+#include "fit_figures/figure_options.hpp"
 
 namespace tarnek {
 
@@ -14,6 +15,10 @@ struct CommandLine {
     FitOptions options;
     std::optional<std::string> json;  // path, or "-" for standard output
     std::optional<std::string> csv;
+    std::optional<std::string> xlsx;   // the workbook
+    std::optional<std::string> html;   // the report
+    std::optional<std::string> plots;  // the directory of the figures
+    FigureOptions figures;
     bool quiet = false;  // no text report on standard output
     int threads = 0;     // 0: all cores
 };

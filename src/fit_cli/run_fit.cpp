@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,11 @@
 #include "fit_output/csv_report.hpp"
 #include "fit_output/json_report.hpp"
 #include "fit_output/text_report.hpp"
+#include "fit_cli/figure_files.hpp"
+#include "fit_figures/fit_figure.hpp"
+#include "fit_figures/profile_figure.hpp"
+#include "fit_html/html_report.hpp"
+#include "fit_workbook/workbook.hpp"
 
 namespace tarnek {
 
@@ -28,6 +34,26 @@ bool write_output(const std::string& path, const std::string& contents) {
     const std::optional<std::string> error = write_file_atomically(path, contents);
     if (error) write_fd(STDERR_FILENO, "tarnek-fit: " + *error + "\n");
     return !error;
+}
+
+// Each data set's figures into `dir`, under names made safe.
+bool write_figures(const std::string& dir, const std::vector<DataSetFit>& fits, const FigureOptions& figures) {
+    std::error_code error;
+    std::filesystem::create_directories(dir, error);
+    if (error) {
+        write_fd(STDERR_FILENO, "tarnek-fit: " + dir + ": cannot create the directory: " + error.message() + "\n");
+        return false;
+    }
+    const std::vector<std::string> stems = figure_file_stems(fits);
+    bool written = true;
+    for (std::size_t i = 0; i < fits.size(); ++i) {
+        const std::filesystem::path base = std::filesystem::path(dir) / stems[i];
+        const std::string figure = fit_figure_svg(fits[i], figures);
+        if (!figure.empty()) written = write_output(base.string() + ".svg", figure) && written;
+        const std::string profiles = profile_figure_svg(fits[i]);
+        if (!profiles.empty()) written = write_output(base.string() + "-profile.svg", profiles) && written;
+    }
+    return written;
 }
 
 }  // namespace
@@ -61,6 +87,14 @@ int run_fit(int argc, const char* const* argv) {
     bool written = true;
     if (line.json) written = write_output(*line.json, format_json(fits, line.options, fit_version)) && written;
     if (line.csv) written = write_output(*line.csv, format_csv(fits)) && written;
+    if (line.xlsx) {
+        const std::optional<std::string> error = write_workbook(*line.xlsx, fits);
+        if (error) write_fd(STDERR_FILENO, "tarnek-fit: " + *error + "\n");
+        written = !error && written;
+    }
+    if (line.html)
+        written = write_output(*line.html, html_report(fits, line.options, fit_version, line.figures)) && written;
+    if (line.plots) written = write_figures(*line.plots, fits, line.figures) && written;
 
     // A reading error names its file and line already.
     for (const DataSetFit& fit : fits) {
