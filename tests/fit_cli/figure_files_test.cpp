@@ -20,7 +20,11 @@ TEST(FigureFiles, NamesFromTheInputNeverLeaveTheDirectory) {
     };
     for (const auto& c : cases) {
         std::vector<DataSetFit> fits;
-        for (const std::string& name : c.names) fits.push_back(DataSetFit{.name = name});
+        for (const std::string& name : c.names) {
+            DataSetFit fit;
+            fit.name = name;
+            fits.push_back(fit);
+        }
         EXPECT_EQ(figure_file_stems(fits), c.stems) << c.names[0];
     }
 }
