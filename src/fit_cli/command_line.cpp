@@ -12,17 +12,27 @@ namespace tarnek {
 namespace {
 
 constexpr const char* description =
-    "tarnek-fit - fit linked Michaelis-Menten models to many data sets of CH4 production\n"
+    "NAME\n"
+    "  tarnek-fit - fit linked Michaelis-Menten models to many data sets of CH4 production\n"
     "\n"
-    "Each FILE is an observation file (three numbers per observation: concentration, rate\n"
-    "and carbon type 12 or 13) or a CSV file with a header naming its columns (conc, rate,\n"
-    "type and optionally sample: one data set per sample). '-' reads standard input.\n"
-    "For each data set the three models are fitted by maximum likelihood from a start found\n"
-    "on a grid of K; model 2's estimates of A, B, K and P = 100B/A are reported with standard\n"
-    "errors, with the likelihood-ratio tests of equal variances and of a constant total, and\n"
-    "the runs and Shapiro-Wilk tests of the residuals.";
+    "DESCRIPTION\n"
+    "  Each FILE is an observation file (three numbers per observation: concentration, rate\n"
+    "  and carbon type 12 or 13) or a CSV file whose first line names its columns (conc,\n"
+    "  rate, type and optionally sample: one data set per sample). '-' reads standard input.\n"
+    "  For each data set the three models are fitted by maximum likelihood from a start\n"
+    "  found on a grid of K; model 2's estimates of A, B, K and P = 100B/A are reported with\n"
+    "  standard errors and profile-likelihood intervals, with the likelihood-ratio tests of\n"
+    "  equal variances and of a constant total, and the runs and Shapiro-Wilk tests of the\n"
+    "  residuals. Data sets are analysed in parallel; every output is the same whatever the\n"
+    "  number of threads.\n";
 
 constexpr const char* footer =
+    "OUTPUT\n"
+    "  A text report of each data set on standard output (unless --quiet). --json, --csv,\n"
+    "  --xlsx, --html and --plots write the same results for programs, spreadsheets and\n"
+    "  people; each file is written whole or not at all. Data sets that fail are reported\n"
+    "  with their reason in every output and on standard error.\n"
+    "\n"
     "EXIT STATUS\n"
     "  0  every data set was analysed\n"
     "  1  a data set could not be read or fitted (it is reported with its reason), or an\n"
@@ -31,7 +41,8 @@ constexpr const char* footer =
     "\n"
     "EXAMPLES\n"
     "  tarnek-fit examples/ch4mm.dat\n"
-    "  tarnek-fit --csv results.csv --json results.json --quiet season/*.csv";
+    "  tarnek-fit --csv results.csv --json results.json --quiet season/*.csv\n"
+    "  tarnek-fit --bootstrap 999 --html report.html --plots figures season.csv";
 
 // "B,K" with two finite numbers and K > 0.
 std::string parse_start(const std::string& text, UserStart& start) {
@@ -57,7 +68,7 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
     std::string json, csv;
     app.add_option("FILE", line.files, "observation or CSV files; '-' is standard input")
         ->required()
-        ->type_name("FILE...");
+        ->type_name("");
     app.add_option("--start", start_text,
                    "start every search at B,K instead of the best point of the grid")
         ->type_name("B,K");
