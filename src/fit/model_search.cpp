@@ -13,9 +13,9 @@ namespace {
 // What the simplex sees in place of a likelihood that cannot be computed.
 constexpr double unattainable = std::numeric_limits<double>::max();
 
-// A loose simplex search brings the point near the optimum, where Newton
-// steps converge fast; when they cannot finish, a tight search starts where
-// they stopped and the steps are tried once more.
+// Newton steps converge fast near the optimum; a loose simplex search
+// brings the point there when they cannot finish from the start, and a tight
+// search starts where they stopped when they still cannot.
 constexpr MinimiserSettings loose_search{
     .max_evals = 1000,
     .print_every = -1,
@@ -151,9 +151,16 @@ ModelSearch search_model(LinkedModel model, ProfileLikelihood& likelihood, const
     ScaledLikelihood f(model, likelihood, start.b_scale, log_k_low, log_k_high);
     const Point u0{start.b / start.b_scale, std::log(start.k)};
 
-    const Simplexed loose = simplex_search(f, u0, loose_step, loose_search);
-    Polished polished = newton_polish(f, loose.u, loose.log_lik);
+    // From a start near the optimum (the grid's best point, a smaller
+    // model's optimum) Newton steps alone may finish; otherwise the simplex
+    // brings them closer.
+    Polished polished = newton_polish(f, u0, f.log_lik(u0));
     bool converged = polished.stationary;
+    if (!polished.stationary) {
+        const Simplexed loose = simplex_search(f, u0, loose_step, loose_search);
+        polished = newton_polish(f, loose.u, loose.log_lik);
+        converged = polished.stationary;
+    }
     if (!polished.stationary) {
         const Simplexed tight = simplex_search(f, polished.u, tight_step, tight_search);
         polished = newton_polish(f, tight.u, tight.log_lik);
