@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <charconv>
 #include <cmath>
-
-#include "format/big_unsigned.hpp"
+#include <cstddef>
+#include <cstdlib>
+#include <system_error>
 
 namespace tarnek {
 namespace {
@@ -81,46 +83,13 @@ Wide shift_right(Wide value, int bits, bool& dropped) {
     return {value.high >> bits, (value.low >> bits) | (value.high << (64 - bits))};
 }
 
-Wide wide_from(const BigUnsigned& value) {
-    BigUnsigned high = value;
-    high.shift_right(64);
-    return {high.low64(), value.low64()};
-}
-
-// floor(significand * 2^exponent * 10^scale), known to be below 2^68.
+// floor(significand * 2^exponent * 10^scale) for 0 <= scale <= 27, known to
+// be below 2^68: m * 5^scale stays below 2^116, the power of two is a shift.
 Wide scaled_floor(BinaryValue value, int scale, bool& inexact) {
-    if (scale >= 0 && scale <= 27) {
-        // m * 5^scale stays below 2^116; the power of two is a plain shift.
-        const Wide product = multiply(value.significand, powers_of_five[scale]);
-        const int shift = value.exponent + scale;
-        if (shift >= 0) return shift_left(product, shift);
-        return shift_right(product, -shift, inexact);
-    }
-    if (scale >= 0) {
-        BigUnsigned product(value.significand);
-        product.multiply_pow5(scale);
-        const int shift = value.exponent + scale;
-        if (shift >= 0) {
-            product.shift_left(shift);
-        } else {
-            inexact = product.shift_right(-shift) || inexact;
-        }
-        return wide_from(product);
-    }
-    // a / 10^t = m * 2^(q - t) / 5^t
-    const int t = -scale;
-    BigUnsigned numerator(value.significand);
-    BigUnsigned denominator(1);
-    denominator.multiply_pow5(t);
-    const int shift = value.exponent - t;
-    if (shift >= 0) {
-        numerator.shift_left(shift);
-    } else {
-        denominator.shift_left(-shift);
-    }
-    const SmallQuotient quotient = divide_small_quotient(numerator, denominator);
-    inexact = inexact || quotient.inexact;
-    return {quotient.high, quotient.low};
+    const Wide product = multiply(value.significand, powers_of_five[scale]);
+    const int shift = value.exponent + scale;
+    if (shift >= 0) return shift_left(product, shift);
+    return shift_right(product, -shift, inexact);
 }
 
 // value / 10 for a value below 2^68, with the remainder.
@@ -183,16 +152,149 @@ double rounded_mantissa_from_digits(const DecimalDigits& digits, int decimals) {
     return 0.0;
 }
 
+// The decimal exponent of a = significand * 2^exponent is this estimate or
+// one more: 2^(bits - 1) <= a < 2^bits.
+int decimal_exponent_estimate(BinaryValue value) {
+    const int bits = value.exponent + static_cast<int>(std::bit_width(value.significand));
+    return floor_log10_pow2(bits - 1) + 1;
+}
+
+// Every significant digit of a positive finite double:
+// a = 0.d[0] d[1] ... d[count - 1] x 10^exponent with d = digits(), d[0] != '0'.
+// The last digits may be zeros.
+struct Expansion {
+    // Room for to_chars' longest output, one place in: a double has at most
+    // 767 significant digits, then comes "e-308".
+    std::array<char, 800> text;
+    int count = 0;
+    int exponent = 0;
+
+    const char* digits() const { return text.data() + 2; }
+};
+
+Expansion exact_expansion(double a) {
+    BinaryValue value = binary_value(a);
+    const int zeros = std::countr_zero(value.significand);
+    value.significand >>= zeros;
+    value.exponent += zeros;
+    // With m odd and the decimal exponent E, the digits run from 10^(E-1)
+    // down to 10^min(q, 0): E - min(q, 0) of them at most, so a precision of
+    // one less prints them all and to_chars never has to round.
+    const int precision = decimal_exponent_estimate(value) + std::max(0, -value.exponent);
+    Expansion expansion;
+    char* const first = expansion.text.data();
+    // Written one place in, "d.ddd...e-xx"; the first digit then moves onto
+    // the point so that all digits stand side by side.
+    const auto written = std::to_chars(first + 1, first + expansion.text.size(), a,
+                                       std::chars_format::scientific, precision);
+    if (written.ec != std::errc{}) std::abort();  // the buffer is sized for the longest
+    const bool point = first[2] == '.';
+    expansion.count = point ? precision + 1 : 1;
+    const char* const sign = (point ? first + 3 + precision : first + 2) + 1;  // after the 'e'
+    int power = 0;
+    std::from_chars(sign + 1, written.ptr, power);
+    expansion.exponent = (*sign == '-' ? -power : power) + 1;
+    first[2] = first[1];
+    return expansion;
+}
+
+// The 19 leading digits of the exact expansion.
+DecimalDigits truncated_digits(double a) {
+    const Expansion expansion = exact_expansion(a);
+    DecimalDigits result;
+    result.exponent = expansion.exponent;
+    const int kept = std::min(expansion.count, 19);
+    for (int i = 0; i < 19; ++i) {
+        const char digit = i < kept ? expansion.digits()[i] : '0';
+        result.leading = result.leading * 10 + static_cast<std::uint64_t>(digit - '0');
+    }
+    result.inexact = std::any_of(expansion.digits() + kept, expansion.digits() + expansion.count,
+                                 [](char digit) { return digit != '0'; });
+    return result;
+}
+
+// The 19 leading digits from `a` rounded to 25 significant digits, r, when
+// that settles them. r lies within half a unit of its last digit from a, so
+// unless r's digits 20 to 25 are all zero, a and r lie strictly between the
+// same two 19-digit values: a truncates to r's first 19 digits and is not
+// itself a 19-digit value. Settled is false otherwise (one case in a million,
+// and every double with 19 or fewer digits).
+struct ShortDigits {
+    DecimalDigits digits;
+    bool settled = false;
+};
+
+ShortDigits digits_from_short_print(double a) {
+    constexpr int shown = 25;
+    std::array<char, shown + 8> text;  // "d.ddd...de-308"
+    const auto written = std::to_chars(text.data(), text.data() + text.size(), a,
+                                       std::chars_format::scientific, shown - 1);
+    if (written.ec != std::errc{}) std::abort();  // the buffer is sized for the longest
+    ShortDigits result;
+    result.digits.leading = static_cast<std::uint64_t>(text[0] - '0');
+    for (int i = 2; i <= 19; ++i) {
+        result.digits.leading = result.digits.leading * 10 + static_cast<std::uint64_t>(text[i] - '0');
+    }
+    const char* const beyond = text.data() + 20;
+    const char* const sign = text.data() + shown + 2;  // after the 'e'
+    result.settled = std::any_of(beyond, beyond + (shown - 19), [](char digit) { return digit != '0'; });
+    int power = 0;
+    std::from_chars(sign + 1, written.ptr, power);
+    result.digits.exponent = (*sign == '-' ? -power : power) + 1;
+    result.digits.inexact = true;
+    return result;
+}
+
+// The double nearest to a / 10^exponent + 0.5 x 10^-decimals: both terms
+// written out digit for digit at their places, added, and converted by
+// from_chars, which rounds correctly and breaks ties to even.
+double nearest_to_exact_sum(double a, int exponent, int decimals) {
+    const Expansion expansion = exact_expansion(a);
+    // A caller far off the decimal exponent is a defect, never a property of
+    // the input; within the margin the sum fits the buffer below.
+    constexpr int margin = 16;
+    if (exponent < expansion.exponent - margin || exponent > expansion.exponent + margin) std::abort();
+    // Digit i of a / 10^exponent stands at 10^(shift - 1 - i), the half
+    // unit's 5 at 10^(-decimals - 1); one more place on top takes the carry.
+    const int shift = expansion.exponent - exponent;
+    const int half_place = -decimals - 1;
+    const int top = std::max(shift - 1, half_place) + 1;
+    const int bottom = std::min(shift - expansion.count, half_place);
+    const int width = top - bottom + 1;
+    // At most the carry place, the margin and 768 digits, then "e-784".
+    std::array<char, 1 + margin + 768 + 8> text;
+    if (width + 8 > static_cast<int>(text.size())) std::abort();
+    std::fill(text.begin(), text.begin() + width, '0');
+    std::copy(expansion.digits(), expansion.digits() + expansion.count, text.begin() + (top - (shift - 1)));
+    int carry = 5;
+    for (int i = top - half_place; carry != 0; --i) {
+        const int sum = text[static_cast<std::size_t>(i)] - '0' + carry;
+        text[static_cast<std::size_t>(i)] = static_cast<char>('0' + sum % 10);
+        carry = sum / 10;
+    }
+    char* const end = text.data() + width;
+    *end = 'e';
+    const auto exponent_end = std::to_chars(end + 1, text.data() + text.size(), bottom).ptr;
+    double nearest = 0.0;
+    if (std::from_chars(text.data(), exponent_end, nearest).ec != std::errc{}) std::abort();
+    return nearest;
+}
+
 }  // namespace
 
 DecimalDigits decimal_digits(double a) {
     const BinaryValue value = binary_value(a);
-    // 2^(bits - 1) <= a < 2^bits, so the decimal exponent is estimate or estimate + 1.
-    const int bits = value.exponent + static_cast<int>(std::bit_width(value.significand));
-    const int estimate = floor_log10_pow2(bits - 1) + 1;
+    const int estimate = decimal_exponent_estimate(value);
+    const int scale = 19 - estimate;
+    if (scale < 0 || scale > 27) {
+        // Beyond the 128-bit scalings: a short print nearly always settles
+        // the digits, at a fraction of the cost of the full expansion.
+        const ShortDigits short_digits = digits_from_short_print(a);
+        return short_digits.settled ? short_digits.digits : truncated_digits(a);
+    }
 
     DecimalDigits result;
-    Wide leading = scaled_floor(value, 19 - estimate, result.inexact);
+    Wide leading = scaled_floor(value, scale, result.inexact);
     result.exponent = estimate;
     if (leading.high != 0 || leading.low >= ten_to_19) {
         std::uint64_t remainder = 0;
@@ -212,50 +314,7 @@ double rounded_mantissa(double a, int exponent, int decimals) {
             if (fast != 0.0) return fast;
         }
     }
-    const BinaryValue value = binary_value(a);
-    // x = a / 10^exponent = numerator / denominator * 2^power
-    BigUnsigned numerator(value.significand);
-    BigUnsigned denominator(1);
-    int power = value.exponent;
-    if (exponent >= 0) {
-        denominator.multiply_pow5(exponent);
-        power -= exponent;
-    } else {
-        numerator.multiply_pow5(-exponent);
-        power += -exponent;
-    }
-    // The half unit 0.5 x 10^-d is 2^(-d-1) / 5^d; bring both terms over the
-    // denominator * 5^d and the lower power of two.
-    const int half_power = -decimals - 1;
-    const int low_power = std::min(power, half_power);
-    BigUnsigned sum = numerator;
-    sum.multiply_pow5(decimals);
-    sum.shift_left(power - low_power);
-    BigUnsigned half = denominator;
-    half.shift_left(half_power - low_power);
-    sum.add(half);
-    denominator.multiply_pow5(decimals);
-
-    // Scale so that the quotient has 55 or 56 bits: 53 kept, the rest and the
-    // remainder decide the rounding.
-    const int scale = 55 - (sum.bit_length() - denominator.bit_length());
-    if (scale > 0) {
-        sum.shift_left(scale);
-    } else {
-        denominator.shift_left(-scale);
-    }
-    const SmallQuotient quotient = divide_small_quotient(sum, denominator);
-    std::uint64_t kept = quotient.low;
-    int dropped_bits = static_cast<int>(std::bit_width(kept)) - 53;
-    const std::uint64_t dropped = kept & ((std::uint64_t{1} << dropped_bits) - 1);
-    const std::uint64_t halfway = std::uint64_t{1} << (dropped_bits - 1);
-    kept >>= dropped_bits;
-    if (dropped > halfway || (dropped == halfway && (quotient.inexact || (kept & 1) != 0))) ++kept;
-    if (kept == (std::uint64_t{1} << 53)) {
-        kept >>= 1;
-        ++dropped_bits;
-    }
-    return std::ldexp(static_cast<double>(kept), low_power - scale + dropped_bits);
+    return nearest_to_exact_sum(a, exponent, decimals);
 }
 
 }  // namespace tarnek
