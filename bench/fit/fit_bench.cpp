@@ -109,7 +109,7 @@ void BM_Bootstrap999OfOneDataSet(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_Bootstrap999OfOneDataSet)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Bootstrap999OfOneDataSet)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_BatchOfGeneratedDataSets(benchmark::State& state) {
     const std::vector<InputDataSet> sets = bench::generated_data_sets(10000);
@@ -123,6 +123,6 @@ void BM_BatchOfGeneratedDataSets(benchmark::State& state) {
         static_cast<double>(state.iterations()) * static_cast<double>(sets.size()) / threads,
         benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_BatchOfGeneratedDataSets)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BatchOfGeneratedDataSets)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
