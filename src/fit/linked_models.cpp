@@ -1,18 +1,10 @@
 #include "fit/linked_models.hpp"
 
 #include <cmath>
-#include <numbers>
+
+#include "fit/normal_series.hpp"
 
 namespace tarnek {
-
-namespace {
-
-// -(N/2) (ln(2 pi S/N) + 1): a normal series at its maximum-likelihood variance.
-double series_log_lik(double n, double sum_squares) {
-    return -(n / 2.0) * (std::log(2.0 * std::numbers::pi * sum_squares / n) + 1.0);
-}
-
-}  // namespace
 
 int parameter_count(LinkedModel model) {
     switch (model) {

@@ -1,16 +1,12 @@
 #include "fit/model2_likelihood.hpp"
 
 #include <cmath>
-#include <numbers>
+
+#include "fit/normal_series.hpp"
 
 namespace tarnek {
 
 namespace {
-
-// -(N/2)(ln(2 pi S/N) + 1): a normal series at its maximum-likelihood variance.
-double series_log_lik(double n, double sum_squares) {
-    return -(n / 2.0) * (std::log(2.0 * std::numbers::pi * sum_squares / n) + 1.0);
-}
 
 // One series' sum of squares S with its derivatives in (A, B, K):
 // dS = -2 sum e dmu and d2S = 2 sum (dmu dmu' - e d2mu).

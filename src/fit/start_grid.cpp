@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <numbers>
+
+#include "fit/normal_series.hpp"
 
 namespace tarnek {
 
@@ -52,10 +53,11 @@ LinearStart solve(const SeriesSums& s12, const SeriesSums& s13, double w12, doub
     const double square12 = s12.gg - s12.g * s12.g / s12.n;
     LinearStart start;
     start.b = (w13 * s13.gr - w12 * cross12) / (w12 * square12 + w13 * s13.gg);
-    start.v12 = sum_squares12(s12, start.b) / s12.n;
-    start.v13 = sum_squares13(s13, start.b) / s13.n;
-    auto series = [](double n, double v) { return -(n / 2.0) * (std::log(2.0 * std::numbers::pi * v) + 1.0); };
-    start.log_lik = series(s12.n, start.v12) + series(s13.n, start.v13);
+    const double ss12 = sum_squares12(s12, start.b);
+    const double ss13 = sum_squares13(s13, start.b);
+    start.v12 = ss12 / s12.n;
+    start.v13 = ss13 / s13.n;
+    start.log_lik = series_log_lik(s12.n, ss12) + series_log_lik(s13.n, ss13);
     return start;
 }
 

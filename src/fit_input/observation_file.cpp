@@ -5,23 +5,13 @@
 #include "faults/fault.hpp"
 #include "fit_input/input_messages.hpp"
 #include "fit_input/text_lines.hpp"
+#include "freeform/free_form_faults.hpp"
 #include "freeform/free_form_reader.hpp"
 #include "freeform/record_source.hpp"
 
 namespace tarnek {
 
 namespace {
-
-// The reader's conversion faults, by subclass.
-constexpr int conversion_fault_class = 9;
-constexpr int no_integer_digits = 37;
-constexpr int unexpected_after_integer = 39;
-constexpr int integer_too_large = 42;
-constexpr int unexpected_in_real = 54;
-constexpr int zero_repeat_count = 65;
-constexpr int repeat_of_other_kind = 66;
-constexpr int exponent_too_large = 69;
-constexpr int real_too_large = 70;
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 bool ends_entry(char c) { return is_blank(c) || c == ',' || c == '/'; }

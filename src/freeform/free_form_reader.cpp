@@ -5,26 +5,13 @@
 #include <string_view>
 
 #include "faults/fault.hpp"
-#include "format/record_sink.hpp"
+#include "freeform/free_form_faults.hpp"
 #include "freeform/free_form_number.hpp"
 #include "freeform/record_source.hpp"
 
 namespace tarnek {
 
 namespace {
-
-constexpr int conversion_fault_class = 9;
-constexpr int no_integer_digits = 37;
-constexpr int unexpected_after_integer = 39;
-constexpr int integer_too_large = 42;
-constexpr int unexpected_in_real = 54;
-constexpr int zero_repeat_count = 65;
-constexpr int repeat_of_other_kind = 66;
-constexpr int exponent_too_large = 69;
-constexpr int real_too_large = 70;
-
-constexpr int file_fault_class = 10;
-constexpr int end_of_input = 52;
 
 // Counts beyond this stand for "every item still to come".
 constexpr std::uint64_t repeat_count_cap = 1'000'000'000;
