@@ -6,6 +6,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -116,6 +117,17 @@ struct DataSetFit {
     std::string error;  // empty, or why the data set failed
 
     bool failed() const { return !error.empty(); }
+    // The estimate of a term, or the test of a name; null when there is none.
+    const Estimate* estimate(std::string_view term) const {
+        for (const Estimate& e : estimates)
+            if (e.term == term) return &e;
+        return nullptr;
+    }
+    const TestResult* test(std::string_view test_name) const {
+        for (const TestResult& t : tests)
+            if (t.name == test_name) return &t;
+        return nullptr;
+    }
 };
 
 }  // namespace tarnek

@@ -15,22 +15,13 @@ int parameter_count(LinkedModel model) {
     return 0;
 }
 
-ProfileLikelihood::ProfileLikelihood(std::span<const Observation> data) {
-    for (const Observation& o : data) {
-        if (o.carbon_type == carbon12) {
-            conc12_.push_back(o.conc);
-            rate12_.push_back(o.rate);
-        } else if (o.carbon_type == carbon13) {
-            conc13_.push_back(o.conc);
-            rate13_.push_back(o.rate);
-        }
-    }
+ProfileLikelihood::ProfileLikelihood(std::span<const Observation> data) : series_(data) {
     double sum = 0.0;
-    for (double c : conc12_) sum += c;
-    mean_conc12_ = conc12_.empty() ? 0.0 : sum / static_cast<double>(conc12_.size());
-    for (double c : conc12_) centred_conc_squares12_ += (c - mean_conc12_) * (c - mean_conc12_);
-    f12_.resize(conc12_.size());
-    y12_.resize(conc12_.size());
+    for (double c : series_.conc12) sum += c;
+    mean_conc12_ = series_.conc12.empty() ? 0.0 : sum / static_cast<double>(series_.conc12.size());
+    for (double c : series_.conc12) centred_conc_squares12_ += (c - mean_conc12_) * (c - mean_conc12_);
+    f12_.resize(series_.conc12.size());
+    y12_.resize(series_.conc12.size());
 }
 
 // The 12C series' fit of rate + f (its mean, or its line on conc), leaving
@@ -45,11 +36,11 @@ struct ProfileLikelihood::Residuals {
 
 ProfileLikelihood::Residuals ProfileLikelihood::residuals(LinkedModel model, double b, double k) {
     Residuals r;
-    const std::size_t n12 = conc12_.size();
+    const std::size_t n12 = series_.conc12.size();
     double sum_y = 0.0;
     for (std::size_t i = 0; i < n12; ++i) {
-        f12_[i] = b * conc12_[i] / (k + conc12_[i]);
-        y12_[i] = rate12_[i] + f12_[i];
+        f12_[i] = b * series_.conc12[i] / (k + series_.conc12[i]);
+        y12_[i] = series_.rate12[i] + f12_[i];
         sum_y += y12_[i];
     }
     r.mean_y = sum_y / static_cast<double>(n12);
@@ -58,7 +49,7 @@ ProfileLikelihood::Residuals ProfileLikelihood::residuals(LinkedModel model, dou
         for (std::size_t i = 0; i < n12; ++i) {
             const double dy = y12_[i] - r.mean_y;
             syy += dy * dy;
-            sxy += (conc12_[i] - mean_conc12_) * dy;
+            sxy += (series_.conc12[i] - mean_conc12_) * dy;
         }
         r.slope = sxy / centred_conc_squares12_;
         r.a = r.mean_y - r.slope * mean_conc12_;
@@ -69,7 +60,7 @@ ProfileLikelihood::Residuals ProfileLikelihood::residuals(LinkedModel model, dou
         if (!(r.s12 > 1.0E-8 * syy)) {
             r.s12 = 0.0;
             for (std::size_t i = 0; i < n12; ++i) {
-                const double e = (y12_[i] - r.mean_y) - r.slope * (conc12_[i] - mean_conc12_);
+                const double e = (y12_[i] - r.mean_y) - r.slope * (series_.conc12[i] - mean_conc12_);
                 r.s12 += e * e;
             }
         }
@@ -80,8 +71,8 @@ ProfileLikelihood::Residuals ProfileLikelihood::residuals(LinkedModel model, dou
             r.s12 += e * e;
         }
     }
-    for (std::size_t j = 0; j < conc13_.size(); ++j) {
-        const double e = rate13_[j] - b * conc13_[j] / (k + conc13_[j]);
+    for (std::size_t j = 0; j < series_.conc13.size(); ++j) {
+        const double e = series_.rate13[j] - b * series_.conc13[j] / (k + series_.conc13[j]);
         r.s13 += e * e;
     }
     return r;
@@ -109,17 +100,17 @@ std::array<double, 2> ProfileLikelihood::gradient(LinkedModel model, double b, d
     // d S12 / d theta = 2 sum e df/dtheta (the 12C mean is total - f);
     // d S13 / d theta = -2 sum e df/dtheta.
     double d12_b = 0.0, d12_k = 0.0, d13_b = 0.0, d13_k = 0.0;
-    for (std::size_t i = 0; i < conc12_.size(); ++i) {
-        const double e = (y12_[i] - r.mean_y) - r.slope * (conc12_[i] - mean_conc12_);
-        const double df_db = conc12_[i] / (k + conc12_[i]);
+    for (std::size_t i = 0; i < series_.conc12.size(); ++i) {
+        const double e = (y12_[i] - r.mean_y) - r.slope * (series_.conc12[i] - mean_conc12_);
+        const double df_db = series_.conc12[i] / (k + series_.conc12[i]);
         d12_b += e * df_db;
-        d12_k -= e * f12_[i] / (k + conc12_[i]);
+        d12_k -= e * f12_[i] / (k + series_.conc12[i]);
     }
-    for (std::size_t j = 0; j < conc13_.size(); ++j) {
-        const double denom = k + conc13_[j];
-        const double df_db = conc13_[j] / denom;
+    for (std::size_t j = 0; j < series_.conc13.size(); ++j) {
+        const double denom = k + series_.conc13[j];
+        const double df_db = series_.conc13[j] / denom;
         const double f = b * df_db;
-        const double e = rate13_[j] - f;
+        const double e = series_.rate13[j] - f;
         d13_b -= e * df_db;
         d13_k += e * f / denom;
     }

@@ -7,6 +7,7 @@
 #include <span>
 #include <vector>
 
+#include "fit/series_columns.hpp"
 #include "models/observation.hpp"
 
 namespace tarnek {
@@ -39,8 +40,8 @@ public:
     // `data` holds 12C and 13C observations only; others are ignored.
     explicit ProfileLikelihood(std::span<const Observation> data);
 
-    int n12() const { return static_cast<int>(conc12_.size()); }
-    int n13() const { return static_cast<int>(conc13_.size()); }
+    int n12() const { return static_cast<int>(series_.conc12.size()); }
+    int n13() const { return static_cast<int>(series_.conc13.size()); }
 
     ProfilePoint at(LinkedModel model, double b, double k);
     // The gradient of the profile log-likelihood with respect to (B, K). By
@@ -52,7 +53,7 @@ private:
     struct Residuals;
     Residuals residuals(LinkedModel model, double b, double k);
 
-    std::vector<double> conc12_, rate12_, conc13_, rate13_;
+    SeriesColumns series_;
     double mean_conc12_ = 0.0;
     double centred_conc_squares12_ = 0.0;  // sum (c - mean c)^2 over 12C
     std::vector<double> f12_, y12_;        // scratch: the curve, rate + curve

@@ -41,56 +41,46 @@ struct SeriesSums {
 
 }  // namespace
 
-Model2Likelihood::Model2Likelihood(std::span<const Observation> data) {
-    for (const Observation& o : data) {
-        if (o.carbon_type == carbon12) {
-            conc12_.push_back(o.conc);
-            rate12_.push_back(o.rate);
-        } else if (o.carbon_type == carbon13) {
-            conc13_.push_back(o.conc);
-            rate13_.push_back(o.rate);
-        }
-    }
-}
+Model2Likelihood::Model2Likelihood(std::span<const Observation> data) : series_(data) {}
 
 double Model2Likelihood::log_lik(double a, double b, double k) const {
     double s12 = 0.0, s13 = 0.0;
-    for (std::size_t i = 0; i < conc12_.size(); ++i) {
-        const double e = rate12_[i] - (a - b * conc12_[i] / (k + conc12_[i]));
+    for (std::size_t i = 0; i < series_.conc12.size(); ++i) {
+        const double e = series_.rate12[i] - (a - b * series_.conc12[i] / (k + series_.conc12[i]));
         s12 += e * e;
     }
-    for (std::size_t j = 0; j < conc13_.size(); ++j) {
-        const double e = rate13_[j] - b * conc13_[j] / (k + conc13_[j]);
+    for (std::size_t j = 0; j < series_.conc13.size(); ++j) {
+        const double e = series_.rate13[j] - b * series_.conc13[j] / (k + series_.conc13[j]);
         s13 += e * e;
     }
-    return series_log_lik(static_cast<double>(conc12_.size()), s12) +
-           series_log_lik(static_cast<double>(conc13_.size()), s13);
+    return series_log_lik(static_cast<double>(series_.conc12.size()), s12) +
+           series_log_lik(static_cast<double>(series_.conc13.size()), s13);
 }
 
 LikelihoodDerivatives Model2Likelihood::derivatives(double a, double b, double k) const {
     SeriesSums sums12, sums13;
-    for (std::size_t i = 0; i < conc12_.size(); ++i) {
-        const double c = conc12_[i];
+    for (std::size_t i = 0; i < series_.conc12.size(); ++i) {
+        const double c = series_.conc12[i];
         const double denom = k + c;
         const double df_db = c / denom;
         const double f = b * df_db;
         const double df_dk = -f / denom;
         // The 12C mean is A - f.
-        const double e = rate12_[i] - (a - f);
+        const double e = series_.rate12[i] - (a - f);
         sums12.add(e, {1.0, -df_db, -df_dk}, df_db / denom, -2.0 * f / (denom * denom));
     }
-    for (std::size_t j = 0; j < conc13_.size(); ++j) {
-        const double c = conc13_[j];
+    for (std::size_t j = 0; j < series_.conc13.size(); ++j) {
+        const double c = series_.conc13[j];
         const double denom = k + c;
         const double df_db = c / denom;
         const double f = b * df_db;
         const double df_dk = -f / denom;
-        const double e = rate13_[j] - f;
+        const double e = series_.rate13[j] - f;
         sums13.add(e, {0.0, df_db, df_dk}, -df_db / denom, 2.0 * f / (denom * denom));
     }
     LikelihoodDerivatives out;
-    sums12.contribute(static_cast<double>(conc12_.size()), out);
-    sums13.contribute(static_cast<double>(conc13_.size()), out);
+    sums12.contribute(static_cast<double>(series_.conc12.size()), out);
+    sums13.contribute(static_cast<double>(series_.conc13.size()), out);
     return out;
 }
 

@@ -7,6 +7,7 @@
 #include <span>
 #include <vector>
 
+#include "fit/series_columns.hpp"
 #include "models/observation.hpp"
 
 namespace tarnek {
@@ -26,7 +27,7 @@ public:
     LikelihoodDerivatives derivatives(double a, double b, double k) const;
 
 private:
-    std::vector<double> conc12_, rate12_, conc13_, rate13_;
+    SeriesColumns series_;
 };
 
 }  // namespace tarnek

@@ -14,19 +14,17 @@ std::optional<double> find_value(const Pairs& pairs, std::string_view term) {
     return std::nullopt;
 }
 
-std::optional<double> find_estimate(const std::vector<Estimate>& estimates, std::string_view term) {
-    for (const Estimate& e : estimates) {
-        if (e.term == term) return e.estimate;
-    }
-    return std::nullopt;
+std::optional<double> find_estimate(const DataSetFit& fit, std::string_view term) {
+    const Estimate* e = fit.estimate(term);
+    return e ? std::optional<double>(e->estimate) : std::nullopt;
 }
 
 }  // namespace
 
 std::optional<Model2Curve> model2_curve(const DataSetFit& fit) {
-    std::optional<double> a = find_estimate(fit.estimates, "A");
-    std::optional<double> b = find_estimate(fit.estimates, "B");
-    std::optional<double> k = find_estimate(fit.estimates, "K");
+    std::optional<double> a = find_estimate(fit, "A");
+    std::optional<double> b = find_estimate(fit, "B");
+    std::optional<double> k = find_estimate(fit, "K");
     if ((!a || !b || !k) && fit.model2) {
         a = find_value(fit.model2->parameters, "A");
         b = find_value(fit.model2->parameters, "B");

@@ -14,22 +14,8 @@ namespace {
 constexpr int summary_digits = 4;
 constexpr int p_value_digits = 3;
 
-const Estimate* find_estimate(const DataSetFit& fit, std::string_view term) {
-    for (const Estimate& e : fit.estimates) {
-        if (e.term == term) return &e;
-    }
-    return nullptr;
-}
-
-const TestResult* find_test(const DataSetFit& fit, std::string_view name) {
-    for (const TestResult& t : fit.tests) {
-        if (t.name == name) return &t;
-    }
-    return nullptr;
-}
-
 HtmlCell estimate_cell(const DataSetFit& fit, std::string_view term) {
-    const Estimate* e = find_estimate(fit, term);
+    const Estimate* e = fit.estimate(term);
     if (!e) return number_cell(std::nan(""));
     return {html_number(e->estimate, summary_digits) + "<span class=\"interval\">" +
                 html_text(interval_text(*e, summary_digits)) + "</span>",
@@ -37,7 +23,7 @@ HtmlCell estimate_cell(const DataSetFit& fit, std::string_view term) {
 }
 
 HtmlCell test_cell(const DataSetFit& fit, std::string_view name, bool bootstrap) {
-    const TestResult* t = find_test(fit, name);
+    const TestResult* t = fit.test(name);
     if (!t) return number_cell(std::nan(""));
     std::string html = html_number(t->p_value, p_value_digits);
     if (bootstrap && t->bootstrap_replicates > 0) {

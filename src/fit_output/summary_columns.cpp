@@ -9,20 +9,6 @@ namespace {
 
 constexpr double missing = std::numeric_limits<double>::quiet_NaN();
 
-const Estimate* find_estimate(const DataSetFit& fit, std::string_view term) {
-    for (const Estimate& e : fit.estimates) {
-        if (e.term == term) return &e;
-    }
-    return nullptr;
-}
-
-const TestResult* find_test(const DataSetFit& fit, std::string_view name) {
-    for (const TestResult& t : fit.tests) {
-        if (t.name == name) return &t;
-    }
-    return nullptr;
-}
-
 std::string joined_warnings(const std::vector<std::string>& warnings) {
     std::string out;
     for (const std::string& w : warnings) {
@@ -35,7 +21,7 @@ std::string joined_warnings(const std::vector<std::string>& warnings) {
 SummaryColumn estimate_column(std::string heading, std::string term, double Estimate::*field) {
     return {std::move(heading),
             [term = std::move(term), field](const DataSetFit& fit) -> SummaryValue {
-                const Estimate* e = find_estimate(fit, term);
+                const Estimate* e = fit.estimate(term);
                 return e ? e->*field : missing;
             }};
 }
@@ -43,7 +29,7 @@ SummaryColumn estimate_column(std::string heading, std::string term, double Esti
 SummaryColumn test_column(std::string heading, std::string name, double TestResult::*field) {
     return {std::move(heading),
             [name = std::move(name), field](const DataSetFit& fit) -> SummaryValue {
-                const TestResult* t = find_test(fit, name);
+                const TestResult* t = fit.test(name);
                 return t ? t->*field : missing;
             }};
 }
