@@ -1,5 +1,5 @@
 #pragma once
-// Format-directed output: one write turns a format specification and an
+// Format-directed output: one write turns a format text and an
 // ordered list of values into one or more records.
 
 #include <initializer_list>
@@ -19,7 +19,7 @@ public:
     explicit FormatWriter(FaultReporter& faults) : faults_(faults) {}
 
     // Walks `format` with `values`, handing every finished record to `sink`.
-    // An invalid specification or a value of the wrong kind is fault 9/0 and
+    // An invalid format or a value of the wrong kind is fault 9/0 and
     // ends the write; a record passing 256 characters is fault 10/40 and keeps
     // its first 256 characters.
     void write_formatted(RecordSink& sink, std::string_view format,
