@@ -11,6 +11,8 @@
 #include <system_error>
 #include <vector>
 
+#include "console/write_all.hpp"
+
 namespace tarnek {
 namespace {
 
@@ -19,18 +21,8 @@ std::string cannot_write(std::string_view name, int error) {
 }
 
 // Returns 0, or the errno of the write that failed.
-int write_all(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n > 0) {
-            bytes.remove_prefix(static_cast<std::size_t>(n));
-        } else if (n == 0) {
-            return EIO;  // no progress and no reason given
-        } else if (errno != EINTR) {
-            return errno;
-        }
-    }
-    return 0;
+int write_whole(int fd, std::string_view bytes) {
+    return write_all(fd, bytes) == bytes.size() ? 0 : errno;
 }
 
 // The mask the process creates files under. Asking umask() means setting it
@@ -65,7 +57,7 @@ void set_final_permissions(int fd, const std::string& path) {
 std::optional<std::string> write_standard_output(std::string_view contents) {
     // Whatever the program has put in the stdio buffer goes out first.
     std::fflush(stdout);
-    if (const int error = write_all(STDOUT_FILENO, contents)) {
+    if (const int error = write_whole(STDOUT_FILENO, contents)) {
         return cannot_write("standard output", error);
     }
     return std::nullopt;
@@ -74,7 +66,7 @@ std::optional<std::string> write_standard_output(std::string_view contents) {
 // Writes all of `contents` to the open temporary file and closes it, which
 // happens whatever fails. Returns 0 or the errno of the failure.
 int fill_and_close(int fd, std::string_view contents) {
-    int error = write_all(fd, contents);
+    int error = write_whole(fd, contents);
     if (error == 0 && ::fsync(fd) != 0) error = errno;
     // A close can report a write the disk refused late; it counts.
     if (::close(fd) != 0 && error == 0) error = errno;
