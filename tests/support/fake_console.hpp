@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/console.hpp"
+#include "tarnek/terminal/console.hpp"
 
 namespace tarnek::testing {
 

@@ -5,10 +5,10 @@
 #include <string_view>
 #include <vector>
 
-#include "faults/fault.hpp"
-#include "format/record_sink.hpp"
-#include "freeform/record_source.hpp"
-#include "runtime/run_ended.hpp"
+#include "core/faults/fault.hpp"
+#include "tarnek/record_format/record_sink.hpp"
+#include "tarnek/free_form/record_source.hpp"
+#include "tarnek/run_time/run_ended.hpp"
 
 namespace tarnek::testing {
 

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "models/observation.hpp"
+#include "core/models/observation.hpp"
 
 namespace tarnek::testing {
 

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <string_view>
 
-#include "console/write_all.hpp"
+#include "core/text_io/write_all.hpp"
 
 namespace tarnek::testing {
 

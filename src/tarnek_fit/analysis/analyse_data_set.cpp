@@ -1,0 +1,170 @@
+#include "tarnek_fit/analysis/analyse_data_set.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <new>
+#include <vector>
+
+#include "tarnek_fit/analysis/abandoning_faults.hpp"
+#include "tarnek_fit/analysis/bootstrap_tests.hpp"
+#include "tarnek_fit/analysis/interval_estimates.hpp"
+#include "tarnek_fit/analysis/linked_models.hpp"
+#include "tarnek_fit/analysis/model2_estimates.hpp"
+#include "tarnek_fit/analysis/model_fits.hpp"
+#include "tarnek_fit/analysis/residual_diagnostics.hpp"
+#include "tarnek_fit/analysis/start_grid.hpp"
+#include "tarnek_fit/analysis/two_series.hpp"
+#include "core/stats/chi_square.hpp"
+
+namespace tarnek {
+
+namespace {
+
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+
+// How often a profile that finds a higher likelihood may send model 2 back
+// to be refitted from there.
+constexpr int max_profile_refits = 2;
+
+FitStart find_start(const TwoSeries& s, const FitOptions& options) {
+    if (options.start) {
+        if (!(options.start->k > 0.0)) throw DataSetFailure("the starting value of K must be positive");
+        return FitStart{options.start->b, options.start->k, "user"};
+    }
+    const std::optional<GridStart> grid = grid_start(s.data);
+    if (!grid) throw DataSetFailure("no starting value of K on the grid gives a finite likelihood");
+    return FitStart{grid->b, grid->k, "grid"};
+}
+
+// The scale of B for the searches: the start's B, or the 13C series' largest
+// rate when that is 0.
+double b_scale_of(const TwoSeries& s, double b) {
+    if (std::fabs(b) > 0.0 && std::isfinite(b)) return b;
+    double scale = 0.0;
+    for (const Observation& o : s.data)
+        if (o.carbon_type == carbon13) scale = std::max(scale, std::fabs(o.rate));
+    return scale > 0.0 ? scale : 1.0;
+}
+
+void add_convergence_warnings(const TwoSeries& s, DataSetFit& out) {
+    // An optimum at an edge of the model is not a stationary point; the
+    // warning about the edge says what that means.
+    const std::pair<const std::optional<ModelFit>*, const char*> fitted[] = {
+        {&out.model1, "model 1"}, {&out.model2, "model 2"}, {&out.model3, "model 3"}};
+    for (const auto& [model, label] : fitted)
+        if (model->has_value() && !(*model)->converged && !s.k_at_edge(parameter(**model, "K")))
+            out.warnings.push_back(std::string("the fit of ") + label + " did not converge");
+}
+
+void add_tests(DataSetFit& out) {
+    const double t1 = likelihood_ratio(out.model2->log_lik, out.model1->log_lik);
+    out.tests.push_back(TestResult{"equal_variances", t1, 1, chi_square_upper_tail(t1, 1.0)});
+    if (out.model3) {
+        const double t2 = likelihood_ratio(out.model3->log_lik, out.model2->log_lik);
+        out.tests.push_back(TestResult{"constant_total", t2, 1, chi_square_upper_tail(t2, 1.0)});
+    }
+    for (TestResult& t : out.tests) {
+        t.p_value_bootstrap = t.p_value_bootstrap_se = nan;
+        if (t.statistic < 0.0)
+            out.warnings.push_back("the " + t.name + " statistic is negative: the larger model's fit fell short");
+    }
+}
+
+void add_residuals(const TwoSeries& s, const Model2Point& fit, DataSetFit& out) {
+    for (const Observation& o : s.data) {
+        const double f = michaelis_menten(fit.b, fit.k, o.conc);
+        const double fitted = o.carbon_type == carbon12 ? fit.a - f : f;
+        out.residuals.push_back(Residual{o.conc, o.rate, o.carbon_type, fitted, o.rate - fitted});
+    }
+    out.diagnostics = residual_diagnostics(out.residuals);
+}
+
+void analyse(const TwoSeries& s, const FitOptions& options, DataSetFit& out) {
+    check_estimable(s);
+    ProfileLikelihood likelihood(s.data);
+    const std::string no_model3 = model3_obstacle(s);
+    out.start = find_start(s, options);
+    const double b_scale = b_scale_of(s, out.start->b);
+    const SearchStart start{out.start->b, out.start->k, b_scale};
+    auto from = [&](double b, double k) { return SearchStart{b, k, b_scale}; };
+
+    const ModelSearch m1 = best_search(LinkedModel::one_variance, s, likelihood, std::array{start});
+    ModelSearch m2 = best_search(LinkedModel::two_variances, s, likelihood, std::array{start, from(m1.b, m1.k)});
+    std::vector<std::string> refit_warnings;
+    const DataSetFit blank = out;
+    for (int refits = 0;; ++refits) {
+        out = blank;
+        const ProfilePoint p2 = likelihood.at(LinkedModel::two_variances, m2.b, m2.k);
+        const Model2Point fit2{p2.a, m2.b, m2.k, p2.s12 / p2.n12, p2.s13 / p2.n13};
+        check_not_exact(s, fit2.v12, fit2.v13);
+        out.model1 = model_fit(LinkedModel::one_variance, s, likelihood, m1);
+        out.model2 = model_fit(LinkedModel::two_variances, s, likelihood, m2);
+        out.warnings = refit_warnings;
+        add_model2_estimates(s, fit2, out);
+        const std::optional<ParameterPoint> higher = add_intervals(s, out.model2->log_lik, options, out);
+        if (higher && refits < max_profile_refits) {
+            const ModelSearch refit = best_search(LinkedModel::two_variances, s, likelihood,
+                                                  std::array{from(higher->b, higher->k)});
+            if (refit.log_lik > m2.log_lik) {
+                refit_warnings.push_back(
+                    "the profile likelihood rose above model 2's fit: model 2 was refitted from there");
+                const int evaluations = m2.evaluations;
+                m2 = refit;
+                m2.evaluations += evaluations;
+                continue;
+            }
+        }
+        if (higher)
+            out.warnings.push_back("the profile likelihood rises above model 2's fit: the intervals are left out");
+        break;
+    }
+
+    out.intercept = nan;
+    out.slope = nan;
+    if (no_model3.empty()) {
+        const ModelSearch m3 = best_search(LinkedModel::linear_total, s, likelihood, std::array{start, from(m2.b, m2.k)});
+        out.model3 = model_fit(LinkedModel::linear_total, s, likelihood, m3);
+        out.intercept = parameter(*out.model3, "a");
+        out.slope = parameter(*out.model3, "s");
+    } else {
+        out.warnings.push_back("model 3 and the constant-total test are left out: " + no_model3);
+    }
+    add_convergence_warnings(s, out);
+    add_tests(out);
+    if (options.bootstrap > 0) add_bootstrap(s, options, out);
+    const Model2Point fit2{out.estimates[0].estimate, m2.b, m2.k, out.variance12, out.variance13};
+    add_residuals(s, fit2, out);
+}
+
+}  // namespace
+
+DataSetFit analyse_data_set(std::string name, std::span<const Observation> observations,
+                            const FitOptions& options) {
+    DataSetFit out;
+    out.name = std::move(name);
+    try {
+        const TwoSeries s = split_series(observations);
+        out.n12 = s.n12;
+        out.n13 = s.n13;
+        out.n_other = s.n_other;
+        analyse(s, options, out);
+    } catch (const DataSetFailure& failure) {
+        out.error = failure.what();
+    } catch (const std::bad_alloc&) {
+        out.error = "out of memory";
+    }
+    if (out.failed()) {
+        // A failed data set reports its counts and why, nothing half-made.
+        DataSetFit failed;
+        failed.name = std::move(out.name);
+        failed.n12 = out.n12;
+        failed.n13 = out.n13;
+        failed.n_other = out.n_other;
+        failed.error = std::move(out.error);
+        return failed;
+    }
+    return out;
+}
+
+}  // namespace tarnek

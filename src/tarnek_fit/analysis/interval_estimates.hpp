@@ -1,0 +1,21 @@
+#pragma once
+// Confidence intervals for model 2's estimates: Wald always, profile
+// likelihood when asked, and the profile curves a figure draws.
+
+#include <optional>
+
+#include "tarnek_fit/results/data_set_fit.hpp"
+#include "tarnek_fit/results/fit_options.hpp"
+#include "tarnek_fit/analysis/profile_intervals.hpp"
+#include "tarnek_fit/analysis/two_series.hpp"
+
+namespace tarnek {
+
+// Adds the intervals to out.estimates (filled already) and, with
+// options.profile_curves, out.profiles. Returns a point where the profile
+// rose above model 2's likelihood `log_lik`: the fit was not the optimum,
+// and nothing of the profile is added.
+std::optional<ParameterPoint> add_intervals(const TwoSeries& s, double log_lik, const FitOptions& options,
+                                            DataSetFit& out);
+
+}  // namespace tarnek

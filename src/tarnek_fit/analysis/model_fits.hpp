@@ -1,0 +1,29 @@
+#pragma once
+// The fits of the linked models from one or more starts, and what a fit
+// reports of itself.
+
+#include <span>
+#include <string>
+
+#include "tarnek_fit/results/data_set_fit.hpp"
+#include "tarnek_fit/analysis/linked_models.hpp"
+#include "tarnek_fit/analysis/model_search.hpp"
+#include "tarnek_fit/analysis/two_series.hpp"
+
+namespace tarnek {
+
+// The better of the searches from several starts; their evaluations add up.
+ModelSearch best_search(LinkedModel model, const TwoSeries& s, ProfileLikelihood& likelihood,
+                        std::span<const SearchStart> starts);
+
+// The model's fit at the search's optimum: likelihood, criteria, parameters.
+ModelFit model_fit(LinkedModel model, const TwoSeries& s, ProfileLikelihood& likelihood,
+                   const ModelSearch& search);
+
+// A parameter of a fit by name; not-a-number when it has none of that name.
+double parameter(const ModelFit& fit, const std::string& name);
+
+// 2 (l_larger - l_smaller); a negative of rounding size is 0.
+double likelihood_ratio(double larger, double smaller);
+
+}  // namespace tarnek

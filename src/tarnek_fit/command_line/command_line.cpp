@@ -1,0 +1,147 @@
+#include "tarnek_fit/command_line/command_line.hpp"
+
+#include <cmath>
+#include <sstream>
+
+#include <CLI/CLI.hpp>
+
+#include "tarnek_fit/command_line/version.hpp"
+
+namespace tarnek {
+
+namespace {
+
+constexpr const char* description =
+    "NAME\n"
+    "  tarnek-fit - fit linked Michaelis-Menten models to many data sets of CH4 production\n"
+    "\n"
+    "DESCRIPTION\n"
+    "  Each FILE is an observation file (three numbers per observation: concentration, rate\n"
+    "  and carbon type 12 or 13) or a CSV file whose first line names its columns (conc,\n"
+    "  rate, type and optionally sample: one data set per sample). '-' reads standard input.\n"
+    "  For each data set the three models are fitted by maximum likelihood from a start\n"
+    "  found on a grid of K; model 2's estimates of A, B, K and P = 100B/A are reported with\n"
+    "  standard errors and profile-likelihood intervals, with the likelihood-ratio tests of\n"
+    "  equal variances and of a constant total, and the runs and Shapiro-Wilk tests of the\n"
+    "  residuals. Data sets are analysed in parallel; every output is the same whatever the\n"
+    "  number of threads.\n";
+
+constexpr const char* footer =
+    "OUTPUT\n"
+    "  A text report of each data set on standard output (unless --quiet). --json, --csv,\n"
+    "  --xlsx, --html and --plots write the same results for programs, spreadsheets and\n"
+    "  people; each file is written whole or not at all. Data sets that fail are reported\n"
+    "  with their reason in every output and on standard error.\n"
+    "\n"
+    "EXIT STATUS\n"
+    "  0  every data set was analysed\n"
+    "  1  a data set could not be read or fitted (it is reported with its reason), or an\n"
+    "     output file could not be written\n"
+    "  2  usage error: an unknown option or an unreadable option value\n"
+    "\n"
+    "EXAMPLES\n"
+    "  tarnek-fit examples/ch4mm.dat\n"
+    "  tarnek-fit --csv results.csv --json results.json --quiet season/*.csv\n"
+    "  tarnek-fit --bootstrap 999 --html report.html --plots figures season.csv";
+
+// "B,K" with two finite numbers and K > 0.
+std::string parse_start(const std::string& text, UserStart& start) {
+    std::istringstream in(text);
+    char comma = 0;
+    std::string rest;
+    if (!(in >> start.b >> comma >> start.k) || comma != ',' || (in >> rest) || !std::isfinite(start.b) ||
+        !std::isfinite(start.k))
+        return "--start: expected two numbers B,K, found '" + text + "'";
+    if (!(start.k > 0.0)) return "--start: K must be positive";
+    return {};
+}
+
+}  // namespace
+
+ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
+    CLI::App app{description, "tarnek-fit"};
+    app.footer(footer);
+    app.get_formatter()->column_width(28);
+
+    CommandLine line;
+    std::string start_text;
+    std::string json, csv;
+    app.add_option("FILE", line.files, "observation or CSV files; '-' is standard input")
+        ->required()
+        ->type_name("");
+    app.add_option("--start", start_text,
+                   "start every search at B,K instead of the best point of the grid")
+        ->type_name("B,K");
+    app.add_option("--json", json, "write every result as JSON to PATH ('-': standard output)")
+        ->type_name("PATH");
+    app.add_option("--csv", csv, "write one CSV row per data set to PATH ('-': standard output)")
+        ->type_name("PATH");
+    app.add_option("--level", line.options.level, "confidence level of the intervals (default 0.95)")
+        ->type_name("P")
+        ->check(CLI::Range(1.0E-6, 1.0 - 1.0E-9));
+    bool no_intervals = false;
+    app.add_flag("--no-intervals", no_intervals,
+                 "leave out the profile-likelihood intervals (Wald intervals only), for speed");
+    app.add_option("--bootstrap", line.options.bootstrap,
+                   "parametric-bootstrap P-values of both tests from R replicates, and percentile "
+                   "intervals (default 0: off; 999 is usual)")
+        ->type_name("R")
+        ->check(CLI::Range(0, 1000000));
+    app.add_option("--seed", line.options.seed,
+                   "seed of the bootstrap's random streams (default 20261222); the same seed gives the "
+                   "same results whatever the threads or the batch")
+        ->type_name("N")
+        ->check(CLI::NonNegativeNumber);
+    std::string xlsx, html, plots;
+    app.add_option("--xlsx", xlsx, "write a workbook (sheets Summary, Estimates, Tests, Residuals) to PATH")
+        ->type_name("PATH");
+    app.add_option("--html", html, "write a self-contained HTML report of every data set to PATH")
+        ->type_name("PATH");
+    app.add_option("--plots", plots,
+                   "write each data set's figure (NAME.svg) and profiles (NAME-profile.svg) into DIR, "
+                   "created if need be")
+        ->type_name("DIR");
+    app.add_option("--x-label", line.figures.x_label, "the figures' concentration axis title")
+        ->type_name("TEXT");
+    app.add_option("--y-label", line.figures.y_label, "the figures' rate axis title")->type_name("TEXT");
+    app.add_flag("--log-x", line.figures.log_x,
+                 "a logarithmic concentration axis (zero concentrations at a marked 0 left of a break)");
+    app.add_flag("-q,--quiet", line.quiet, "no text report on standard output");
+    app.add_option("-j,--threads", line.threads, "analyse on N threads (default: all cores)")
+        ->type_name("N")
+        ->check(CLI::Range(1, 4096));
+    app.set_version_flag("--version", std::string("tarnek-fit ") + std::string(fit_version()));
+
+    ParsedCommandLine parsed;
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        std::ostringstream out, err;
+        parsed.exit_status = app.exit(e, out, err) == 0 ? 0 : 2;
+        parsed.message = parsed.exit_status == 0 ? out.str() : err.str();
+        if (parsed.exit_status != 0) parsed.message += "Run with --help for more information.\n";
+        return parsed;
+    }
+    if (!start_text.empty()) {
+        UserStart start;
+        const std::string error = parse_start(start_text, start);
+        if (!error.empty()) {
+            parsed.exit_status = 2;
+            parsed.message = "tarnek-fit: " + error + "\n";
+            return parsed;
+        }
+        line.options.start = start;
+    }
+    line.options.intervals = !no_intervals;
+    if (!json.empty()) line.json = json;
+    if (!csv.empty()) line.csv = csv;
+    if (!xlsx.empty()) line.xlsx = xlsx;
+    if (!html.empty()) line.html = html;
+    if (!plots.empty()) line.plots = plots;
+    // The figures draw the profiles the intervals leave behind.
+    line.options.profile_curves = line.options.intervals && (line.html || line.plots);
+    parsed.command_line = std::move(line);
+    return parsed;
+}
+
+}  // namespace tarnek

@@ -1,0 +1,37 @@
+#pragma once
+// tarnek-fit's command line: what to read, how to analyse it, where to write.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tarnek_fit/results/fit_options.hpp"
+#include "tarnek_fit/figures/figure_options.hpp"
+
+namespace tarnek {
+
+struct CommandLine {
+    std::vector<std::string> files;   // "-" is standard input
+    FitOptions options;
+    std::optional<std::string> json;  // path, or "-" for standard output
+    std::optional<std::string> csv;
+    std::optional<std::string> xlsx;   // the workbook
+    std::optional<std::string> html;   // the report
+    std::optional<std::string> plots;  // the directory of the figures
+    FigureOptions figures;
+    bool quiet = false;  // no text report on standard output
+    int threads = 0;     // 0: all cores
+};
+
+// What parsing decided: run with `command_line`, or leave at once with
+// `exit_status`, having written `message` (help, the version or a usage error)
+// to standard output (status 0) or standard error.
+struct ParsedCommandLine {
+    std::optional<CommandLine> command_line;
+    int exit_status = 0;
+    std::string message;
+};
+
+ParsedCommandLine parse_command_line(int argc, const char* const* argv);
+
+}  // namespace tarnek

@@ -1,0 +1,109 @@
+#include "tarnek_fit/command_line/run_fit.hpp"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/text_io/write_all.hpp"
+#include "tarnek_fit/command_line/batch.hpp"
+#include "tarnek_fit/command_line/command_line.hpp"
+#include "tarnek_fit/command_line/progress_bar.hpp"
+#include "tarnek_fit/command_line/version.hpp"
+#include "tarnek_fit/input/read_input.hpp"
+#include "tarnek_fit/reports/atomic_file.hpp"
+#include "tarnek_fit/reports/csv_report.hpp"
+#include "tarnek_fit/reports/json_report.hpp"
+#include "tarnek_fit/reports/text_report.hpp"
+#include "tarnek_fit/command_line/figure_files.hpp"
+#include "tarnek_fit/figures/fit_figure.hpp"
+#include "tarnek_fit/figures/profile_figure.hpp"
+#include "tarnek_fit/html/html_report.hpp"
+#include "tarnek_fit/workbook/workbook.hpp"
+
+namespace tarnek {
+
+namespace {
+
+void write_fd(int fd, const std::string& text) { (void)write_all(fd, text); }
+
+// Writes one output; says why on standard error when it cannot.
+bool write_output(const std::string& path, const std::string& contents) {
+    const std::optional<std::string> error = write_file_atomically(path, contents);
+    if (error) write_fd(STDERR_FILENO, "tarnek-fit: " + *error + "\n");
+    return !error;
+}
+
+// Each data set's figures into `dir`, under names made safe.
+bool write_figures(const std::string& dir, const std::vector<DataSetFit>& fits, const FigureOptions& figures) {
+    std::error_code error;
+    std::filesystem::create_directories(dir, error);
+    if (error) {
+        write_fd(STDERR_FILENO, "tarnek-fit: " + dir + ": cannot create the directory: " + error.message() + "\n");
+        return false;
+    }
+    const std::vector<std::string> stems = figure_file_stems(fits);
+    bool written = true;
+    for (std::size_t i = 0; i < fits.size(); ++i) {
+        const std::filesystem::path base = std::filesystem::path(dir) / stems[i];
+        const std::string figure = fit_figure_svg(fits[i], figures);
+        if (!figure.empty()) written = write_output(base.string() + ".svg", figure) && written;
+        const std::string profiles = profile_figure_svg(fits[i]);
+        if (!profiles.empty()) written = write_output(base.string() + "-profile.svg", profiles) && written;
+    }
+    return written;
+}
+
+}  // namespace
+
+int run_fit(int argc, const char* const* argv) {
+    const ParsedCommandLine parsed = parse_command_line(argc, argv);
+    if (!parsed.command_line) {
+        write_fd(parsed.exit_status == 0 ? STDOUT_FILENO : STDERR_FILENO, parsed.message);
+        return parsed.exit_status;
+    }
+    const CommandLine& line = *parsed.command_line;
+
+    std::vector<InputDataSet> inputs;
+    for (const std::string& file : line.files) {
+        std::vector<InputDataSet> read = read_input_file(file);
+        std::move(read.begin(), read.end(), std::back_inserter(inputs));
+    }
+
+    std::vector<DataSetFit> fits;
+    {
+        ProgressBar bar(inputs.size());
+        fits = analyse_batch(inputs, line.options, line.threads,
+                             [&bar](std::size_t done, std::size_t) { bar.update(done); });
+    }
+
+    if (!line.quiet) {
+        std::string text;
+        for (const DataSetFit& fit : fits) text += format_text_report(fit);
+        write_fd(STDOUT_FILENO, text);
+    }
+    bool written = true;
+    if (line.json) written = write_output(*line.json, format_json(fits, line.options, fit_version())) && written;
+    if (line.csv) written = write_output(*line.csv, format_csv(fits)) && written;
+    if (line.xlsx) {
+        const std::optional<std::string> error = write_workbook(*line.xlsx, fits);
+        if (error) write_fd(STDERR_FILENO, "tarnek-fit: " + *error + "\n");
+        written = !error && written;
+    }
+    if (line.html)
+        written = write_output(*line.html, html_report(fits, line.options, fit_version(), line.figures)) && written;
+    if (line.plots) written = write_figures(*line.plots, fits, line.figures) && written;
+
+    // A reading error names its file and line already.
+    for (const DataSetFit& fit : fits) {
+        if (!fit.failed()) continue;
+        const bool named = fit.error.starts_with(fit.name + ":");
+        write_fd(STDERR_FILENO, "tarnek-fit: " + (named ? fit.error : fit.name + ": " + fit.error) + "\n");
+    }
+    const bool any_failed = std::any_of(fits.begin(), fits.end(), [](const DataSetFit& f) { return f.failed(); });
+    return any_failed || !written ? 1 : 0;
+}
+
+}  // namespace tarnek

@@ -1,0 +1,51 @@
+#pragma once
+// The profile likelihood of each of model 2's parameters: one small panel
+// per parameter with its curve, the cut-off and the interval it gives.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tarnek_fit/results/data_set_fit.hpp"
+#include "tarnek_fit/figures/axis_scale.hpp"
+#include "tarnek_fit/figures/axis_ticks.hpp"
+#include "tarnek_fit/figures/panel_drawing.hpp"
+
+namespace tarnek {
+
+// The interval a panel marks; an open bound reaches the panel's edge.
+struct MarkedInterval {
+    double estimate = 0.0;
+    double low = 0.0;
+    double high = 0.0;
+    bool low_open = false;
+    bool high_open = false;
+};
+
+struct ProfilePanelLayout {
+    std::size_t curve = 0;  // index into the data set's profiles
+    std::string title;      // the term and its interval, in words for open bounds
+    double title_x = 0.0;
+    double title_y = 0.0;
+    PanelBox box;
+    AxisScale x;
+    AxisScale y;
+    AxisTicks x_ticks;
+    AxisTicks y_ticks;
+    std::optional<MarkedInterval> interval;  // none without a profile interval of the term
+};
+
+struct ProfileFigureLayout {
+    double width = 252.0;
+    double height = 0.0;
+    double y_title_x = 0.0;
+    std::vector<ProfilePanelLayout> panels;
+};
+
+ProfileFigureLayout profile_figure_layout(const DataSetFit& fit);
+
+// A fixed-size SVG document, or "" for a failed data set or one without
+// profile curves.
+std::string profile_figure_svg(const DataSetFit& fit);
+
+}  // namespace tarnek

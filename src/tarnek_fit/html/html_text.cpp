@@ -1,0 +1,57 @@
+#include "tarnek_fit/html/html_text.hpp"
+
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "tarnek_fit/figures/svg_writer.hpp"
+
+namespace tarnek {
+namespace {
+
+constexpr std::string_view missing = "\u2013";
+
+}  // namespace
+
+std::string html_text(std::string_view text) { return escape_xml(text); }
+
+std::string html_number(double x, int digits) {
+    if (!std::isfinite(x)) return std::string(missing);
+    return fmt::format("{:.{}g}", x, digits);
+}
+
+std::string interval_text(const Estimate& e, int digits) {
+    if (e.conf_method.empty()) {
+        return fmt::format("{} to {} (Wald)", html_number(e.wald_low, digits), html_number(e.wald_high, digits));
+    }
+    const bool low_open = e.conf_low_open || !std::isfinite(e.conf_low);
+    const bool high_open = e.conf_high_open || !std::isfinite(e.conf_high);
+    if (low_open && high_open) return "not bounded below or above";
+    if (low_open) return fmt::format("up to {}, not bounded below", html_number(e.conf_high, digits));
+    if (high_open) return fmt::format("from {}, not bounded above", html_number(e.conf_low, digits));
+    return fmt::format("{} to {}", html_number(e.conf_low, digits), html_number(e.conf_high, digits));
+}
+
+HtmlCell text_cell(std::string_view text) { return {html_text(text), false}; }
+
+HtmlCell number_cell(double x, int digits) { return {html_number(x, digits), true}; }
+
+std::string html_table(std::string_view table_class, const std::vector<std::string>& headers,
+                       const std::vector<HtmlRow>& rows) {
+    std::string out = fmt::format("<table class=\"{}\">\n<thead><tr>", table_class);
+    for (const std::string& h : headers) out += "<th>" + html_text(h) + "</th>";
+    out += "</tr></thead>\n<tbody>\n";
+    for (const HtmlRow& row : rows) {
+        out += row.row_class.empty() ? "<tr>" : fmt::format("<tr class=\"{}\">", row.row_class);
+        for (const HtmlCell& cell : row.cells) {
+            out += cell.numeric ? "<td class=\"num\">" : "<td>";
+            out += cell.html;
+            out += "</td>";
+        }
+        out += "</tr>\n";
+    }
+    out += "</tbody>\n</table>\n";
+    return out;
+}
+
+}  // namespace tarnek

@@ -1,0 +1,43 @@
+#pragma once
+// Numbers and intervals as the HTML report writes them, and the small pieces
+// of markup every section is built from. Every text is escaped here.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tarnek_fit/results/data_set_fit.hpp"
+
+namespace tarnek {
+
+// Escaped for character data and attribute values.
+std::string html_text(std::string_view text);
+
+// `digits` significant digits; an en dash for a value that does not exist.
+std::string html_number(double x, int digits = 6);
+
+// Where the estimate's interval lies: the profile interval with words for an
+// open bound ("from 0.512, not bounded above"), or the Wald interval, marked
+// so, when no profile interval was computed.
+std::string interval_text(const Estimate& estimate, int digits = 6);
+
+// One cell of a table, already markup.
+struct HtmlCell {
+    std::string html;
+    bool numeric = false;  // right-aligned, figures of equal width
+};
+
+HtmlCell text_cell(std::string_view text);
+HtmlCell number_cell(double x, int digits = 6);
+
+// A row's class (empty for none) lets the style mark it.
+struct HtmlRow {
+    std::vector<HtmlCell> cells;
+    std::string row_class;
+};
+
+// A table with a header row that a printed page repeats when it splits.
+std::string html_table(std::string_view table_class, const std::vector<std::string>& headers,
+                       const std::vector<HtmlRow>& rows);
+
+}  // namespace tarnek

@@ -1,0 +1,68 @@
+#include "tarnek_fit/input/csv_fields.hpp"
+
+#include <utility>
+
+namespace tarnek {
+
+namespace {
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+std::size_t skip_blanks(std::string_view line, std::size_t at) {
+    while (at < line.size() && is_blank(line[at])) ++at;
+    return at;
+}
+
+// Reads the quoted field whose opening quote is at line[at]; returns the
+// offset after its closing quote, or line.size() + 1 when it has none.
+std::size_t read_quoted(std::string_view line, std::size_t at, std::string& text) {
+    for (std::size_t i = at + 1; i < line.size(); ++i) {
+        if (line[i] != '"') {
+            text += line[i];
+        } else if (i + 1 < line.size() && line[i + 1] == '"') {
+            text += '"';
+            ++i;
+        } else {
+            return i + 1;
+        }
+    }
+    return line.size() + 1;
+}
+
+}  // namespace
+
+CsvLine split_csv_line(std::string_view line, std::size_t kept_fields) {
+    CsvLine out;
+    std::size_t at = 0;
+    for (;;) {
+        CsvField field;
+        at = skip_blanks(line, at);
+        field.start = at;
+        if (at < line.size() && line[at] == '"') {
+            const std::size_t after = read_quoted(line, at, field.text);
+            if (after > line.size()) {
+                out.error = "unterminated quoted field";
+                out.error_at = at;
+                return out;
+            }
+            at = skip_blanks(line, after);
+            if (at < line.size() && line[at] != ',') {
+                out.error = "text after a closing quote";
+                out.error_at = at;
+                return out;
+            }
+        } else {
+            const std::size_t comma = line.find(',', at);
+            std::size_t end = comma == std::string_view::npos ? line.size() : comma;
+            at = end;
+            while (end > field.start && is_blank(line[end - 1])) --end;
+            field.text = std::string(line.substr(field.start, end - field.start));
+        }
+        ++out.field_count;
+        if (out.fields.size() < kept_fields) out.fields.push_back(std::move(field));
+        if (at >= line.size()) return out;
+        ++at;  // past the comma: a field follows, if only an empty one
+    }
+}
+
+}  // namespace tarnek

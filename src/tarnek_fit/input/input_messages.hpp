@@ -1,0 +1,34 @@
+#pragma once
+// The pieces of the messages about input that cannot be read.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "tarnek_fit/input/input_data_set.hpp"
+#include "tarnek/free_form/free_form_number.hpp"
+
+namespace tarnek {
+
+// "name:line: " and "name:line:column: ", which begin a message.
+std::string at_line(std::string_view name, int line);
+std::string at_column(std::string_view name, int line, std::size_t column);
+
+// The 1-based character column of the byte at `offset` in `line`: a UTF-8
+// sequence is one character, and so is each byte that is not part of one.
+std::size_t character_column(std::string_view line, std::size_t offset);
+
+// A field as a message shows it: between single quotes, its first 20
+// characters followed by "..." when it is longer, and control characters and
+// bytes that are not UTF-8 written as \xNN, so that a message is always
+// printable, valid text.
+std::string shown_field(std::string_view field);
+
+// What is wrong with a number that did not scan; `integer` when a carbon type
+// was expected. NumberFault::none stands for a field that is no number at all.
+std::string_view number_problem(NumberFault fault, bool integer);
+
+// The one data set that an input which cannot be read gives.
+InputDataSet unreadable_input(std::string_view name, std::string error);
+
+}  // namespace tarnek

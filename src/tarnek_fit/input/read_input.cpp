@@ -1,0 +1,119 @@
+#include "tarnek_fit/input/read_input.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+
+#include "tarnek_fit/input/csv_file.hpp"
+#include "tarnek_fit/input/input_messages.hpp"
+#include "tarnek_fit/input/observation_file.hpp"
+#include "tarnek_fit/input/text_lines.hpp"
+#include "tarnek/free_form/free_form_number.hpp"
+
+namespace tarnek {
+
+namespace {
+
+constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
+constexpr std::string_view standard_input_name = "stdin";
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// A field the free-form reader takes for a number, even one it then finds
+// too large: the observation reader's message says more than "unknown
+// column" would.
+bool scans_as_number(std::string_view field) {
+    const ScannedReal scanned = scan_real(field, 0);
+    return scanned.fault != NumberFault::none || scanned.end == field.size();
+}
+
+// A number, or a repeat count r* with or without a number after it, which
+// the free-form reader also takes as the start of an observation.
+bool is_free_form_value(std::string_view field) {
+    std::size_t digits = 0;
+    while (digits < field.size() && is_digit(field[digits])) ++digits;
+    if (digits > 0 && digits < field.size() && field[digits] == '*') {
+        return scans_as_number(field.substr(digits + 1));
+    }
+    return scans_as_number(field);
+}
+
+std::string os_error_text(int error) { return std::generic_category().message(error); }
+
+// Closes the descriptor however the reading ends.
+class OpenFile {
+public:
+    explicit OpenFile(int fd) : fd_(fd) {}
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    ~OpenFile() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    int fd() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// Reads to the end of the input; 0, or the errno of the failed read.
+int read_all(int fd, std::string& contents) {
+    constexpr std::size_t chunk = 64 * 1024;
+    for (;;) {
+        const std::size_t used = contents.size();
+        contents.resize(used + chunk);
+        const ssize_t n = ::read(fd, contents.data() + used, chunk);
+        if (n < 0) {
+            contents.resize(used);
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        contents.resize(used + static_cast<std::size_t>(n));
+        if (n == 0) return 0;
+    }
+}
+
+std::vector<InputDataSet> read_descriptor(std::string_view name, int fd) {
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+        return {unreadable_input(name, std::string(name) + ": is a directory")};
+    }
+    std::string contents;
+    if (const int error = read_all(fd, contents); error != 0) {
+        return {unreadable_input(name, std::string(name) + ": cannot read: " + os_error_text(error))};
+    }
+    return read_data_sets(name, contents);
+}
+
+}  // namespace
+
+bool begins_with_header(std::string_view contents) {
+    TextLines lines(contents);
+    std::string_view line;
+    while (lines.next(line)) {
+        const std::size_t start = line.find_first_not_of(" \t");
+        if (start == std::string_view::npos) continue;
+        const std::size_t end = line.find_first_of(" \t,/", start);
+        const std::size_t length = end == std::string_view::npos ? line.size() - start : end - start;
+        return !is_free_form_value(line.substr(start, length));
+    }
+    return false;
+}
+
+std::vector<InputDataSet> read_data_sets(std::string_view name, std::string_view contents) {
+    if (contents.starts_with(byte_order_mark)) contents.remove_prefix(byte_order_mark.size());
+    if (begins_with_header(contents)) return read_csv_file(name, contents);
+    return {read_observation_file(name, contents)};
+}
+
+std::vector<InputDataSet> read_input_file(const std::string& path) {
+    if (path == "-") return read_descriptor(standard_input_name, STDIN_FILENO);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return {unreadable_input(path, path + ": cannot open: " + os_error_text(errno))};
+    const OpenFile file(fd);
+    return read_descriptor(path, file.fd());
+}
+
+}  // namespace tarnek

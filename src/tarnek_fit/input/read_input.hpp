@@ -1,0 +1,28 @@
+#pragma once
+// The inputs of tarnek-fit: which kind of file each is, and reading it.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tarnek_fit/input/input_data_set.hpp"
+
+namespace tarnek {
+
+// Whether the text is a CSV file with a header row: its first line that is
+// not blank begins with a field that is no number to the free-form reader.
+// Otherwise it is an observation file.
+bool begins_with_header(std::string_view contents);
+
+// Reads one input whose text is `contents`; `name` is how it is named in
+// messages and data-set names. A leading UTF-8 byte order mark is ignored. A
+// file that fails to read gives exactly one InputDataSet with the error and
+// no observations.
+std::vector<InputDataSet> read_data_sets(std::string_view name, std::string_view contents);
+
+// Reads a path ("-" = standard input, named "stdin"); a file that cannot be
+// opened or read gives one InputDataSet with the error, such as
+// "missing.dat: cannot open: No such file or directory" or "dir: is a directory".
+std::vector<InputDataSet> read_input_file(const std::string& path);
+
+}  // namespace tarnek

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tarnek_fit/results/data_set_fit.hpp"
+
+namespace tarnek {
+
+// One row per data set under a fixed header, LF line ends. A value that does
+// not exist is an empty field; numbers read back exactly; text is quoted
+// only when it must be.
+std::string format_csv(const std::vector<DataSetFit>& fits);
+
+}  // namespace tarnek

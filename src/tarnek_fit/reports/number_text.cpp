@@ -1,0 +1,17 @@
+#include "tarnek_fit/reports/number_text.hpp"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+
+namespace tarnek {
+
+std::string shortest(double x) {
+    if (!std::isfinite(x)) return "";
+    // The longest shortest form, "-2.2250738585072014e-308", has 24 characters.
+    std::array<char, 32> buffer{};
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), x);
+    return std::string(buffer.data(), result.ptr);
+}
+
+}  // namespace tarnek

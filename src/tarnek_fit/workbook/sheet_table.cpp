@@ -1,0 +1,19 @@
+#include "tarnek_fit/workbook/sheet_table.hpp"
+
+#include <cmath>
+
+#include "tarnek_fit/workbook/cell_text.hpp"
+
+namespace tarnek {
+
+SheetCell text_cell(std::string_view text) {
+    if (text.empty()) return std::monostate{};
+    return cell_text(text);
+}
+
+SheetCell number_cell(double number) {
+    if (!std::isfinite(number)) return std::monostate{};
+    return number;
+}
+
+}  // namespace tarnek

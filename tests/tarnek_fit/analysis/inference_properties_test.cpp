@@ -1,0 +1,100 @@
+// The intervals and the bootstrap as statistics: coverage and size on data
+// simulated with known parameters, with fixed seeds.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "tarnek_fit/analysis/analyse_data_set.hpp"
+#include "tarnek_fit/analysis/random_stream.hpp"
+
+namespace tarnek::testing {
+namespace {
+
+struct Truth {
+    double a, b, k, sd12, sd13;
+};
+
+// `per_concentration` observations of each series at each of eight concentrations.
+std::vector<Observation> simulate(const Truth& t, int per_concentration, RandomStream& random) {
+    static constexpr double conc[] = {0.005, 0.01, 0.02, 0.05, 0.1, 0.2, 0.5, 1.0};
+    std::vector<Observation> data;
+    for (int type : {carbon12, carbon13})
+        for (int r = 0; r < per_concentration; ++r)
+            for (double c : conc) {
+                const double f = t.b * c / (t.k + c);
+                data.push_back({c, type == carbon12 ? t.a - f + t.sd12 * random.normal() : f + t.sd13 * random.normal(),
+                                type});
+            }
+    return data;
+}
+
+bool covers(const Estimate& e, double truth) {
+    return (e.conf_low_open || e.conf_low <= truth) && (e.conf_high_open || truth <= e.conf_high);
+}
+
+TEST(InferenceProperties, ProfileIntervalsCoverTheTruthAtAbout95PerCent) {
+    const Truth truth{1.0, 0.15, 0.045, 0.013, 0.004};
+    const double truths[] = {truth.a, truth.b, truth.k, 100.0 * truth.b / truth.a};
+    int covered[4] = {0, 0, 0, 0};
+    int analysed = 0;
+    for (int set = 0; set < 200; ++set) {
+        RandomStream random(12345, "coverage", 0, set);
+        const DataSetFit fit = analyse_data_set("set", simulate(truth, 2, random), {});
+        ASSERT_FALSE(fit.failed()) << fit.error;
+        ++analysed;
+        for (int i = 0; i < 4; ++i) covered[i] += covers(fit.estimates[static_cast<std::size_t>(i)], truths[i]);
+    }
+    for (int i = 0; i < 4; ++i) {
+        RecordProperty("covered_" + std::to_string(i), covered[i]);
+        EXPECT_GE(covered[i], 172) << "term " << i;
+        EXPECT_LE(covered[i], 199) << "term " << i;
+    }
+}
+
+TEST(InferenceProperties, BootstrapEqualVariancesTestHoldsItsSize) {
+    // Model 1 holds: one variance for both series.
+    const Truth truth{1.0, 0.15, 0.045, 0.01, 0.01};
+    FitOptions options;
+    options.intervals = false;
+    options.bootstrap = 199;
+    int rejected = 0, rejected_chi_square = 0;
+    for (int set = 0; set < 500; ++set) {
+        RandomStream random(2468, "size", 0, set);
+        const DataSetFit fit = analyse_data_set("size" + std::to_string(set), simulate(truth, 1, random), options);
+        ASSERT_FALSE(fit.failed()) << fit.error;
+        const TestResult& t = fit.tests.at(0);
+        ASSERT_EQ(t.name, "equal_variances");
+        rejected += t.p_value_bootstrap < 0.05;
+        rejected_chi_square += t.p_value < 0.05;
+    }
+    RecordProperty("bootstrap_rejections", rejected);
+    EXPECT_GE(rejected, 9);
+    EXPECT_LE(rejected, 47);
+    RecordProperty("chi_square_rejections", rejected_chi_square);
+}
+
+TEST(InferenceProperties, BootstrapAgreesWithTheChiSquareOnALargeDataSet) {
+    const Truth truth{1.0, 0.15, 0.045, 0.01, 0.01};
+    FitOptions options;
+    options.intervals = false;
+    options.bootstrap = 999;
+    for (int attempt = 0;; ++attempt) {
+        ASSERT_LT(attempt, 20) << "no data set with a P-value between 0.1 and 0.9";
+        RandomStream random(97531, "large", 0, attempt);
+        const DataSetFit fit = analyse_data_set("large", simulate(truth, 12, random), options);
+        ASSERT_FALSE(fit.failed()) << fit.error;
+        const TestResult& t = fit.tests.at(0);
+        if (t.p_value < 0.1 || t.p_value > 0.9) continue;
+        EXPECT_EQ(t.bootstrap_replicates, 999);
+        EXPECT_EQ(t.bootstrap_failed, 0);
+        EXPECT_LE(std::fabs(t.p_value_bootstrap - t.p_value), 4.0 * t.p_value_bootstrap_se + 0.01)
+            << t.p_value_bootstrap << " beside " << t.p_value;
+        break;
+    }
+}
+
+}  // namespace
+}  // namespace tarnek::testing

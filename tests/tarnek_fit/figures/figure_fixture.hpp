@@ -1,0 +1,17 @@
+#pragma once
+// Results of an analysis made by hand, for the figures to be drawn from.
+
+#include "tarnek_fit/results/data_set_fit.hpp"
+
+namespace tarnek::testing {
+
+// Model 2 with A = 1, B = 0.4, K = 0.5 and model 3's total 1 + 0.01 c; both
+// series observed at 0.25, 0.5, 1, 2 and 4 (12C first, then 13C), close to
+// the curves. Profiles of A, B, K and P; K's interval is not bounded above.
+DataSetFit two_series_fit();
+
+// The same with one observation of each series at concentration zero,
+// appended: 12C at rate 1, 13C at rate 0.
+DataSetFit fit_with_zero_concentrations();
+
+}  // namespace tarnek::testing

@@ -1,0 +1,172 @@
+#include "tarnek_fit/figures/fit_figure.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "figure_fixture.hpp"
+#include "tarnek_fit/figures/palette.hpp"
+#include "tarnek_fit/figures/svg_writer.hpp"
+#include "support/process_run.hpp"
+#include "svg_tools.hpp"
+
+namespace tarnek::testing {
+namespace {
+
+constexpr int pixels_per_point = 4;
+
+struct Rendered {
+    std::string problem;  // empty when it parsed and rendered
+    std::filesystem::path png;
+};
+
+Rendered render(const TempDir& dir, const std::string& svg) {
+    const auto svg_path = dir.path() / "figure.svg";
+    const auto png_path = dir.path() / "figure.png";
+    write_file(svg_path, svg);
+    Rendered r{xml_problem(svg_path), png_path};
+    if (r.problem.empty()) r.problem = render_png(svg_path, png_path, pixels_per_point);
+    return r;
+}
+
+Rgb observation_pixel(const Rendered& rendered, const FitFigureLayout& layout, const Residual& r) {
+    return pixel_at(rendered.png, axis_position(layout.x, r.conc) * pixels_per_point,
+                    axis_position(layout.rate, r.rate) * pixels_per_point);
+}
+
+// Each series is drawn in its own colour where its observations are.
+TEST(FitFigure, ObservationsAppearInTheirSeriesColours) {
+    const DataSetFit fit = two_series_fit();
+    TempDir dir;
+    const Rendered rendered = render(dir, fit_figure_svg(fit, {}));
+    ASSERT_EQ(rendered.problem, "");
+    const FitFigureLayout layout = fit_figure_layout(fit, {});
+    const Residual& of_12c = fit.residuals[4];  // c = 4
+    const Residual& of_13c = fit.residuals[6];  // c = 0.5
+    ASSERT_EQ(of_12c.type, 12);
+    ASSERT_EQ(of_13c.type, 13);
+    const Rgb at_12c = observation_pixel(rendered, layout, of_12c);
+    const Rgb at_13c = observation_pixel(rendered, layout, of_13c);
+    EXPECT_TRUE(close_colours(at_12c, colour_of(std::string(palette::series_12c)))) << describe(at_12c);
+    EXPECT_TRUE(close_colours(at_13c, colour_of(std::string(palette::series_13c)))) << describe(at_13c);
+    // Between the panels there is nothing drawn.
+    const Rgb gap = pixel_at(rendered.png, (layout.rates.x + 20.0) * pixels_per_point,
+                             (layout.rates.bottom() + layout.residuals.y) / 2.0 * pixels_per_point);
+    EXPECT_TRUE(close_colours(gap, {255, 255, 255})) << describe(gap);
+}
+
+TEST(FitFigure, ZeroConcentrationsSitLeftOfTheBreakOnALogarithmicAxis) {
+    const DataSetFit fit = fit_with_zero_concentrations();
+    FigureOptions options;
+    options.log_x = true;
+    const std::string svg = fit_figure_svg(fit, options);
+    TempDir dir;
+    const Rendered rendered = render(dir, svg);
+    ASSERT_EQ(rendered.problem, "");
+    const FitFigureLayout layout = fit_figure_layout(fit, options);
+    ASSERT_TRUE(std::isfinite(layout.x.zero_at));
+    EXPECT_LT(layout.x.zero_at, layout.x.start);
+    EXPECT_GE(layout.x.zero_at, layout.rates.x);
+
+    const Residual& zero_12c = fit.residuals[10];
+    const Residual& zero_13c = fit.residuals[11];
+    ASSERT_EQ(zero_12c.conc, 0.0);
+    EXPECT_EQ(axis_position(layout.x, zero_12c.conc), layout.x.zero_at);
+    const Rgb at_12c = observation_pixel(rendered, layout, zero_12c);
+    const Rgb at_13c = observation_pixel(rendered, layout, zero_13c);
+    EXPECT_TRUE(close_colours(at_12c, colour_of(std::string(palette::series_12c)))) << describe(at_12c);
+    EXPECT_TRUE(close_colours(at_13c, colour_of(std::string(palette::series_13c)))) << describe(at_13c);
+    // The place is labelled "0" under the lower panel.
+    EXPECT_NE(svg.find("<text x=\"" + svg_number(layout.x.zero_at) + "\" y=\""), std::string::npos);
+    ASSERT_FALSE(layout.x_ticks.labels.empty());
+    EXPECT_EQ(layout.x_ticks.labels[0][0].text, "0");
+}
+
+// Without zero concentrations a logarithmic axis needs no place for them.
+TEST(FitFigure, NoBreakWithoutZeroConcentrations) {
+    FigureOptions options;
+    options.log_x = true;
+    const FitFigureLayout layout = fit_figure_layout(two_series_fit(), options);
+    EXPECT_TRUE(std::isnan(layout.x.zero_at));
+    EXPECT_EQ(layout.x.start, layout.rates.x);
+}
+
+TEST(FitFigure, FixedSizeTextAsTextAndOnlyAGenericFont) {
+    const std::string svg = fit_figure_svg(two_series_fit(), {});
+    EXPECT_EQ(svg.rfind("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"252.00pt\" height=\"", 0), 0u);
+    EXPECT_NE(svg.find(" font-family=\"sans-serif\">"), std::string::npos);
+    EXPECT_EQ(svg.find("font-family", svg.find("font-family") + 1), std::string::npos);
+    EXPECT_EQ(svg.find("<path"), std::string::npos);
+    for (const char* text : {">Substrate concentration<", ">CH4 production rate<", ">Residual<",
+                             ">12C, A \u2212 f(c)<", ">13C, f(c)<", ">Model 3: a + s\u00b7c<"}) {
+        EXPECT_NE(svg.find(text), std::string::npos) << text;
+    }
+}
+
+TEST(FitFigure, ModelThreesTotalOnlyWithModelThree) {
+    DataSetFit fit = two_series_fit();
+    fit.model3.reset();
+    const std::string svg = fit_figure_svg(fit, {});
+    EXPECT_EQ(svg.find("Model 3"), std::string::npos);
+    EXPECT_EQ(svg.find("stroke-dasharray=\"3 2\""), std::string::npos);
+}
+
+TEST(FitFigure, EscapesTheNamesItWasGiven) {
+    DataSetFit fit = two_series_fit();
+    fit.name = "a<b & \"c\" 'd'>";
+    FigureOptions options;
+    options.x_label = "[S] <mM> & more";
+    options.y_label = "\"rate\" 'nmol'";
+    const std::string svg = fit_figure_svg(fit, options);
+    EXPECT_NE(svg.find("<title>Fit of a&lt;b &amp; &quot;c&quot; &#39;d&#39;&gt;</title>"), std::string::npos);
+    EXPECT_NE(svg.find(">[S] &lt;mM&gt; &amp; more<"), std::string::npos);
+    EXPECT_NE(svg.find(">&quot;rate&quot; &#39;nmol&#39;<"), std::string::npos);
+    TempDir dir;
+    EXPECT_EQ(render(dir, svg).problem, "");
+}
+
+TEST(FitFigure, NoFigureOfAFailedDataSet) {
+    DataSetFit fit = two_series_fit();
+    fit.error = "too few observations";
+    EXPECT_EQ(fit_figure_svg(fit, {}), "");
+}
+
+// Results no analysis would give still make a document that parses.
+TEST(FitFigure, StrangeResultsStillDraw) {
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    const auto with = [](auto change) {
+        DataSetFit fit = two_series_fit();
+        change(fit);
+        return fit;
+    };
+    const DataSetFit cases[] = {
+        with([](DataSetFit& f) { f.residuals.clear(); }),
+        with([](DataSetFit& f) { f.residuals = {{nan, inf, 12, nan, nan}, {-inf, 1e308, 13, 0.0, -1e308}}; }),
+        with([](DataSetFit& f) { f.residuals = {{2.0, 0.5, 12, 0.5, 0.0}, {2.0, 0.5, 13, 0.5, 0.0}}; }),
+        with([](DataSetFit& f) { f.residuals = {{-1.0, -2.0, 12, 0.0, 1e-320}, {0.0, 0.0, 99, 0.0, 0.0}}; }),
+        with([](DataSetFit& f) {
+            f.estimates.clear();
+            f.model2->parameters = {{"A", 1.0}, {"B", 5.0}, {"K", -1.0}};
+        }),
+        with([](DataSetFit& f) {
+            f.estimates.clear();
+            f.model2.reset();
+            f.intercept = 1e300;
+            f.slope = -1e300;
+        }),
+    };
+    for (const bool log_x : {false, true}) {
+        FigureOptions options;
+        options.log_x = log_x;
+        for (const DataSetFit& fit : cases) {
+            TempDir dir;
+            EXPECT_EQ(render(dir, fit_figure_svg(fit, options)).problem, "") << (log_x ? "log" : "linear");
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tarnek::testing

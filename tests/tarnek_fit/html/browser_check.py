@@ -1,0 +1,220 @@
+#!/usr/bin/env python3
+"""Loads tarnek-fit's HTML report in a headless browser and judges what it shows.
+
+Usage: browser_check.py TARNEK_FIT_BINARY
+
+A batch of four data sets (the worked example, two samples of a CSV file and
+one file that cannot be fitted) is written to a temporary directory, and
+`tarnek-fit --html` writes its report there. Chromium then loads it from the file system with every network feature off: the page's
+text must hold a summary row for each data set with its status and the failed
+data set's reason, and a screenshot must be more than a blank page, with the
+12C series' colour of the first figure in it.
+Exit status 0 when all holds, 1 with one line per failure.
+"""
+
+import html.parser
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+
+def import_imaging():
+    """The imaging library, or a loud failure: a missing library is no pass."""
+    try:
+        from PIL import Image
+        return Image
+    except ImportError as error:
+        # CMake may find an interpreter (a version manager's, say) other than
+        # the system one that the distribution's imaging library is for.
+        system_python = "/usr/bin/python3"
+        if (os.environ.get("TARNEK_PIL_REEXEC") is None and os.path.exists(system_python)
+                and os.path.realpath(sys.executable) != os.path.realpath(system_python)):
+            os.environ["TARNEK_PIL_REEXEC"] = "1"
+            os.execv(system_python, [system_python] + sys.argv)
+        sys.exit(f"browser_check: cannot import PIL ({error}); install python3-pil for {sys.executable}")
+
+
+Image = import_imaging()
+
+BROWSER_TIMEOUT = 180  # seconds; a browser that hangs must not hang the suite
+VERMILLION = (0xD5, 0x5E, 0x00)  # the 12C series
+
+
+def csv_batch():
+    """Two samples drawn from model 2 with fixed deviations."""
+    lines = ["conc,rate,type,sample"]
+    deviations = [0.011, -0.007, 0.004, -0.012, 0.009, -0.003, 0.006, -0.010]
+    for sample, (a, b, k) in (("north", (1.2, 0.5, 0.3)), ("south", (0.8, 0.2, 1.5))):
+        for i, conc in enumerate((0.05, 0.1, 0.2, 0.5, 1.0, 2.0, 4.0, 8.0)):
+            f = b * conc / (k + conc)
+            d = deviations[i]
+            lines.append(f"{conc},{a - f + d:.6f},12,{sample}")
+            lines.append(f"{conc},{f - d / 2:.6f},13,{sample}")
+    return "\n".join(lines) + "\n"
+
+
+def write_inputs(directory):
+    source = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..", ".."))
+    shutil.copy(os.path.join(source, "examples", "ch4mm.dat"), os.path.join(directory, "ch4mm.dat"))
+    with open(os.path.join(directory, "season.csv"), "w") as out:
+        out.write(csv_batch())
+    with open(os.path.join(directory, "failing.dat"), "w") as out:
+        out.write("0.1 0.90 12\n0.5 0.80 12\n1.0 0.75 12\n")
+    return ["ch4mm.dat", "season.csv", "failing.dat"]
+
+
+def write_report(binary, directory, inputs):
+    command = [binary, "--quiet", "--html", "report.html"] + inputs
+    run = subprocess.run(command, cwd=directory, capture_output=True, text=True, timeout=600,
+                         stdin=subprocess.DEVNULL)
+    # One data set fails, so the status is 1; the report is written all the same.
+    if run.returncode != 1 or not os.path.exists(os.path.join(directory, "report.html")):
+        sys.exit(f"browser_check: tarnek-fit exited {run.returncode}: {run.stderr}")
+    return os.path.join(directory, "report.html")
+
+
+def browser_command(directory):
+    for name in ("chromium", "chromium-browser"):
+        path = shutil.which(name)
+        if path:
+            break
+    else:
+        sys.exit("browser_check: no chromium on the PATH; install the Debian package chromium")
+    command = [path, "--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
+               "--disable-component-update", "--disable-sync", "--hide-scrollbars",
+               "--user-data-dir=" + os.path.join(directory, "profile")]
+    # The sandbox cannot start as root; anyone else keeps it.
+    if os.geteuid() == 0:
+        command.append("--no-sandbox")
+    return command
+
+
+def run_browser(command):
+    run = subprocess.run(command, capture_output=True, text=True, timeout=BROWSER_TIMEOUT,
+                         stdin=subprocess.DEVNULL)
+    if run.returncode != 0:
+        sys.exit(f"browser_check: chromium exited {run.returncode}: {run.stderr[-2000:]}")
+    return run.stdout
+
+
+class SummaryRows(html.parser.HTMLParser):
+    """The text of each cell of the summary table's body, and of the list of failures."""
+
+    def __init__(self):
+        super().__init__()
+        self.rows = []
+        self.failures = []
+        self._in_summary = self._in_body = self._in_failures = False
+        self._cell = None
+        self._item = None
+
+    def handle_starttag(self, tag, attrs):
+        classes = dict(attrs).get("class") or ""
+        if tag == "table" and "summary" in classes.split():
+            self._in_summary = True
+        elif tag == "tbody" and self._in_summary:
+            self._in_body = True
+        elif tag == "tr" and self._in_body:
+            self.rows.append([])
+        elif tag == "td" and self._in_body:
+            self._cell = ""
+        elif tag == "ul" and "failed" in classes.split():
+            self._in_failures = True
+        elif tag == "li" and self._in_failures:
+            self._item = ""
+
+    def handle_endtag(self, tag):
+        if tag == "table":
+            self._in_summary = self._in_body = False
+        elif tag == "td" and self._cell is not None:
+            self.rows[-1].append(" ".join(self._cell.split()))
+            self._cell = None
+        elif tag == "li" and self._item is not None:
+            self.failures.append(" ".join(self._item.split()))
+            self._item = None
+        elif tag == "ul":
+            self._in_failures = False
+
+    def handle_data(self, data):
+        if self._cell is not None:
+            self._cell += data + " "
+        if self._item is not None:
+            self._item += data
+
+
+def check_page(dom, problems):
+    parser = SummaryRows()
+    parser.feed(dom)
+    expected = {  # name: the words its status cell must hold
+        "ch4mm.dat": "ok",
+        "season.csv:north": "ok",
+        "season.csv:south": "ok",
+        "failing.dat": "failed",
+    }
+    rows = {row[0]: row for row in parser.rows if row}
+    if sorted(rows) != sorted(expected):
+        problems.append(f"summary rows are {sorted(rows)}, expected {sorted(expected)}")
+    for name, status in expected.items():
+        row = rows.get(name)
+        if row is None:
+            continue
+        if len(row) != 10:
+            problems.append(f"{name}: {len(row)} cells in its summary row, expected 10")
+        elif status not in row[-1]:
+            problems.append(f"{name}: status '{row[-1]}', expected '{status}'")
+    example = rows.get("ch4mm.dat")
+    # The worked example's A, with its interval below it.
+    if example and not (example[1:3] == ["16", "16"] and example[3].startswith("1.002 ")
+                        and " to " in example[3]):
+        problems.append(f"ch4mm.dat: counts and A read {example[1:4]}")
+    reasons = [item for item in parser.failures if item.startswith("failing.dat:")]
+    if not reasons or "13C series has 0 observations" not in reasons[0]:
+        problems.append(f"the failed data sets list {parser.failures}, without failing.dat's reason")
+
+
+def check_screenshot(path, problems):
+    image = Image.open(path).convert("RGB")
+    width, height = image.size
+    pixels = list(image.getdata())
+    non_white = sum(1 for p in pixels if p != (255, 255, 255))
+    colours = len(set(pixels))
+    series = sum(1 for p in pixels if all(abs(c - v) <= 24 for c, v in zip(p, VERMILLION)))
+    if (width, height) != (1200, 1600):
+        problems.append(f"screenshot is {width}x{height}, expected 1200x1600")
+    if non_white < 0.02 * len(pixels):
+        problems.append(f"screenshot nearly blank: {non_white} of {len(pixels)} pixels not white")
+    if colours < 16:
+        problems.append(f"screenshot has only {colours} colours")
+    if series < 50:
+        problems.append(f"screenshot has {series} pixels of the 12C series' colour: no figure drawn")
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit(__doc__)
+    problems = []
+    with tempfile.TemporaryDirectory() as directory:
+        inputs = write_inputs(directory)
+        report = write_report(sys.argv[1], directory, inputs)
+        with open(report, encoding="utf-8") as f:
+            text = f.read()
+        if text.count("http:") != text.count('xmlns="http://www.w3.org/2000/svg"') or "https:" in text:
+            problems.append("the report refers to something on a network")
+        url = "file://" + report
+        browser = browser_command(directory)
+        check_page(run_browser(browser + ["--dump-dom", url]), problems)
+        screenshot = os.path.join(directory, "screenshot.png")
+        run_browser(browser + ["--screenshot=" + screenshot, "--window-size=1200,1600", url])
+        if not os.path.exists(screenshot):
+            problems.append("chromium wrote no screenshot")
+        else:
+            check_screenshot(screenshot, problems)
+    for problem in problems:
+        print(problem)
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,115 @@
+#include "tarnek_fit/html/html_report.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "report_fixture.hpp"
+
+namespace tarnek::testing {
+namespace {
+
+std::string report(int bootstrap = 0) {
+    FitOptions options;
+    options.level = 0.9;
+    options.profile_curves = true;
+    options.bootstrap = bootstrap;
+    return html_report(report_batch(), options, "1.2.3", {});
+}
+
+std::size_t count(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+TEST(HtmlReport, SummaryRowOfEachDataSet) {
+    const std::string html = report(200);
+    EXPECT_NE(html.find(
+                  "<tr><td><a href=\"#data-set-1\">alpha &lt;1&gt;</a></td><td class=\"num\">8</td>"
+                  "<td class=\"num\">7</td>"
+                  "<td class=\"num\">1.002<span class=\"interval\">0.9952 to 1.009</span></td>"
+                  "<td class=\"num\">0.4<span class=\"interval\">0.36 to 0.44</span></td>"
+                  "<td class=\"num\">0.5<span class=\"interval\">0.3 to 0.8</span></td>"
+                  "<td class=\"num\">40<span class=\"interval\">36 to 44</span></td>"
+                  "<td class=\"num\">0.114<span class=\"interval\">bootstrap 0.12</span></td>"
+                  "<td class=\"num\">0.371<span class=\"interval\">bootstrap 0.385</span></td>"
+                  "<td><span class=\"mark-ok\">ok</span></td></tr>\n"),
+              std::string::npos);
+    EXPECT_NE(html.find("<tr class=\"warned\"><td><a href=\"#data-set-2\">beta &amp; &#39;co&#39;</a></td>"),
+              std::string::npos);
+    EXPECT_NE(html.find("<td><span class=\"mark-warned\">\u26a0 1 warning</span></td></tr>\n"), std::string::npos);
+    EXPECT_NE(html.find("<tr class=\"failed\"><td><a href=\"#data-set-4\">delta &quot;x&quot;</a></td>"
+                        "<td class=\"num\">2</td><td class=\"num\">0</td>"
+                        "<td class=\"num\">\u2013</td><td class=\"num\">\u2013</td><td class=\"num\">\u2013</td>"
+                        "<td class=\"num\">\u2013</td><td class=\"num\">\u2013</td><td class=\"num\">\u2013</td>"
+                        "<td><span class=\"mark-failed\">\u2716 failed</span></td></tr>\n"),
+              std::string::npos);
+}
+
+TEST(HtmlReport, IntervalsInWordsWhereOpenAndMarkedWhenWald) {
+    const std::string html = report();
+    const char* const cells[] = {
+        "0.5<span class=\"interval\">from 0.3, not bounded above</span>",
+        "40<span class=\"interval\">not bounded below or above</span>",
+        "0.4<span class=\"interval\">0.3564 to 0.4444 (Wald)</span>",
+        // The section's table, to six digits.
+        "<td>from 0.3, not bounded above (profile)</td>",
+        "<td>0.995185 to 1.00918 (profile)</td>",
+    };
+    for (const char* cell : cells) EXPECT_NE(html.find(cell), std::string::npos) << cell;
+}
+
+TEST(HtmlReport, BootstrapOnlyWhenAskedFor) {
+    EXPECT_EQ(report(0).find("bootstrap 0.12"), std::string::npos);
+    EXPECT_EQ(report(0).find("Bootstrap P"), std::string::npos);
+    EXPECT_NE(report(200).find("<th>Bootstrap P</th>"), std::string::npos);
+    EXPECT_NE(report(200).find("<td>Bootstrap replicates</td><td>200</td>"), std::string::npos);
+}
+
+TEST(HtmlReport, FailedDataSetsListedWithTheirReasons) {
+    const std::string html = report();
+    EXPECT_NE(html.find("<h3>Failed data sets</h3>\n<ul class=\"failed\">\n"
+                        "<li><a href=\"#data-set-4\">delta &quot;x&quot;</a>: "
+                        "<span class=\"error\">too few observations: &lt;3&gt;</span></li>\n</ul>\n"),
+              std::string::npos);
+    EXPECT_NE(html.find("<section class=\"data-set\" id=\"data-set-4\">\n<h2>delta &quot;x&quot;</h2>\n"
+                        "<p class=\"counts\">n12 = 2, n13 = 0</p>\n"
+                        "<p class=\"error\">Failed: too few observations: &lt;3&gt;</p>\n</section>\n"),
+              std::string::npos);
+    FitOptions options;
+    EXPECT_EQ(html_report({report_batch()[0]}, options, "1", {}).find("Failed data sets"), std::string::npos);
+}
+
+TEST(HtmlReport, EveryTextFromTheDataEscaped) {
+    const std::string html = report();
+    for (const char* raw : {"alpha <1>", "beta & 'co'", "delta \"x\"", "<3 distinct", ": <3>"}) {
+        EXPECT_EQ(html.find(raw), std::string::npos) << raw;
+    }
+    EXPECT_NE(html.find("<li>the 13C series has &lt;3 distinct concentrations</li>"), std::string::npos);
+    EXPECT_NE(html.find("<title>Fit of alpha &lt;1&gt;</title>"), std::string::npos);
+    EXPECT_NE(html.find("<p class=\"version\">tarnek-fit 1.2.3</p>"), std::string::npos);
+    EXPECT_NE(html_report({}, {}, "<v>", {}).find("tarnek-fit &lt;v&gt;"), std::string::npos);
+}
+
+// Nothing to fetch and nothing to run: style and figures are in the file.
+TEST(HtmlReport, SelfContainedWithPrintLayout) {
+    const std::string html = report();
+    EXPECT_EQ(html.rfind("<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n", 0), 0u);
+    for (const char* absent : {"<script", "<link", "src=", "url(", "@import", "https:"}) {
+        EXPECT_EQ(html.find(absent), std::string::npos) << absent;
+    }
+    EXPECT_EQ(count(html, "http:"), count(html, "xmlns=\"http://www.w3.org/2000/svg\""));
+    // A figure of each data set that was analysed, one profile figure.
+    EXPECT_EQ(count(html, "<svg xmlns="), 4u);
+    EXPECT_EQ(count(html, "<title>Profile likelihood of "), 1u);
+    for (const char* rule : {"@page { size: A4;", "@media print", "section.data-set { break-before: page; }",
+                             "tr, figure, .interval { break-inside: avoid; }"}) {
+        EXPECT_NE(html.find(rule), std::string::npos) << rule;
+    }
+    EXPECT_NE(html.find("<td>Confidence level</td><td>0.9</td>"), std::string::npos);
+    EXPECT_TRUE(html.ends_with("</body>\n</html>\n"));
+}
+
+}  // namespace
+}  // namespace tarnek::testing

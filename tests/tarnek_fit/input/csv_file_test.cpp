@@ -1,0 +1,112 @@
+// CSV files: the header, samples as data sets, and what cannot be read.
+
+#include "tarnek_fit/input/csv_file.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "data_set_checks.hpp"
+
+namespace tarnek {
+namespace {
+
+using testing::ExpectedSet;
+
+const std::string file_name = "data.csv";
+
+struct GoodCase {
+    const char* what;
+    std::string contents;
+    std::vector<ExpectedSet> sets;
+};
+
+TEST(CsvFile, ReadsRowsIntoDataSets) {
+    const GoodCase cases[] = {
+        {"without a sample column, one data set named after the file",
+         "conc,rate,type\n0.1,0.9,12\n0.2,0.8,13\n",
+         {{"data.csv", {{0.1, 0.9, 12}, {0.2, 0.8, 13}}, {2, 3}}}},
+        {"names in any case and order, long forms, blanks around fields",
+         "Carbon_Type , RATE,\tConcentration\n 12 , 0.9 , 0.1\n",
+         {{"data.csv", {{0.1, 0.9, 12}}, {2}}}},
+        {"samples in the order they first appear; quoted names with commas and quotes",
+         "sample,conc,rate,type\n\"B, \"\"x\"\"\",1,2,12\nA,3,4,13\n \"B, \"\"x\"\"\" ,5,6,12\n",
+         {{"data.csv:B, \"x\"", {{1, 2, 12}, {5, 6, 12}}, {2, 4}}, {"data.csv:A", {{3, 4, 13}}, {3}}}},
+        {"sample names are kept as written, UTF-8 included", "conc,rate,type,SAMPLE\n1,2,12,Moor\xC3\xA9 1\n",
+         {{"data.csv:Moor\xC3\xA9 1", {{1, 2, 12}}, {2}}}},
+        {"CR LF line ends, blank lines skipped, no line end at the last",
+         "\r\nconc,rate,type\r\n\r\n1,2,12\r\n  \r\n3,4,13",
+         {{"data.csv", {{1, 2, 12}, {3, 4, 13}}, {4, 6}}}},
+        {"numbers as the free-form reader reads them, quoted ones too",
+         "\"conc\",\"rate\",\"type\"\n8.4d-01,-1.5e+00,+14\n\"2.\",\".5\",\"0012\"\n",
+         {{"data.csv", {{0.84, -1.5, 14}, {2, 0.5, 12}}, {2, 3}}}},
+    };
+    for (const GoodCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::expect_sets(read_csv_file(file_name, c.contents), c.sets);
+    }
+}
+
+struct BadCase {
+    const char* what;
+    std::string contents;
+    std::string error;
+};
+
+TEST(CsvFile, NamesWhatCannotBeRead) {
+    const std::string header = "conc,rate,type\n";
+    const std::string sample_header = "sample,conc,rate,type\n";
+    const BadCase cases[] = {
+        {"a word for the rate", header + "1,2,12\n1, abc ,12\n",
+         "data.csv:3:4: expected a number, found 'abc'"},
+        {"columns are characters, not bytes", sample_header + "\"\xC2\xB5g\", 1x,2,12\n",
+         "data.csv:2:7: expected a number, found '1x'"},
+        {"a number with more after it", header + "1 2,3,12\n",
+         "data.csv:2:1: expected a number, found '1 2'"},
+        {"an empty number", header + "1,,12\n", "data.csv:2:3: expected a number, found an empty field"},
+        {"a point alone is no number", header + ".,2,12\n", "data.csv:2:1: expected a number, found '.'"},
+        {"a sign alone is no number", header + "1,-,12\n", "data.csv:2:3: expected a number, found '-'"},
+        {"a number too large", header + "1e400,2,12\n", "data.csv:2:1: number too large, found '1e400'"},
+        {"an exponent too large", header + "1,2e99999,12\n",
+         "data.csv:2:3: exponent too large, found '2e99999'"},
+        {"a type with a point", header + "1,2,12.0\n",
+         "data.csv:2:5: expected an integer carbon type, found '12.0'"},
+        {"an empty type", header + "1,2,\n",
+         "data.csv:2:5: expected an integer carbon type, found an empty field"},
+        {"a type too large", header + "1,2,3000000000\n",
+         "data.csv:2:5: carbon type too large, found '3000000000'"},
+        {"the first bad field of a row is named", header + "x,y,z\n",
+         "data.csv:2:1: expected a number, found 'x'"},
+        {"a missing column", "conc,type\n1,12\n", "data.csv:1: missing column 'rate'"},
+        {"missing columns are named in the order conc, rate, type", "sample\nA\n",
+         "data.csv:1: missing column 'conc'"},
+        {"an unknown column", "conc,rate,type,weight\n", "data.csv:1:16: unknown column 'weight'"},
+        {"a repeated column, under another name", "conc,rate,type,Concentration\n",
+         "data.csv:1:16: repeated column 'Concentration'"},
+        {"an empty column name", "conc,rate,type,\n", "data.csv:1:16: empty column name"},
+        {"the header on a later line", "\n\nconc,rate\n", "data.csv:3: missing column 'type'"},
+        {"too few fields", header + "1,2,12\n1,2\n", "data.csv:3: expected 3 fields, found 2"},
+        {"too many fields", header + "1,2,12,\n", "data.csv:2: expected 3 fields, found 4"},
+        {"a line of endless commas", header + std::string(100000, ',') + "\n",
+         "data.csv:2: expected 3 fields, found 100001"},
+        {"an unterminated quote", sample_header + "\"A,1,2,12\n", "data.csv:2:1: unterminated quoted field"},
+        {"a lone quote", sample_header + "A,1,2,\"\n", "data.csv:2:7: unterminated quoted field"},
+        {"text after a closing quote", sample_header + "\"A\" x,1,2,12\n",
+         "data.csv:2:5: text after a closing quote"},
+        {"an empty sample name", sample_header + "A,1,2,12\n \"\" ,1,2,12\n",
+         "data.csv:3:2: empty sample name"},
+        {"a sample name that is not UTF-8", sample_header + "caf\xE9,1,2,12\n",
+         "data.csv:2:1: sample name is not valid UTF-8"},
+        {"a header alone", header, "data.csv: no observations"},
+        {"a header with samples alone", sample_header + "\r\n \r\n", "data.csv: no observations"},
+        {"nothing at all", "", "data.csv: no observations"},
+    };
+    for (const BadCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::expect_failure(read_csv_file(file_name, c.contents), file_name, c.error);
+    }
+}
+
+}  // namespace
+}  // namespace tarnek

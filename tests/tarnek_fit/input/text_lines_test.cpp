@@ -1,0 +1,79 @@
+// The lines of an in-memory text are the records the console program's
+// channels make of the same bytes in a file.
+
+#include "tarnek_fit/input/text_lines.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tarnek/channels/line_reader.hpp"
+
+namespace tarnek {
+namespace {
+
+class StringInput final : public ByteInput {
+public:
+    explicit StringInput(std::string_view bytes) : bytes_(bytes) {}
+    std::ptrdiff_t read_bytes(char* buffer, std::size_t capacity) override {
+        const std::size_t n = std::min(capacity, bytes_.size());
+        std::memcpy(buffer, bytes_.data(), n);
+        bytes_.remove_prefix(n);
+        return static_cast<std::ptrdiff_t>(n);
+    }
+
+private:
+    std::string_view bytes_;
+};
+
+std::vector<std::string> channel_lines(std::string_view text) {
+    StringInput input(text);
+    LineReader reader;
+    std::vector<std::string> out;
+    std::string_view line;
+    while (reader.next_line(input, line) == LineStatus::line) out.emplace_back(line);
+    return out;
+}
+
+std::vector<std::string> text_lines(std::string_view text) {
+    TextLines lines(text);
+    std::vector<std::string> out;
+    std::string_view line;
+    while (lines.next(line)) {
+        out.emplace_back(line);
+        EXPECT_EQ(lines.line_number(), static_cast<int>(out.size()));
+    }
+    return out;
+}
+
+TEST(TextLines, AreTheRecordsOfTheConsoleProgram) {
+    const std::string cases[] = {
+        "",
+        "a",
+        "a\n",
+        "a\r\nb\rc\n\nd",
+        "\r\n\r\r\n\n",
+        "\n\r",
+        "x\x1a\x1a",
+        "x\n\x1ay\n",
+        "a\x1a b\x1a\n",
+        "\x1a\n1 2 12\n",
+        std::string("nul\0byte\n", 9),
+    };
+    for (const std::string& text : cases) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(text_lines(text), channel_lines(text));
+    }
+}
+
+TEST(TextLines, NeverCutALineShort) {
+    const std::string long_line(100000, '7');
+    EXPECT_EQ(text_lines(long_line + "\nend"), (std::vector<std::string>{long_line, "end"}));
+}
+
+}  // namespace
+}  // namespace tarnek

@@ -1,0 +1,70 @@
+#include "tarnek_fit/reports/text_report.hpp"
+
+#include <gtest/gtest.h>
+
+#include "fit_fixture.hpp"
+
+namespace tarnek {
+namespace {
+
+TEST(TextReport, TypicalFit) {
+    const std::string expected = R"(Data set alpha (n12 = 6, n13 = 5, n_other = 1)
+Start: B = 0.25, K = 3.5 (grid)
+
+Model 2 estimates
+  Term  Estimate  Std. error  Obs. std. error
+  A      12.3457    0.123457              0.2
+  B       0.4567        0.01           0.0125
+  K         3.21         0.5            0.625
+  P       3.6993      0.0812                -
+
+Residual variances: 12C 0.00123457, 13C 0.002
+Model 3 line: intercept 1.5, slope -0.02
+
+Tests
+  Test             Statistic  df   P-value
+  equal_variances    2.45131   1  0.117432
+  constant_total           1   1  0.317311
+
+Model fits
+  Model    logLik   AIC     AICc   BIC  Converged  Evaluations
+  Model 1   -10.5    29  35.6667  30.9        yes          412
+  Model 2   -8.25  26.5     41.5  28.9        yes          530
+  Model 3   -7.75  27.5        -  30.4         no         1200
+
+Diagnostics
+  Series  Test          Statistic  P-value
+  12C     runs               -0.5    0.617
+  12C     shapiro_wilk      0.912   0.4512
+  13C     runs                1.2     0.23
+  13C     shapiro_wilk       0.95        -
+
+Warnings
+  - model 3 did not converge, its "line" is doubtful
+)";
+    EXPECT_EQ(expected, format_text_report(testing::typical_fit()));
+}
+
+TEST(TextReport, FailedFit) {
+    EXPECT_EQ(
+        "Data set beta (n12 = 2, n13 = 0)\n"
+        "failed: too few observations to fit model 1\n"
+        "\n"
+        "Warnings\n"
+        "  - the 13C series is empty\n",
+        format_text_report(testing::failed_fit()));
+}
+
+// Without model 3 its line does not exist, whatever the fields hold, and its
+// row of the fits shows nothing.
+TEST(TextReport, ModelLeftOut) {
+    DataSetFit fit = testing::typical_fit();
+    fit.model3.reset();
+    const std::string report = format_text_report(fit);
+    EXPECT_NE(std::string::npos, report.find("\nModel 3 line: intercept -, slope -\n"));
+    EXPECT_NE(std::string::npos,
+              report.find("\n  Model 3       -     -        -     -          -            -\n"));
+}
+
+}  // namespace
+}  // namespace tarnek

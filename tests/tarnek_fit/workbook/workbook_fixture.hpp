@@ -1,0 +1,18 @@
+#pragma once
+// A small hand-made batch for the workbook to be written from.
+
+#include <vector>
+
+#include "tarnek_fit/results/data_set_fit.hpp"
+
+namespace tarnek::testing {
+
+// Three data sets: "Lägern, plot 1" with all three models, four estimates
+// (an open interval bound, a missing bootstrap interval), both tests with a
+// bootstrap and three residuals, some needing all 17 digits; "beta", failed
+// after its counts; and one whose name XML must escape, without model 3 and
+// the bootstrap, with an infinite statistic and a residual that does not
+// exist.
+std::vector<DataSetFit> workbook_batch();
+
+}  // namespace tarnek::testing

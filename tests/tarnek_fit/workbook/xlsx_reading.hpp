@@ -1,0 +1,38 @@
+#pragma once
+// Reads back what a workbook holds, from the XML of its parts, for tests to
+// check cell by cell.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tarnek_fit/workbook/sheet_table.hpp"
+
+namespace tarnek::testing {
+
+// One member of the zip file, as `unzip -p` gives it; throws when it cannot.
+std::string unzipped(const std::filesystem::path& archive, const std::string& member);
+
+struct ReadCell {
+    SheetCell value;  // a shared string resolved to its text
+    int style = 0;    // the cell's s attribute, an index into cellXfs
+};
+
+struct ReadSheet {
+    std::string name;
+    std::string xml;                          // the whole worksheet part
+    std::vector<std::vector<ReadCell>> rows;  // from row 1, every row as wide as the widest
+};
+
+struct ReadWorkbook {
+    std::vector<ReadSheet> sheets;  // in the order of the workbook
+    std::string styles_xml;
+    std::string shared_strings_xml;
+};
+
+ReadWorkbook read_workbook(const std::filesystem::path& archive);
+
+// Whether the cell format at `style` in styles.xml uses a bold font.
+bool bold_style(const std::string& styles_xml, int style);
+
+}  // namespace tarnek::testing
