@@ -2,31 +2,44 @@
 JOBS ?= $(shell nproc)
 FUZZ_RUNS ?= 50000
 
-.PHONY: build run test test-release test-sanitize fuzz-smoke bench clean
+.PHONY: setup setup-build build run test test-release test-sanitize fuzz-smoke bench clean
 
+# Installs what is missing of everything the tests, fuzz targets and benchmarks need.
+setup:
+	tools/prerequisites all
+
+# Installs a compiler and CMake when missing: all that tarnek needs.
+setup-build:
+	tools/prerequisites build
+
+# Builds tarnek, and tarnek-fit when its libraries are installed.
 build:
-	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DTARNEK_REQUIRE_ALL=OFF
 	cmake --build build -j$(JOBS)
 
 # Builds the program and runs it on the example data in examples/.
-run: build
+run: setup-build
+	$(MAKE) build
 	cd examples && ../build/tarnek
 
 # Every test twice (plain, then under AddressSanitizer and UndefinedBehaviorSanitizer),
 # then a short run of every fuzz target.
-test: test-release test-sanitize fuzz-smoke
+test: setup
+	$(MAKE) test-release test-sanitize fuzz-smoke
 
-test-release: build
+test-release:
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DTARNEK_REQUIRE_ALL=ON
+	cmake --build build -j$(JOBS)
 	cd build && ctest --output-on-failure -j$(JOBS)
 
 test-sanitize:
-	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARNEK_SANITIZE=ON
+	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARNEK_SANITIZE=ON -DTARNEK_REQUIRE_ALL=ON
 	cmake --build build-sanitize -j$(JOBS)
 	cd build-sanitize && ctest --output-on-failure -j$(JOBS)
 
 fuzz-smoke:
 	cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	      -DTARNEK_FUZZ=ON -DTARNEK_TESTS=OFF
+	      -DTARNEK_FUZZ=ON -DTARNEK_TESTS=OFF -DTARNEK_REQUIRE_ALL=ON
 	cmake --build build-fuzz --target fuzzers -j$(JOBS)
 	set -e; for f in build-fuzz/fuzz/*_fuzz; do \
 	  echo "== $$f"; \
@@ -34,8 +47,8 @@ fuzz-smoke:
 	  tail -n 1 $$f.log; \
 	done
 
-bench:
-	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DTARNEK_BENCH=ON -DTARNEK_TESTS=OFF
+bench: setup
+	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DTARNEK_BENCH=ON -DTARNEK_TESTS=OFF -DTARNEK_REQUIRE_ALL=ON
 	cmake --build build-bench -j$(JOBS)
 	./build-bench/bench/tarnek_bench
 	./build-bench/bench/tarnek_fit_bench
