@@ -27,11 +27,11 @@ constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 // to be refitted from there.
 constexpr int max_profile_refits = 2;
 
+// The options are checked here, where every analysis begins, with the check
+// the command line makes: a program that builds its own gets the same answer.
 FitStart find_start(const TwoSeries& s, const FitOptions& options) {
-    if (options.start) {
-        if (!(options.start->k > 0.0)) throw DataSetFailure("the starting value of K must be positive");
-        return FitStart{options.start->b, options.start->k, "user"};
-    }
+    if (const std::optional<InvalidFitOption> invalid = options.invalid_option()) throw DataSetFailure(invalid->reason);
+    if (options.start) return FitStart{options.start->b, options.start->k, "user"};
     const std::optional<GridStart> grid = grid_start(s.data);
     if (!grid) throw DataSetFailure("no starting value of K on the grid gives a finite likelihood");
     return FitStart{grid->b, grid->k, "grid"};

@@ -1,6 +1,6 @@
 #include "tarnek_fit/command_line/command_line.hpp"
 
-#include <cmath>
+#include <optional>
 #include <sstream>
 
 #include <CLI/CLI.hpp>
@@ -37,22 +37,34 @@ constexpr const char* footer =
     "  0  every data set was analysed\n"
     "  1  a data set could not be read or fitted (it is reported with its reason), or an\n"
     "     output file could not be written\n"
-    "  2  usage error: an unknown option or an unreadable option value\n"
+    "  2  usage error: an unknown option, or an option value that cannot be read or used\n"
     "\n"
     "EXAMPLES\n"
     "  tarnek-fit examples/ch4mm.dat\n"
     "  tarnek-fit --csv results.csv --json results.json --quiet season/*.csv\n"
     "  tarnek-fit --bootstrap 999 --html report.html --plots figures season.csv";
 
-// "B,K" with two finite numbers and K > 0.
-std::string parse_start(const std::string& text, UserStart& start) {
+// The value of --start: two numbers B,K, spaces allowed around either. Read
+// as doubles directly, so that the start is the nearest double to each.
+std::optional<UserStart> read_start(const std::string& text) {
     std::istringstream in(text);
+    UserStart start;
     char comma = 0;
     std::string rest;
-    if (!(in >> start.b >> comma >> start.k) || comma != ',' || (in >> rest) || !std::isfinite(start.b) ||
-        !std::isfinite(start.k))
-        return "--start: expected two numbers B,K, found '" + text + "'";
-    if (!(start.k > 0.0)) return "--start: K must be positive";
+    if (!(in >> start.b >> comma >> start.k) || comma != ',' || (in >> rest)) return std::nullopt;
+    return start;
+}
+
+// The option that sets each choice of FitOptions.
+std::string option_name(FitOption option) {
+    switch (option) {
+        case FitOption::start:
+            return "--start";
+        case FitOption::level:
+            return "--level";
+        case FitOption::bootstrap:
+            return "--bootstrap";
+    }
     return {};
 }
 
@@ -64,50 +76,56 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
     app.get_formatter()->column_width(28);
 
     CommandLine line;
-    std::string start_text;
     std::string json, csv;
-    app.add_option("FILE", line.files, "observation or CSV files; '-' is standard input")
-        ->required()
-        ->type_name("");
-    app.add_option("--start", start_text,
-                   "start every search at B,K instead of the best point of the grid")
+    app.add_option("FILE", line.files, "observation or CSV files; '-' is standard input")->required()->type_name("");
+    app.add_option_function<std::string>(
+           "--start",
+           [&line](const std::string& text) {
+               line.options.start = read_start(text);
+               if (!line.options.start)
+                   throw CLI::ValidationError("--start", "expected two numbers B,K, found '" + text + "'");
+           },
+           "start every search at B,K instead of the best point of the grid")
         ->type_name("B,K");
-    app.add_option("--json", json, "write every result as JSON to PATH ('-': standard output)")
-        ->type_name("PATH");
-    app.add_option("--csv", csv, "write one CSV row per data set to PATH ('-': standard output)")
-        ->type_name("PATH");
-    app.add_option("--level", line.options.level, "confidence level of the intervals (default 0.95)")
+    app.add_option("--json", json, "write every result as JSON to PATH ('-': standard output)")->type_name("PATH");
+    app.add_option("--csv", csv, "write one CSV row per data set to PATH ('-': standard output)")->type_name("PATH");
+    app.add_option("--level", line.options.level, "confidence level of the intervals, between 0 and 1")
         ->type_name("P")
-        ->check(CLI::Range(1.0E-6, 1.0 - 1.0E-9));
+        ->capture_default_str();
     bool no_intervals = false;
     app.add_flag("--no-intervals", no_intervals,
                  "leave out the profile-likelihood intervals (Wald intervals only), for speed");
     app.add_option("--bootstrap", line.options.bootstrap,
-                   "parametric-bootstrap P-values of both tests from R replicates, and percentile "
-                   "intervals (default 0: off; 999 is usual)")
+                   "parametric-bootstrap P-values of both tests from R replicates, and percentile intervals (0: "
+                   "none; 999 is usual; at most " +
+                       std::to_string(FitOptions::max_bootstrap) + ")")
         ->type_name("R")
-        ->check(CLI::Range(0, 1000000));
+        ->capture_default_str();
     app.add_option("--seed", line.options.seed,
-                   "seed of the bootstrap's random streams (default 20261222); the same seed gives the "
-                   "same results whatever the threads or the batch")
+                   "seed of the bootstrap's random streams; the same seed gives the same results whatever the "
+                   "threads or the batch")
         ->type_name("N")
-        ->check(CLI::NonNegativeNumber);
+        ->check(CLI::NonNegativeNumber)
+        ->capture_default_str();
     std::string xlsx, html, plots;
     app.add_option("--xlsx", xlsx, "write a workbook (sheets Summary, Estimates, Tests, Residuals) to PATH")
         ->type_name("PATH");
-    app.add_option("--html", html, "write a self-contained HTML report of every data set to PATH")
-        ->type_name("PATH");
+    app.add_option("--html", html, "write a self-contained HTML report of every data set to PATH")->type_name("PATH");
     app.add_option("--plots", plots,
                    "write each data set's figure (NAME.svg) and profiles (NAME-profile.svg) into DIR, "
                    "created if need be")
         ->type_name("DIR");
     app.add_option("--x-label", line.figures.x_label, "the figures' concentration axis title")
-        ->type_name("TEXT");
-    app.add_option("--y-label", line.figures.y_label, "the figures' rate axis title")->type_name("TEXT");
+        ->type_name("TEXT")
+        ->capture_default_str();
+    app.add_option("--y-label", line.figures.y_label, "the figures' rate axis title")
+        ->type_name("TEXT")
+        ->capture_default_str();
     app.add_flag("--log-x", line.figures.log_x,
                  "a logarithmic concentration axis (zero concentrations at a marked 0 left of a break)");
     app.add_flag("-q,--quiet", line.quiet, "no text report on standard output");
-    app.add_option("-j,--threads", line.threads, "analyse on N threads (default: all cores)")
+    // Not given, the threads are all the cores: no number to show as the default.
+    app.add_option("-j,--threads", line.threads, "analyse on N threads (all cores when not given)")
         ->type_name("N")
         ->check(CLI::Range(1, 4096));
     app.set_version_flag("--version", std::string("tarnek-fit ") + std::string(fit_version()));
@@ -115,22 +133,16 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
     ParsedCommandLine parsed;
     try {
         app.parse(argc, argv);
+        // The analysis' own check of its options, reported as the option's usage error.
+        if (const std::optional<InvalidFitOption> invalid = line.options.invalid_option())
+            throw CLI::ValidationError(option_name(invalid->option), invalid->reason);
     } catch (const CLI::ParseError& e) {
+        // Help and the version leave with 0, every usage error with 2; CLI11
+        // adds the pointer to --help itself.
         std::ostringstream out, err;
         parsed.exit_status = app.exit(e, out, err) == 0 ? 0 : 2;
         parsed.message = parsed.exit_status == 0 ? out.str() : err.str();
-        if (parsed.exit_status != 0) parsed.message += "Run with --help for more information.\n";
         return parsed;
-    }
-    if (!start_text.empty()) {
-        UserStart start;
-        const std::string error = parse_start(start_text, start);
-        if (!error.empty()) {
-            parsed.exit_status = 2;
-            parsed.message = "tarnek-fit: " + error + "\n";
-            return parsed;
-        }
-        line.options.start = start;
     }
     line.options.intervals = !no_intervals;
     if (!json.empty()) line.json = json;

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cmath>
+#include <ostream>
 #include <span>
 #include <string>
 #include <vector>
@@ -41,6 +42,9 @@ struct Problem {
     std::array<double, 2> certified_sd;  // with RSS / (n - p) as the variance
     double step_fraction;
 };
+
+// gtest shows a problem by its name, not by a dump of its bytes.
+void PrintTo(const Problem& p, std::ostream* out) { *out << p.name; }
 
 class NistMisra1 : public ::testing::TestWithParam<Problem> {};
 
@@ -90,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Problem{"Misra1dStart1Step1", misra1d, {500.0, 1.0E-4}, d_certified, d_sd, 0.01},
                       Problem{"Misra1dStart2Step10", misra1d, {450.0, 3.0E-4}, d_certified, d_sd, 0.1},
                       Problem{"Misra1dStart2Step1", misra1d, {450.0, 3.0E-4}, d_certified, d_sd, 0.01}),
-    [](const ::testing::TestParamInfo<Problem>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<Problem>& case_info) { return std::string(case_info.param.name); });
 
 }  // namespace
 }  // namespace tarnek::testing

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <ostream>
 #include <span>
 #include <string>
 #include <vector>
@@ -106,6 +107,9 @@ struct IterationCase {
     std::vector<double> centroid;
 };
 
+// gtest shows a case by its name, not by a dump of its bytes.
+void PrintTo(const IterationCase& c, std::ostream* out) { *out << c.name; }
+
 class SimplexIteration : public ::testing::TestWithParam<IterationCase> {};
 
 TEST_P(SimplexIteration, EvaluatesAndReplacesAsTheValuesDecide) {
@@ -131,28 +135,35 @@ INSTANTIATE_TEST_SUITE_P(
     Branches, SimplexIteration,
     ::testing::Values(
         // Vertex 1 is worst (3) and vertex 3 best (1); centroid (0.5, 0.5).
-        IterationCase{"ExpansionKept", {3, 2, 1, 0, 0.5}, {{1, 1}, {1.5, 1.5}},
-                      {(1.5 + 1.0) / 3.0, (1.5 + 1.0) / 3.0}},
-        IterationCase{"ExpansionEqualToSmallestNotKept", {3, 2, 1, 0, 1}, {{1, 1}, {1.5, 1.5}},
+        IterationCase{"ExpansionKept", {3, 2, 1, 0, 0.5}, {{1, 1}, {1.5, 1.5}}, {(1.5 + 1.0) / 3.0, (1.5 + 1.0) / 3.0}},
+        IterationCase{"ExpansionEqualToSmallestNotKept",
+                      {3, 2, 1, 0, 1},
+                      {{1, 1}, {1.5, 1.5}},
                       {(1.0 + 1.0) / 3.0, (1.0 + 1.0) / 3.0}},
-        IterationCase{"ReflectionEqualToSmallestIsNoExpansion", {3, 2, 1, 1}, {{1, 1}},
-                      {(1.0 + 1.0) / 3.0, (1.0 + 1.0) / 3.0}},
-        IterationCase{"ReflectionBelowLargestReplacesThenContracts", {3, 2, 1, 2.5, 2.5},
-                      {{1, 1}, {0.75, 0.75}}, {(0.75 + 1.0) / 3.0, (0.75 + 1.0) / 3.0}},
-        IterationCase{"ContractionEqualToLargestKept", {3, 2, 1, 4, 3}, {{1, 1}, {0.25, 0.25}},
+        IterationCase{
+            "ReflectionEqualToSmallestIsNoExpansion", {3, 2, 1, 1}, {{1, 1}}, {(1.0 + 1.0) / 3.0, (1.0 + 1.0) / 3.0}},
+        IterationCase{"ReflectionBelowLargestReplacesAndContracts",
+                      {3, 2, 1, 2.5, 2.5},
+                      {{1, 1}, {0.75, 0.75}},
+                      {(0.75 + 1.0) / 3.0, (0.75 + 1.0) / 3.0}},
+        IterationCase{"ContractionEqualToLargestKept",
+                      {3, 2, 1, 4, 3},
+                      {{1, 1}, {0.25, 0.25}},
                       {(0.25 + 1.0) / 3.0, (0.25 + 1.0) / 3.0}},
         // Shrinking towards vertex 3 re-evaluates vertices 1 and 2.
-        IterationCase{"ContractionAboveLargestShrinks", {3, 2, 1, 4, 3.5},
+        IterationCase{"ContractionAboveLargestShrinks",
+                      {3, 2, 1, 4, 3.5},
                       {{1, 1}, {0.25, 0.25}, {0, 0.5}, {0.5, 0.5}},
                       {(0.0 + 0.5) / 3.0, ((0.5 + 0.5) + 1.0) / 3.0}},
         // Vertices 1 and 2 share the largest value: vertex 1 is the worst.
-        IterationCase{"TiedLargestKeepsLowerVertexAsWorst", {3, 3, 1, 2}, {{1, 1}},
-                      {(1.0 + 1.0) / 3.0, (1.0 + 1.0) / 3.0}},
+        IterationCase{
+            "TiedLargestKeepsLowerVertexAsWorst", {3, 3, 1, 2}, {{1, 1}}, {(1.0 + 1.0) / 3.0, (1.0 + 1.0) / 3.0}},
         // Vertices 1 and 3 share the smallest value: the shrink goes to vertex 1.
-        IterationCase{"TiedSmallestKeepsLowerVertexAsBest", {1, 3, 1, 5, 4},
+        IterationCase{"TiedSmallestKeepsLowerVertexAsBest",
+                      {1, 3, 1, 5, 4},
                       {{-1, 1}, {0.5, 0.25}, {0.5, 0}, {0, 0.5}},
                       {0.5 / 3.0, 0.5 / 3.0}}),
-    [](const ::testing::TestParamInfo<IterationCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<IterationCase>& case_info) { return std::string(case_info.param.name); });
 
 // Evaluation numbers shown by the progress records.
 std::vector<int> progress_numbers(const std::vector<std::string>& records) {
@@ -324,6 +335,8 @@ struct CheckCase {
     int fault_code;
 };
 
+void PrintTo(const CheckCase& c, std::ostream* out) { *out << c.name; }
+
 class ArgumentChecks : public ::testing::TestWithParam<CheckCase> {};
 
 TEST_P(ArgumentChecks, FailBeforeAnyEvaluationButAfterTheHeaderAndReturnTheStart) {
@@ -350,16 +363,13 @@ TEST_P(ArgumentChecks, FailBeforeAnyEvaluationButAfterTheHeaderAndReturnTheStart
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, ArgumentChecks,
-    ::testing::Values(CheckCase{"NoParameters", 0, 2, 2, 10, 3},
-                      CheckCase{"NegativeCount", -1, 2, 2, 10, 3},
+    ::testing::Values(CheckCase{"NoParameters", 0, 2, 2, 10, 3}, CheckCase{"NegativeCount", -1, 2, 2, 10, 3},
                       CheckCase{"AboveTheCapacity", max_params + 1, 21, 21, 10, 3},
-                      CheckCase{"BeyondTheStart", 3, 2, 3, 10, 3},
-                      CheckCase{"BeyondTheSteps", 3, 3, 2, 10, 3},
-                      CheckCase{"NoTests", 2, 2, 2, 0, 4},
-                      CheckCase{"NoParametersAndNoTests", 0, 2, 2, 0, 4},
+                      CheckCase{"BeyondTheStart", 3, 2, 3, 10, 3}, CheckCase{"BeyondTheSteps", 3, 3, 2, 10, 3},
+                      CheckCase{"NoTests", 2, 2, 2, 0, 4}, CheckCase{"NoParametersAndNoTests", 0, 2, 2, 0, 4},
                       CheckCase{"BothNegative", -1, 2, 2, -3, 4},
                       CheckCase{"AboveTheCapacityAndNoTests", max_params + 1, 21, 21, 0, 4}),
-    [](const ::testing::TestParamInfo<CheckCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<CheckCase>& case_info) { return std::string(case_info.param.name); });
 
 }  // namespace
 }  // namespace tarnek::testing

@@ -41,12 +41,10 @@ TEST_P(ReferenceRun, ReproducesEveryFileAndStream) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, ReferenceRun,
-                         ::testing::Values("example", "missing-data-file", "six-observations",
-                                           "answers-on-one-line", "more-than-80",
-                                           "old-files-kept", "other-start",
-                                           "interleaved-crlf-type14"),
-                         [](const auto& info) {
-                             std::string name = info.param;
+                         ::testing::Values("example", "missing-data-file", "six-observations", "answers-on-one-line",
+                                           "more-than-80", "old-files-kept", "other-start", "interleaved-crlf-type14"),
+                         [](const auto& run_info) {
+                             std::string name = run_info.param;
                              for (char& c : name) {
                                  if (c == '-') c = '_';
                              }

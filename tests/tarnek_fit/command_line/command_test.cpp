@@ -1,11 +1,11 @@
 // tarnek-fit as a process: exit statuses, messages, and whole output files.
 
-#include <gtest/gtest.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "support/command_run.hpp"
 #include "support/process_run.hpp"
@@ -71,8 +71,7 @@ TEST(FitCommand, ReportsEachBadInputAndAnalysesTheGoodOne) {
             fs::create_directory(dir.path() / c.file);
         else if (std::string(c.file) != "missing.dat")
             write_file(dir.path() / c.file, c.contents);
-        const CommandRun run =
-            run_command(fit_binary, {"--quiet", "--csv", "out.csv", c.file, "good.dat"}, dir.path());
+        const CommandRun run = run_command(fit_binary, {"--quiet", "--csv", "out.csv", c.file, "good.dat"}, dir.path());
         EXPECT_EQ(run.exit_status, 1) << c.file;
         EXPECT_EQ(run.err, "tarnek-fit: " + c.message + "\n") << c.file;
         const std::string csv = read_file(dir.path() / "out.csv");
@@ -81,6 +80,8 @@ TEST(FitCommand, ReportsEachBadInputAndAnalysesTheGoodOne) {
     }
 }
 
+// Every usage error is one line naming what is wrong, then the pointer to
+// --help, and nothing on standard output.
 TEST(FitCommand, UsageErrorsLeaveWithStatus2) {
     const struct {
         std::vector<std::string> args;
@@ -88,16 +89,40 @@ TEST(FitCommand, UsageErrorsLeaveWithStatus2) {
     } cases[] = {
         {{"--frobnicate", "x.dat"}, "The following argument was not expected: --frobnicate"},
         {{"--threads", "many", "x.dat"}, "--threads: Value many not in range 1 to 4096"},
-        {{"--start", "0.15", "x.dat"}, "tarnek-fit: --start: expected two numbers B,K, found '0.15'"},
-        {{"--start", "0.15,-1", "x.dat"}, "tarnek-fit: --start: K must be positive"},
+        {{"--start", "0.15", "x.dat"}, "--start: expected two numbers B,K, found '0.15'"},
+        {{"--start", "0.15,0.05,1", "x.dat"}, "--start: expected two numbers B,K, found '0.15,0.05,1'"},
+        {{"--start", "0.15;0.05", "x.dat"}, "--start: expected two numbers B,K, found '0.15;0.05'"},
+        {{"--start", "0.15,-1", "x.dat"}, "--start: the starting value of K must be positive"},
+        {{"--start", "0.15,0", "x.dat"}, "--start: the starting value of K must be positive"},
+        {{"--level", "1", "x.dat"}, "--level: the confidence level must lie between 0 and 1"},
+        {{"--level", "0", "x.dat"}, "--level: the confidence level must lie between 0 and 1"},
+        {{"--level", "95", "x.dat"}, "--level: the confidence level must lie between 0 and 1"},
+        {{"--level", "high", "x.dat"}, "Could not convert: --level = high"},
+        {{"--bootstrap", "-1", "x.dat"}, "--bootstrap: the number of bootstrap replicates must lie in 0 to 1000000"},
+        {{"--bootstrap", "1000001", "x.dat"},
+         "--bootstrap: the number of bootstrap replicates must lie in 0 to 1000000"},
         {{}, "FILE is required"},
     };
     for (const auto& c : cases) {
         TempDir dir;
         const CommandRun run = run_command(fit_binary, c.args, dir.path());
         EXPECT_EQ(run.exit_status, 2) << c.first_line;
-        EXPECT_EQ(run.err.substr(0, run.err.find('\n')), c.first_line);
+        EXPECT_EQ(run.err, c.first_line + "\nRun with --help for more information.\n");
         EXPECT_EQ(run.out, "");
+    }
+}
+
+// Spaces around the start's numbers, and levels close to 0 and 1, are usable.
+TEST(FitCommand, AcceptsUsableValuesUpToTheBounds) {
+    TempDir dir;
+    write_file(dir.path() / "ch4mm.dat", example_text());
+    const std::vector<std::vector<std::string>> cases = {
+        {"--start", " 0.15 , 0.05 "}, {"--level", "1e-9"}, {"--level", "0.999999999999"}, {"--bootstrap", "0"}};
+    for (std::vector<std::string> args : cases) {
+        args.insert(args.end(), {"--quiet", "--no-intervals", "--csv", "-", "ch4mm.dat"});
+        const CommandRun run = run_command(fit_binary, args, dir.path());
+        EXPECT_EQ(run.exit_status, 0) << args[0] << " " << args[1] << ": " << run.err;
+        EXPECT_NE(run.out.find("\nch4mm.dat,16,16,0,1.0021"), std::string::npos) << args[0] << " " << args[1];
     }
 }
 
@@ -107,6 +132,17 @@ TEST(FitCommand, HelpDescribesEveryOptionAndTheExitStatus) {
     EXPECT_EQ(run.exit_status, 0);
     for (const char* text : {"--start", "--json", "--csv", "--quiet", "--threads", "--version", "EXIT STATUS"})
         EXPECT_NE(run.out.find(text), std::string::npos) << text;
+}
+
+// The defaults in the help are the options' own values.
+TEST(FitCommand, HelpShowsTheDefaults) {
+    TempDir dir;
+    const CommandRun run = run_command(fit_binary, {"--help"}, dir.path());
+    EXPECT_EQ(run.exit_status, 0);
+    for (const char* text : {"--level P=0.95 ", "--bootstrap R=0 ", "--seed N:NONNEGATIVE=20261222\n",
+                             "--x-label TEXT=Substrate concentration\n", "--y-label TEXT=CH4 production rate\n"})
+        EXPECT_NE(run.out.find(text), std::string::npos) << text;
+    EXPECT_EQ(run.out.find("(default"), std::string::npos);
 }
 
 // A CSV of many samples, each a copy of the example with its rates moved a little.
@@ -137,7 +173,8 @@ TEST(FitCommand, GivesTheSameBytesWhateverTheNumberOfThreads) {
     TempDir dir;
     write_file(dir.path() / "batch.csv", batch_csv(40));
     const CommandRun one = run_command(fit_binary, {"--threads", "1", "--json", "one.json", "batch.csv"}, dir.path());
-    const CommandRun eight = run_command(fit_binary, {"--threads", "8", "--json", "eight.json", "batch.csv"}, dir.path());
+    const CommandRun eight =
+        run_command(fit_binary, {"--threads", "8", "--json", "eight.json", "batch.csv"}, dir.path());
     EXPECT_EQ(one.exit_status, 0) << one.err;
     EXPECT_EQ(eight.exit_status, 0) << eight.err;
     EXPECT_EQ(one.out, eight.out);
@@ -150,7 +187,8 @@ TEST(FitCommand, TheBootstrapGivesTheSameBytesWhateverTheNumberOfThreads) {
     TempDir dir;
     write_file(dir.path() / "batch.csv", batch_csv(3));
     const std::vector<std::string> common{"--bootstrap", "999", "--seed", "42", "--quiet", "batch.csv"};
-    std::vector<std::string> one{"--threads", "1", "--json", "one.json"}, eight{"--threads", "8", "--json", "eight.json"};
+    std::vector<std::string> one{"--threads", "1", "--json", "one.json"},
+        eight{"--threads", "8", "--json", "eight.json"};
     one.insert(one.end(), common.begin(), common.end());
     eight.insert(eight.end(), common.begin(), common.end());
     EXPECT_EQ(run_command(fit_binary, one, dir.path()).exit_status, 0);
@@ -164,7 +202,8 @@ TEST(FitCommand, TheBootstrapGivesTheSameBytesWhateverTheNumberOfThreads) {
 TEST(FitCommand, AnOutputThatCannotBeWrittenIsAFailureAndLeavesNothing) {
     TempDir dir;
     write_file(dir.path() / "ch4mm.dat", example_text());
-    const CommandRun run = run_command(fit_binary, {"--quiet", "--json", "no/such/dir/out.json", "ch4mm.dat"}, dir.path());
+    const CommandRun run =
+        run_command(fit_binary, {"--quiet", "--json", "no/such/dir/out.json", "ch4mm.dat"}, dir.path());
     EXPECT_EQ(run.exit_status, 1);
     EXPECT_NE(run.err.find("no/such/dir/out.json: cannot write"), std::string::npos) << run.err;
 }
