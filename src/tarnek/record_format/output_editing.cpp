@@ -206,15 +206,4 @@ void edit_general(double value, int width, int decimals, char* out) {
     fill(out + width - 4, 4, ' ');
 }
 
-void edit_exponent(double value, int width, int decimals, char* out) {
-    if (!is_finite(value)) {
-        fill(out, width, '?');
-        return;
-    }
-    const bool negative = value < 0.0;
-    const double a = negative ? -value : value;
-    const int exponent = a < zero_threshold ? 0 : decimal_digits(a).exponent;
-    exponent_form(negative, a, exponent, width, decimals, out);
-}
-
 }  // namespace tarnek

@@ -28,8 +28,4 @@ void edit_fixed(double value, int width, int decimals, char* out);
 // 0 <= decimals <= 255.
 void edit_general(double value, int width, int decimals, char* out);
 
-// The exponent form 0.DDDDDE+ee (three-digit exponents drop the letter).
-// Requires 1 <= width <= 255 and 0 <= decimals <= 255.
-void edit_exponent(double value, int width, int decimals, char* out);
-
 }  // namespace tarnek

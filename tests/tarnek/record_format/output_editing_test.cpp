@@ -16,7 +16,7 @@ namespace {
 
 struct FieldCase {
     FormatValue value;
-    char descriptor;  // 'I', 'F', 'G', or 'E' for the exponent form on its own
+    char descriptor;  // 'I', 'F' or 'G'
     int width;
     int decimals;
     std::string_view expected;
@@ -27,8 +27,7 @@ std::string render(const FieldCase& c) {
     switch (c.descriptor) {
         case 'I': edit_integer(c.value.integer, c.width, out.data()); break;
         case 'F': edit_fixed(c.value.real, c.width, c.decimals, out.data()); break;
-        case 'G': edit_general(c.value.real, c.width, c.decimals, out.data()); break;
-        default: edit_exponent(c.value.real, c.width, c.decimals, out.data()); break;
+        default: edit_general(c.value.real, c.width, c.decimals, out.data()); break;
     }
     return out;
 }
@@ -105,7 +104,6 @@ TEST(OutputEditing, RendersEveryFieldExactly) {
         {-infinity, 'G', 12, 5, "????????????"},
         {not_a_number, 'G', 12, 5, "????????????"},
         {infinity, 'F', 8, 4, "????????"},
-        {not_a_number, 'E', 12, 5, "????????????"},
         // A negative subnormal keeps its sign; a negative value that rounds
         // to zero loses it; -0.0 is not negative.
         {-1.0E-310, 'F', 8, 4, "_-0.0000"},
@@ -129,9 +127,11 @@ TEST(OutputEditing, RendersEveryFieldExactly) {
         // one place short of room drops the leading zero.
         {1.0E-100, 'G', 12, 5, "_0.10000E-99"},
         {1.0E-101, 'G', 12, 5, "_0.10000-100"},
-        {-2.5E+150, 'E', 11, 5, "-.25000+151"},
-        {-2.5E+150, 'E', 10, 5, "**********"},
-        {0.999996, 'E', 12, 5, "_0.10000E+01"},
+        {-2.5E+150, 'G', 11, 5, "-.25000+151"},
+        {-2.5E+150, 'G', 10, 5, "**********"},
+        // A mantissa that rounds up to 1 moves to the next exponent.
+        {0.0999996, 'G', 12, 5, "_0.10000E+00"},
+        {9.999996E+5, 'G', 12, 5, "_0.10000E+07"},
         // G with no room for its fixed-point part.
         {0.5, 'G', 4, 1, "****"},
     };
