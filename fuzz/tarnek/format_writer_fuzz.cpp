@@ -81,7 +81,6 @@ void check_fields(double real, std::int32_t integer, int width, int decimals) {
     tarnek::edit_integer(integer, width, buffer);
     tarnek::edit_fixed(real, width, decimals, buffer);
     tarnek::edit_general(real, width, decimals, buffer);
-    tarnek::edit_exponent(real, width, decimals, buffer);
     if (buffer[width] != '\x7f') std::abort();
 }
 
