@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <new>
 #include <vector>
 
+#include "core/stats/chi_square.hpp"
 #include "tarnek_fit/analysis/abandoning_faults.hpp"
 #include "tarnek_fit/analysis/bootstrap_tests.hpp"
 #include "tarnek_fit/analysis/interval_estimates.hpp"
@@ -15,13 +15,10 @@
 #include "tarnek_fit/analysis/residual_diagnostics.hpp"
 #include "tarnek_fit/analysis/start_grid.hpp"
 #include "tarnek_fit/analysis/two_series.hpp"
-#include "core/stats/chi_square.hpp"
 
 namespace tarnek {
 
 namespace {
-
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
 // How often a profile that finds a higher likelihood may send model 2 back
 // to be refitted from there.
@@ -31,10 +28,10 @@ constexpr int max_profile_refits = 2;
 // the command line makes: a program that builds its own gets the same answer.
 FitStart find_start(const TwoSeries& s, const FitOptions& options) {
     if (const std::optional<InvalidFitOption> invalid = options.invalid_option()) throw DataSetFailure(invalid->reason);
-    if (options.start) return FitStart{options.start->b, options.start->k, "user"};
+    if (options.start) return FitStart{options.start->b, options.start->k, StartMethod::user};
     const std::optional<GridStart> grid = grid_start(s.data);
     if (!grid) throw DataSetFailure("no starting value of K on the grid gives a finite likelihood");
-    return FitStart{grid->b, grid->k, "grid"};
+    return FitStart{grid->b, grid->k, StartMethod::grid};
 }
 
 // The scale of B for the searches: the start's B, or the 13C series' largest
@@ -50,25 +47,26 @@ double b_scale_of(const TwoSeries& s, double b) {
 void add_convergence_warnings(const TwoSeries& s, DataSetFit& out) {
     // An optimum at an edge of the model is not a stationary point; the
     // warning about the edge says what that means.
-    const std::pair<const std::optional<ModelFit>*, const char*> fitted[] = {
-        {&out.model1, "model 1"}, {&out.model2, "model 2"}, {&out.model3, "model 3"}};
-    for (const auto& [model, label] : fitted)
-        if (model->has_value() && !(*model)->converged && !s.k_at_edge(parameter(**model, "K")))
+    const auto warn = [&](const auto& model, const char* label) {
+        if (model && !model->converged && !s.k_at_edge(model->parameters.k))
             out.warnings.push_back(std::string("the fit of ") + label + " did not converge");
+    };
+    warn(out.model1, "model 1");
+    warn(out.model2, "model 2");
+    warn(out.model3, "model 3");
 }
 
 void add_tests(DataSetFit& out) {
     const double t1 = likelihood_ratio(out.model2->log_lik, out.model1->log_lik);
-    out.tests.push_back(TestResult{"equal_variances", t1, 1, chi_square_upper_tail(t1, 1.0)});
+    out.tests.push_back(TestResult{ModelTest::equal_variances, t1, 1, chi_square_upper_tail(t1, 1.0)});
     if (out.model3) {
         const double t2 = likelihood_ratio(out.model3->log_lik, out.model2->log_lik);
-        out.tests.push_back(TestResult{"constant_total", t2, 1, chi_square_upper_tail(t2, 1.0)});
+        out.tests.push_back(TestResult{ModelTest::constant_total, t2, 1, chi_square_upper_tail(t2, 1.0)});
     }
-    for (TestResult& t : out.tests) {
-        t.p_value_bootstrap = t.p_value_bootstrap_se = nan;
+    for (const TestResult& t : out.tests)
         if (t.statistic < 0.0)
-            out.warnings.push_back("the " + t.name + " statistic is negative: the larger model's fit fell short");
-    }
+            out.warnings.push_back("the " + std::string(name(t.test)) +
+                                   " statistic is negative: the larger model's fit fell short");
 }
 
 void add_residuals(const TwoSeries& s, const Model2Point& fit, DataSetFit& out) {
@@ -98,14 +96,14 @@ void analyse(const TwoSeries& s, const FitOptions& options, DataSetFit& out) {
         const ProfilePoint p2 = likelihood.at(LinkedModel::two_variances, m2.b, m2.k);
         const Model2Point fit2{p2.a, m2.b, m2.k, p2.s12 / p2.n12, p2.s13 / p2.n13};
         check_not_exact(s, fit2.v12, fit2.v13);
-        out.model1 = model_fit(LinkedModel::one_variance, s, likelihood, m1);
-        out.model2 = model_fit(LinkedModel::two_variances, s, likelihood, m2);
+        out.model1 = model1_fit(s, likelihood, m1);
+        out.model2 = model2_fit(s, likelihood, m2);
         out.warnings = refit_warnings;
         add_model2_estimates(s, fit2, out);
         const std::optional<ParameterPoint> higher = add_intervals(s, out.model2->log_lik, options, out);
         if (higher && refits < max_profile_refits) {
-            const ModelSearch refit = best_search(LinkedModel::two_variances, s, likelihood,
-                                                  std::array{from(higher->b, higher->k)});
+            const ModelSearch refit =
+                best_search(LinkedModel::two_variances, s, likelihood, std::array{from(higher->b, higher->k)});
             if (refit.log_lik > m2.log_lik) {
                 refit_warnings.push_back(
                     "the profile likelihood rose above model 2's fit: model 2 was refitted from there");
@@ -120,27 +118,23 @@ void analyse(const TwoSeries& s, const FitOptions& options, DataSetFit& out) {
         break;
     }
 
-    out.intercept = nan;
-    out.slope = nan;
     if (no_model3.empty()) {
-        const ModelSearch m3 = best_search(LinkedModel::linear_total, s, likelihood, std::array{start, from(m2.b, m2.k)});
-        out.model3 = model_fit(LinkedModel::linear_total, s, likelihood, m3);
-        out.intercept = parameter(*out.model3, "a");
-        out.slope = parameter(*out.model3, "s");
+        const ModelSearch m3 =
+            best_search(LinkedModel::linear_total, s, likelihood, std::array{start, from(m2.b, m2.k)});
+        out.model3 = model3_fit(s, likelihood, m3);
     } else {
         out.warnings.push_back("model 3 and the constant-total test are left out: " + no_model3);
     }
     add_convergence_warnings(s, out);
     add_tests(out);
     if (options.bootstrap > 0) add_bootstrap(s, options, out);
-    const Model2Point fit2{out.estimates[0].estimate, m2.b, m2.k, out.variance12, out.variance13};
-    add_residuals(s, fit2, out);
+    const Model2Parameters& p2 = out.model2->parameters;
+    add_residuals(s, Model2Point{p2.a, p2.b, p2.k, p2.sigma2_12, p2.sigma2_13}, out);
 }
 
 }  // namespace
 
-DataSetFit analyse_data_set(std::string name, std::span<const Observation> observations,
-                            const FitOptions& options) {
+DataSetFit analyse_data_set(std::string name, std::span<const Observation> observations, const FitOptions& options) {
     DataSetFit out;
     out.name = std::move(name);
     try {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <vector>
 
 #include <fmt/format.h>
@@ -18,7 +17,6 @@ namespace tarnek {
 
 namespace {
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 // More failed refits than this share of the replicates is worth a warning.
 constexpr double failed_share_warned = 0.01;
 
@@ -33,17 +31,17 @@ struct NullModel {
 struct Replicate {
     bool ok = false;
     double statistic = 0.0;
-    std::array<double, 4> estimates{};  // model 2's A, B, K, P on this replicate
+    PerTerm<double> estimates;  // model 2's on this replicate
 };
 
-Replicate run_replicate(const TwoSeries& s, const NullModel& null, const FitOptions& options,
-                        const std::string& name, int test, int replicate, bool refit_alternative) {
+Replicate run_replicate(const TwoSeries& s, const NullModel& null, const FitOptions& options, const std::string& name,
+                        int test, int replicate, bool refit_alternative) {
     RandomStream random(options.seed, name, test, replicate);
     TwoSeries sim = s;
     for (Observation& o : sim.data) {
         const double f = michaelis_menten(null.b, null.k, o.conc);
-        o.rate = o.carbon_type == carbon12 ? (null.a - f) + null.sd12 * random.normal()
-                                           : f + null.sd13 * random.normal();
+        o.rate =
+            o.carbon_type == carbon12 ? (null.a - f) + null.sd12 * random.normal() : f + null.sd13 * random.normal();
     }
     Replicate r;
     try {
@@ -72,8 +70,7 @@ std::vector<Replicate> run_replicates(const TwoSeries& s, const NullModel& null,
     std::vector<Replicate> replicates(static_cast<std::size_t>(options.bootstrap));
     tbb::parallel_for(tbb::blocked_range<int>(0, options.bootstrap), [&](const tbb::blocked_range<int>& range) {
         for (int i = range.begin(); i != range.end(); ++i)
-            replicates[static_cast<std::size_t>(i)] =
-                run_replicate(s, null, options, name, test, i, refit_alternative);
+            replicates[static_cast<std::size_t>(i)] = run_replicate(s, null, options, name, test, i, refit_alternative);
     });
     return replicates;
 }
@@ -81,26 +78,26 @@ std::vector<Replicate> run_replicates(const TwoSeries& s, const NullModel& null,
 void add_p_value(const std::vector<Replicate>& replicates, TestResult& test, DataSetFit& out) {
     int failed = 0, at_least = 0;
     for (const Replicate& r : replicates) {
-        if (!r.ok) ++failed;
-        else if (r.statistic >= test.statistic) ++at_least;
+        if (!r.ok)
+            ++failed;
+        else if (r.statistic >= test.statistic)
+            ++at_least;
     }
     const int total = static_cast<int>(replicates.size());
     const int counted = total - failed;
-    test.bootstrap_replicates = total;
-    test.bootstrap_failed = failed;
+    BootstrapRefits& refits = test.bootstrap.emplace(BootstrapRefits{total, failed, std::nullopt});
     if (counted > 0) {
-        test.p_value_bootstrap = (1.0 + at_least) / (counted + 1.0);
-        test.p_value_bootstrap_se =
-            std::sqrt(test.p_value_bootstrap * (1.0 - test.p_value_bootstrap) / counted);
+        const double p = (1.0 + at_least) / (counted + 1.0);
+        refits.p_value = MonteCarloP{p, std::sqrt(p * (1.0 - p) / counted)};
     }
     if (failed > failed_share_warned * total)
         out.warnings.push_back(fmt::format("{} of the {} bootstrap refits of the {} test failed and are left out",
-                                           failed, total, test.name));
+                                           failed, total, name(test.test)));
 }
 
-// The percentile at p of sorted values, interpolated between order statistics.
+// The percentile at p of sorted values (at least one), interpolated between
+// order statistics.
 double percentile(const std::vector<double>& sorted, double p) {
-    if (sorted.empty()) return nan;
     const double position = p * static_cast<double>(sorted.size() - 1);
     const std::size_t below = static_cast<std::size_t>(std::floor(position));
     const std::size_t above = std::min(below + 1, sorted.size() - 1);
@@ -108,33 +105,30 @@ double percentile(const std::vector<double>& sorted, double p) {
     return sorted[below] + fraction * (sorted[above] - sorted[below]);
 }
 
+// None where no refit succeeded.
 void add_percentile_intervals(const std::vector<Replicate>& replicates, double level, DataSetFit& out) {
-    for (std::size_t term = 0; term < 4; ++term) {
+    for (const Term term : all_terms) {
         std::vector<double> values;
         for (const Replicate& r : replicates)
             if (r.ok) values.push_back(r.estimates[term]);
+        if (values.empty()) continue;
         std::sort(values.begin(), values.end());
-        out.estimates[term].boot_low = percentile(values, (1.0 - level) / 2.0);
-        out.estimates[term].boot_high = percentile(values, (1.0 + level) / 2.0);
+        out.estimates->terms[term].bootstrap =
+            ConfidenceInterval{percentile(values, (1.0 - level) / 2.0), percentile(values, (1.0 + level) / 2.0)};
     }
 }
 
 }  // namespace
 
 void add_bootstrap(const TwoSeries& s, const FitOptions& options, DataSetFit& out) {
+    const Model1Parameters& m1 = out.model1->parameters;
+    const NullModel equal{LinkedModel::one_variance, LinkedModel::two_variances, m1.a, m1.b, m1.k,
+                          std::sqrt(m1.sigma2),      std::sqrt(m1.sigma2)};
+    const Model2Parameters& m2 = out.model2->parameters;
+    const NullModel constant{LinkedModel::two_variances, LinkedModel::linear_total, m2.a, m2.b, m2.k,
+                             std::sqrt(m2.sigma2_12),    std::sqrt(m2.sigma2_13)};
     for (TestResult& test : out.tests) {
-        test.p_value_bootstrap = test.p_value_bootstrap_se = nan;
-    }
-    const ModelFit& m1 = *out.model1;
-    const NullModel equal{LinkedModel::one_variance, LinkedModel::two_variances, parameter(m1, "A"),
-                          parameter(m1, "B"), parameter(m1, "K"), std::sqrt(parameter(m1, "sigma2")),
-                          std::sqrt(parameter(m1, "sigma2"))};
-    const ModelFit& m2 = *out.model2;
-    const NullModel constant{LinkedModel::two_variances, LinkedModel::linear_total, parameter(m2, "A"),
-                             parameter(m2, "B"), parameter(m2, "K"), std::sqrt(parameter(m2, "sigma2_12")),
-                             std::sqrt(parameter(m2, "sigma2_13"))};
-    for (TestResult& test : out.tests) {
-        if (test.name == "equal_variances") {
+        if (test.test == ModelTest::equal_variances) {
             add_p_value(run_replicates(s, equal, options, out.name, 1, true), test, out);
         }
     }
@@ -143,7 +137,7 @@ void add_bootstrap(const TwoSeries& s, const FitOptions& options, DataSetFit& ou
     const bool with_model3 = out.model3.has_value();
     const std::vector<Replicate> from_model2 = run_replicates(s, constant, options, out.name, 2, with_model3);
     for (TestResult& test : out.tests)
-        if (test.name == "constant_total") add_p_value(from_model2, test, out);
+        if (test.test == ModelTest::constant_total) add_p_value(from_model2, test, out);
     add_percentile_intervals(from_model2, options.level, out);
 }
 

@@ -1,13 +1,14 @@
 #pragma once
-// Confidence intervals for model 2's estimates: Wald always, profile
-// likelihood when asked, and the profile curves a figure draws.
+// Confidence intervals for model 2's estimates: Wald where there is a
+// standard error, profile likelihood when asked, and the profile curves a
+// figure draws.
 
 #include <optional>
 
-#include "tarnek_fit/results/data_set_fit.hpp"
-#include "tarnek_fit/results/fit_options.hpp"
 #include "tarnek_fit/analysis/profile_intervals.hpp"
 #include "tarnek_fit/analysis/two_series.hpp"
+#include "tarnek_fit/results/data_set_fit.hpp"
+#include "tarnek_fit/results/fit_options.hpp"
 
 namespace tarnek {
 

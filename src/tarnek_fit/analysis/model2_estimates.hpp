@@ -3,8 +3,8 @@
 // the covariance and correlation of (A, B, K), and what cannot be estimated
 // at an edge of the model.
 
-#include "tarnek_fit/results/data_set_fit.hpp"
 #include "tarnek_fit/analysis/two_series.hpp"
+#include "tarnek_fit/results/data_set_fit.hpp"
 
 namespace tarnek {
 
@@ -16,8 +16,8 @@ struct Model2Point {
     double v13 = 0.0;
 };
 
-// Sets out.estimates, covariance, correlation and the variances; adds the
-// warnings of an edge or of a singular information matrix.
+// Sets out.estimates, with their covariance and correlation where they
+// exist; adds the warnings of an edge or of a singular information matrix.
 void add_model2_estimates(const TwoSeries& s, const Model2Point& fit, DataSetFit& out);
 
 }  // namespace tarnek

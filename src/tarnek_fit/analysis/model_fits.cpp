@@ -20,13 +20,11 @@ ModelSearch best_search(LinkedModel model, const TwoSeries& s, ProfileLikelihood
     return best;
 }
 
-ModelFit model_fit(LinkedModel model, const TwoSeries& s, ProfileLikelihood& likelihood,
-                   const ModelSearch& search) {
-    const ProfilePoint p = likelihood.at(model, search.b, search.k);
+namespace {
+
+FitStatistics fit_statistics(LinkedModel model, const TwoSeries& s, const ProfilePoint& p, const ModelSearch& search) {
     const double n = s.n12 + s.n13;
-    const double v12 = p.s12 / p.n12;
-    const double v13 = p.s13 / p.n13;
-    ModelFit fit;
+    FitStatistics fit;
     fit.converged = search.converged;
     fit.evaluations = search.evaluations;
     fit.log_lik = p.log_lik;
@@ -36,25 +34,28 @@ ModelFit model_fit(LinkedModel model, const TwoSeries& s, ProfileLikelihood& lik
     fit.aicc = n > k_params + 1.0 ? fit.aic + 2.0 * k_params * (k_params + 1.0) / (n - k_params - 1.0)
                                   : std::numeric_limits<double>::quiet_NaN();
     fit.bic = k_params * std::log(n) - 2.0 * fit.log_lik;
-    switch (model) {
-        case LinkedModel::one_variance:
-            fit.parameters = {{"A", p.a}, {"B", search.b}, {"K", search.k}, {"sigma2", (p.s12 + p.s13) / n}};
-            break;
-        case LinkedModel::two_variances:
-            fit.parameters = {{"A", p.a}, {"B", search.b}, {"K", search.k}, {"sigma2_12", v12}, {"sigma2_13", v13}};
-            break;
-        case LinkedModel::linear_total:
-            fit.parameters = {{"a", p.a},      {"s", p.slope},     {"B", search.b},
-                              {"K", search.k}, {"sigma2_12", v12}, {"sigma2_13", v13}};
-            break;
-    }
     return fit;
 }
 
-double parameter(const ModelFit& fit, const std::string& name) {
-    for (const auto& [key, value] : fit.parameters)
-        if (key == name) return value;
-    return std::numeric_limits<double>::quiet_NaN();
+}  // namespace
+
+Model1Fit model1_fit(const TwoSeries& s, ProfileLikelihood& likelihood, const ModelSearch& search) {
+    const ProfilePoint p = likelihood.at(LinkedModel::one_variance, search.b, search.k);
+    const double n = s.n12 + s.n13;
+    return {fit_statistics(LinkedModel::one_variance, s, p, search),
+            Model1Parameters{p.a, search.b, search.k, (p.s12 + p.s13) / n}};
+}
+
+Model2Fit model2_fit(const TwoSeries& s, ProfileLikelihood& likelihood, const ModelSearch& search) {
+    const ProfilePoint p = likelihood.at(LinkedModel::two_variances, search.b, search.k);
+    return {fit_statistics(LinkedModel::two_variances, s, p, search),
+            Model2Parameters{p.a, search.b, search.k, p.s12 / p.n12, p.s13 / p.n13}};
+}
+
+Model3Fit model3_fit(const TwoSeries& s, ProfileLikelihood& likelihood, const ModelSearch& search) {
+    const ProfilePoint p = likelihood.at(LinkedModel::linear_total, search.b, search.k);
+    return {fit_statistics(LinkedModel::linear_total, s, p, search),
+            Model3Parameters{p.a, p.slope, search.b, search.k, p.s12 / p.n12, p.s13 / p.n13}};
 }
 
 double likelihood_ratio(double larger, double smaller) {

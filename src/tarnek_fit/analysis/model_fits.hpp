@@ -3,12 +3,11 @@
 // reports of itself.
 
 #include <span>
-#include <string>
 
-#include "tarnek_fit/results/data_set_fit.hpp"
 #include "tarnek_fit/analysis/linked_models.hpp"
 #include "tarnek_fit/analysis/model_search.hpp"
 #include "tarnek_fit/analysis/two_series.hpp"
+#include "tarnek_fit/results/data_set_fit.hpp"
 
 namespace tarnek {
 
@@ -16,12 +15,10 @@ namespace tarnek {
 ModelSearch best_search(LinkedModel model, const TwoSeries& s, ProfileLikelihood& likelihood,
                         std::span<const SearchStart> starts);
 
-// The model's fit at the search's optimum: likelihood, criteria, parameters.
-ModelFit model_fit(LinkedModel model, const TwoSeries& s, ProfileLikelihood& likelihood,
-                   const ModelSearch& search);
-
-// A parameter of a fit by name; not-a-number when it has none of that name.
-double parameter(const ModelFit& fit, const std::string& name);
+// Each model's fit at the search's optimum: likelihood, criteria, parameters.
+Model1Fit model1_fit(const TwoSeries& s, ProfileLikelihood& likelihood, const ModelSearch& search);
+Model2Fit model2_fit(const TwoSeries& s, ProfileLikelihood& likelihood, const ModelSearch& search);
+Model3Fit model3_fit(const TwoSeries& s, ProfileLikelihood& likelihood, const ModelSearch& search);
 
 // 2 (l_larger - l_smaller); a negative of rounding size is 0.
 double likelihood_ratio(double larger, double smaller);

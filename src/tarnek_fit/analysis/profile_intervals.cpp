@@ -11,10 +11,6 @@ namespace tarnek {
 
 namespace {
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-// The terms by number; 3, P, is what none of the others is.
-constexpr int term_a = 0, term_b = 1, term_k = 2;
-
 // Newton steps of the held profile: at most this many; a step whose
 // decrement (in units of the log-likelihood) is below `done_decrement` ends
 // them, one below `last_decrement` is taken and then ends them.
@@ -31,33 +27,48 @@ using Free = std::array<double, 2>;
 // The two parameters left free when `term` is held at `value`, and the
 // linear map back to (A, B, K): full = J free + offset.
 struct Held {
-    int term;
+    Term term;
     double value;
 
     Free free_of(const ParameterPoint& p) const {
         switch (term) {
-            case term_a: return {p.b, p.k};
-            case term_b: return {p.a, p.k};
-            case term_k: return {p.a, p.b};
-            default: return {p.a, p.k};
+            case Term::A:
+                return {p.b, p.k};
+            case Term::B:
+                return {p.a, p.k};
+            case Term::K:
+                return {p.a, p.b};
+            case Term::P:
+                break;
         }
+        return {p.a, p.k};
     }
     ParameterPoint full(const Free& x) const {
         switch (term) {
-            case term_a: return {value, x[0], x[1]};
-            case term_b: return {x[0], value, x[1]};
-            case term_k: return {x[0], x[1], value};
-            default: return {x[0], value * x[0] / 100.0, x[1]};
+            case Term::A:
+                return {value, x[0], x[1]};
+            case Term::B:
+                return {x[0], value, x[1]};
+            case Term::K:
+                return {x[0], x[1], value};
+            case Term::P:
+                break;
         }
+        return {x[0], value * x[0] / 100.0, x[1]};
     }
     // d(A, B, K) / d free, row-major 3 x 2.
     std::array<double, 6> jacobian() const {
         switch (term) {
-            case term_a: return {0, 0, 1, 0, 0, 1};
-            case term_b: return {1, 0, 0, 0, 0, 1};
-            case term_k: return {1, 0, 0, 1, 0, 0};
-            default: return {1, 0, value / 100.0, 0, 0, 1};
+            case Term::A:
+                return {0, 0, 1, 0, 0, 1};
+            case Term::B:
+                return {1, 0, 0, 0, 0, 1};
+            case Term::K:
+                return {1, 0, 0, 1, 0, 0};
+            case Term::P:
+                break;
         }
+        return {1, 0, value / 100.0, 0, 0, 1};
     }
 };
 
@@ -74,8 +85,7 @@ double log_lik_at(const Model2Likelihood& likelihood, const ParameterPoint& p) {
 // Maximises over the free parameters by Newton steps, each halved until the
 // likelihood does not fall; where the curvature is not that of a maximum,
 // the step is damped towards the gradient.
-double maximise_held(const Model2Likelihood& likelihood, const Held& held, ParameterPoint& from,
-                     int& evaluations) {
+double maximise_held(const Model2Likelihood& likelihood, const Held& held, ParameterPoint& from, int& evaluations) {
     Free x = held.free_of(from);
     const std::array<double, 6> j = held.jacobian();
     double best = log_lik_at(likelihood, held.full(x));
@@ -96,8 +106,7 @@ double maximise_held(const Model2Likelihood& likelihood, const Held& held, Param
         for (double tau = 1.0E-6; !(damped[0] > 0.0 && damped[0] * damped[3] - damped[1] * damped[2] > 0.0);
              tau *= 10.0) {
             if (tau > 1.0E12) return best;
-            for (int i = 0; i < 2; ++i)
-                damped[i * 3] = m[i * 3] + tau * std::max(std::fabs(m[i * 3]), 1.0E-300);
+            for (int i = 0; i < 2; ++i) damped[i * 3] = m[i * 3] + tau * std::max(std::fabs(m[i * 3]), 1.0E-300);
         }
         const double det = damped[0] * damped[3] - damped[1] * damped[2];
         const Free dx{(damped[3] * g[0] - damped[1] * g[1]) / det, (damped[0] * g[1] - damped[2] * g[0]) / det};
@@ -120,13 +129,18 @@ double maximise_held(const Model2Likelihood& likelihood, const Held& held, Param
     return best;
 }
 
-double term_value(int term, const ParameterPoint& p) {
+double term_value(Term term, const ParameterPoint& p) {
     switch (term) {
-        case term_a: return p.a;
-        case term_b: return p.b;
-        case term_k: return p.k;
-        default: return 100.0 * p.b / p.a;
+        case Term::A:
+            return p.a;
+        case Term::B:
+            return p.b;
+        case Term::K:
+            return p.k;
+        case Term::P:
+            break;
     }
+    return 100.0 * p.b / p.a;
 }
 
 struct BoundSearch {
@@ -140,11 +154,12 @@ struct BoundSearch {
 
 // One bound of one term: outwards from the estimate by doubling steps until
 // the profile falls below the cut-off, then the crossing by bracketed root
-// finding, the other parameters warm-started from the last point.
-void find_bound(BoundSearch& search, int term, int direction, double step, const ProfileSettings& settings,
-                double& bound, bool& open) {
+// finding, the other parameters warm-started from the last point. None when
+// the bound is open, or when the profile rose above the fit.
+std::optional<double> find_bound(BoundSearch& search, Term term, int direction, double step,
+                                 const ProfileSettings& settings) {
     const double estimate = term_value(term, search.fit);
-    const bool logarithmic = term == term_k;
+    const bool logarithmic = term == Term::K;
     auto value_at = [&](double t) {
         return logarithmic ? estimate * std::exp(direction * t * step) : estimate + direction * t * step;
     };
@@ -160,20 +175,16 @@ void find_bound(BoundSearch& search, int term, int direction, double step, const
         return l - search.target;
     };
 
-    bound = nan;
-    open = false;
     // h(0) is q/2: the estimate itself, above the cut-off.
     double t_inside = 0.0, h_inside = search.fit_log_lik - search.target;
     double t = 1.0, h_outside = 0.0;
     for (int doubling = 0;; ++doubling, t *= 2.0) {
-        if (doubling == max_doublings ||
-            (logarithmic && (std::log(value_at(t)) < settings.log_k_low ||
-                             std::log(value_at(t)) > settings.log_k_high))) {
-            open = true;
-            return;
+        if (doubling == max_doublings || (logarithmic && (std::log(value_at(t)) < settings.log_k_low ||
+                                                          std::log(value_at(t)) > settings.log_k_high))) {
+            return std::nullopt;
         }
         h_outside = h(t);
-        if (higher) return;
+        if (higher) return std::nullopt;
         if (std::isfinite(h_outside) && h_outside >= 0.0) {
             t_inside = t;
             h_inside = h_outside;
@@ -181,14 +192,11 @@ void find_bound(BoundSearch& search, int term, int direction, double step, const
         }
         // Where the model cannot be evaluated, close in on where it can.
         for (int halving = 0; !std::isfinite(h_outside); ++halving) {
-            if (halving == 60) {
-                open = true;
-                return;
-            }
+            if (halving == 60) return std::nullopt;
             const double mid = 0.5 * (t_inside + t);
             warm = search.fit;
             const double h_mid = h(mid);
-            if (higher) return;
+            if (higher) return std::nullopt;
             if (!std::isfinite(h_mid)) {
                 t = mid;
             } else if (h_mid >= 0.0) {
@@ -202,15 +210,15 @@ void find_bound(BoundSearch& search, int term, int direction, double step, const
         break;
     }
     std::uintmax_t iterations = 100;
-    const auto root = boost::math::tools::toms748_solve(
-        h, t_inside, t, h_inside, h_outside, boost::math::tools::eps_tolerance<double>(48), iterations);
-    if (higher) return;
-    bound = value_at(0.5 * (root.first + root.second));
+    const auto root = boost::math::tools::toms748_solve(h, t_inside, t, h_inside, h_outside,
+                                                        boost::math::tools::eps_tolerance<double>(48), iterations);
+    if (higher) return std::nullopt;
+    return value_at(0.5 * (root.first + root.second));
 }
 
-double default_step(int term, const ParameterPoint& fit, double std_error) {
+double default_step(Term term, const ParameterPoint& fit, double std_error) {
     const double estimate = term_value(term, fit);
-    if (term == term_k) {
+    if (term == Term::K) {
         const double relative = std_error / estimate;
         return std::isfinite(relative) && relative > 0.0 ? std::clamp(relative, 1.0E-3, 1.0) : 0.1;
     }
@@ -220,23 +228,26 @@ double default_step(int term, const ParameterPoint& fit, double std_error) {
 
 }  // namespace
 
-double profile_log_lik(const Model2Likelihood& likelihood, int term, double value, ParameterPoint& from) {
+double profile_log_lik(const Model2Likelihood& likelihood, Term term, double value, ParameterPoint& from) {
     int evaluations = 0;
     return maximise_held(likelihood, Held{term, value}, from, evaluations);
 }
 
-ProfileIntervals profile_intervals(const Model2Likelihood& likelihood, const ParameterPoint& fit,
-                                   double log_lik, const std::array<double, 4>& std_error,
-                                   const ProfileSettings& settings) {
+ProfileIntervals profile_intervals(const Model2Likelihood& likelihood, const ParameterPoint& fit, double log_lik,
+                                   const PerTerm<double>& std_error, const ProfileSettings& settings) {
     ProfileIntervals out;
-    BoundSearch search{likelihood, fit, log_lik, log_lik - settings.cutoff / 2.0,
-                       log_lik + higher_tolerance * (1.0 + std::fabs(log_lik)), out};
-    for (int term = 0; term < 4; ++term) {
-        ProfileInterval& interval = out.intervals[static_cast<std::size_t>(term)];
-        const double step = default_step(term, fit, std_error[static_cast<std::size_t>(term)]);
-        find_bound(search, term, -1, step, settings, interval.low, interval.low_open);
+    BoundSearch search{likelihood,
+                       fit,
+                       log_lik,
+                       log_lik - settings.cutoff / 2.0,
+                       log_lik + higher_tolerance * (1.0 + std::fabs(log_lik)),
+                       out};
+    for (const Term term : all_terms) {
+        ProfileInterval& interval = out.intervals[term];
+        const double step = default_step(term, fit, std_error[term]);
+        interval.low = find_bound(search, term, -1, step, settings);
         if (out.higher) return out;
-        find_bound(search, term, +1, step, settings, interval.high, interval.high_open);
+        interval.high = find_bound(search, term, +1, step, settings);
         if (out.higher) return out;
     }
     return out;

@@ -3,10 +3,11 @@
 // P = 100B/A: {theta : 2 (l_hat - l_p(theta)) <= q}, where l_p maximises the
 // likelihood over the other parameters with theta held.
 
-#include <array>
 #include <optional>
 
 #include "tarnek_fit/analysis/model2_likelihood.hpp"
+#include "tarnek_fit/results/intervals.hpp"
+#include "tarnek_fit/results/term.hpp"
 
 namespace tarnek {
 
@@ -16,15 +17,8 @@ struct ParameterPoint {
     double k = 0.0;
 };
 
-struct ProfileInterval {
-    double low = 0.0;  // not-a-number when open
-    double high = 0.0;
-    bool low_open = false;   // the profile stays above the cut-off below
-    bool high_open = false;  // ... or above
-};
-
 struct ProfileIntervals {
-    std::array<ProfileInterval, 4> intervals{};  // A, B, K, P
+    PerTerm<ProfileInterval> intervals;
     // A point where the profile rose above the fit's likelihood: the fit was
     // not the optimum, and the intervals are not valid.
     std::optional<ParameterPoint> higher;
@@ -39,14 +33,12 @@ struct ProfileSettings {
 };
 
 // `fit` is model 2's optimum with log-likelihood `log_lik`; `std_error`
-// (A, B, K, P) sets the first steps outwards (not-a-number: a tenth of the
-// estimate).
-ProfileIntervals profile_intervals(const Model2Likelihood& likelihood, const ParameterPoint& fit,
-                                   double log_lik, const std::array<double, 4>& std_error,
-                                   const ProfileSettings& settings);
+// sets the first steps outwards (not-a-number: a tenth of the estimate).
+ProfileIntervals profile_intervals(const Model2Likelihood& likelihood, const ParameterPoint& fit, double log_lik,
+                                   const PerTerm<double>& std_error, const ProfileSettings& settings);
 
-// The profile at one value of one parameter (0 A, 1 B, 2 K, 3 P), maximised
-// from `from`; the maximiser is left in `from`. For tests and scans.
-double profile_log_lik(const Model2Likelihood& likelihood, int term, double value, ParameterPoint& from);
+// The profile at one value of one term, maximised from `from`; the
+// maximiser is left in `from`. For tests and scans.
+double profile_log_lik(const Model2Likelihood& likelihood, Term term, double value, ParameterPoint& from);
 
 }  // namespace tarnek

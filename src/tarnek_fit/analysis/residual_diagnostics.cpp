@@ -8,7 +8,7 @@ namespace tarnek {
 
 std::vector<Diagnostic> residual_diagnostics(std::span<const Residual> residuals) {
     std::vector<Diagnostic> rows;
-    const std::pair<int, const char*> series[] = {{carbon12, "12C"}, {carbon13, "13C"}};
+    const std::pair<int, Series> series[] = {{carbon12, Series::c12}, {carbon13, Series::c13}};
     for (const auto& [type, label] : series) {
         std::vector<double> conc, values;
         for (const Residual& r : residuals) {
@@ -17,9 +17,9 @@ std::vector<Diagnostic> residual_diagnostics(std::span<const Residual> residuals
             values.push_back(r.residual);
         }
         const RunsTestResult runs = runs_test(order_by_concentration(conc, values));
-        rows.push_back(Diagnostic{label, "runs", static_cast<double>(runs.runs), runs.p_value});
+        rows.push_back(Diagnostic{label, DiagnosticTest::runs, static_cast<double>(runs.runs), runs.p_value});
         const ShapiroWilkResult sw = shapiro_wilk(values);
-        rows.push_back(Diagnostic{label, "shapiro_wilk", sw.w, sw.p_value});
+        rows.push_back(Diagnostic{label, DiagnosticTest::shapiro_wilk, sw.w, sw.p_value});
     }
     return rows;
 }

@@ -1,7 +1,6 @@
 #include "tarnek_fit/analysis/standard_errors.hpp"
 
 #include <cmath>
-#include <limits>
 
 #include "core/faults/checked_math.hpp"
 #include "core/models/model2_covariance.hpp"
@@ -12,8 +11,6 @@ namespace tarnek {
 
 namespace {
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-
 // Packed lower triangle, row by row: (i, j) with j <= i.
 constexpr std::size_t packed(std::size_t i, std::size_t j) {
     return i >= j ? i * (i + 1) / 2 + j : j * (j + 1) / 2 + i;
@@ -21,8 +18,8 @@ constexpr std::size_t packed(std::size_t i, std::size_t j) {
 
 // The negative Hessian of the log-likelihood of model 2 in
 // (A, B, K, sigma2_12, sigma2_13) at the given point, packed (order 5).
-std::array<double, 15> observed_information(std::span<const Observation> data, double b, double k,
-                                            double a, double v12, double v13) {
+std::array<double, 15> observed_information(std::span<const Observation> data, double b, double k, double a, double v12,
+                                            double v13) {
     // Per series: sum of dmu dmu' and of e d2mu, and of e dmu, in (A, B, K).
     std::array<double, 6> outer12{}, outer13{}, curv12{}, curv13{};
     std::array<double, 3> score12{}, score13{};
@@ -35,8 +32,8 @@ std::array<double, 15> observed_information(std::span<const Observation> data, d
         const double d2f_dk2 = 2.0 * f / (denom * denom);
         const bool is12 = o.carbon_type == carbon12;
         // The 12C mean is A - f, the 13C mean f.
-        const std::array<double, 3> dmu = is12 ? std::array<double, 3>{1.0, -df_db, -df_dk}
-                                               : std::array<double, 3>{0.0, df_db, df_dk};
+        const std::array<double, 3> dmu =
+            is12 ? std::array<double, 3>{1.0, -df_db, -df_dk} : std::array<double, 3>{0.0, df_db, df_dk};
         const double sign = is12 ? -1.0 : 1.0;
         const std::array<double, 6> d2mu{0.0, 0.0, 0.0, 0.0, sign * d2f_dbdk, sign * d2f_dk2};
         const double e = is12 ? o.rate - (a - f) : o.rate - f;
@@ -72,8 +69,7 @@ std::array<double, 15> observed_information(std::span<const Observation> data, d
     return info;
 }
 
-std::array<double, 4> errors_from(std::span<const double> packed_covariance, double a, double b,
-                                  FaultReporter& faults) {
+PerTerm<double> errors_from(std::span<const double> packed_covariance, double a, double b, FaultReporter& faults) {
     const Percentage p = acetoclastic_percentage(a, b, packed_covariance, faults);
     return {checked_sqrt(packed_covariance[packed(0, 0)], faults),
             checked_sqrt(packed_covariance[packed(1, 1)], faults),
@@ -82,18 +78,15 @@ std::array<double, 4> errors_from(std::span<const double> packed_covariance, dou
 
 }  // namespace
 
-Model2Errors model2_errors(std::span<const Observation> data, double a, double b, double k,
-                           double v12, double v13, FaultReporter& faults) {
+Model2Errors model2_errors(std::span<const Observation> data, double a, double b, double k, double v12, double v13,
+                           FaultReporter& faults) {
     Model2Errors errors;
-    errors.std_error.fill(nan);
-    errors.std_error_observed.fill(nan);
-    errors.covariance.fill(nan);
 
     const Model2Covariance held = model2_covariance(data, b, k, v12, v13);
     if (held.nullity == 0 && held.ifault == 0) {
-        errors.held_valid = true;
+        std::array<double, 9>& covariance = errors.covariance.emplace();
         for (std::size_t i = 0; i < 3; ++i)
-            for (std::size_t j = 0; j < 3; ++j) errors.covariance[i * 3 + j] = held.covariance[packed(i, j)];
+            for (std::size_t j = 0; j < 3; ++j) covariance[i * 3 + j] = held.covariance[packed(i, j)];
         errors.std_error = errors_from(held.covariance, a, b, faults);
     }
 

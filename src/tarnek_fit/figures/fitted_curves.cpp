@@ -1,44 +1,23 @@
 #include "tarnek_fit/figures/fitted_curves.hpp"
 
 #include <cmath>
-#include <string_view>
 
 namespace tarnek {
-namespace {
-
-template <class Pairs>
-std::optional<double> find_value(const Pairs& pairs, std::string_view term) {
-    for (const auto& [name, value] : pairs) {
-        if (name == term) return value;
-    }
-    return std::nullopt;
-}
-
-std::optional<double> find_estimate(const DataSetFit& fit, std::string_view term) {
-    const Estimate* e = fit.estimate(term);
-    return e ? std::optional<double>(e->estimate) : std::nullopt;
-}
-
-}  // namespace
 
 std::optional<Model2Curve> model2_curve(const DataSetFit& fit) {
-    std::optional<double> a = find_estimate(fit, "A");
-    std::optional<double> b = find_estimate(fit, "B");
-    std::optional<double> k = find_estimate(fit, "K");
-    if ((!a || !b || !k) && fit.model2) {
-        a = find_value(fit.model2->parameters, "A");
-        b = find_value(fit.model2->parameters, "B");
-        k = find_value(fit.model2->parameters, "K");
-    }
-    if (!a || !b || !k || !std::isfinite(*a) || !std::isfinite(*b) || !std::isfinite(*k)) return std::nullopt;
-    return Model2Curve{*a, *b, *k};
+    if (!fit.model2) return std::nullopt;
+    const Model2Parameters& p = fit.model2->parameters;
+    if (!std::isfinite(p.a) || !std::isfinite(p.b) || !std::isfinite(p.k)) return std::nullopt;
+    return Model2Curve{p.a, p.b, p.k};
 }
 
 double labelled_rate(const Model2Curve& curve, double conc) { return curve.b * conc / (curve.k + conc); }
 
 std::optional<Model3Line> model3_line(const DataSetFit& fit) {
-    if (!fit.model3 || !std::isfinite(fit.intercept) || !std::isfinite(fit.slope)) return std::nullopt;
-    return Model3Line{fit.intercept, fit.slope};
+    if (!fit.model3) return std::nullopt;
+    const Model3Parameters& p = fit.model3->parameters;
+    if (!std::isfinite(p.intercept) || !std::isfinite(p.slope)) return std::nullopt;
+    return Model3Line{p.intercept, p.slope};
 }
 
 std::vector<double> concentration_grid(const AxisScale& x, int count) {

@@ -5,8 +5,8 @@
 #include <optional>
 #include <vector>
 
-#include "tarnek_fit/results/data_set_fit.hpp"
 #include "tarnek_fit/figures/axis_scale.hpp"
+#include "tarnek_fit/results/data_set_fit.hpp"
 
 namespace tarnek {
 
@@ -17,8 +17,8 @@ struct Model2Curve {
     double k = 0.0;
 };
 
-// From the estimates, else from model 2's parameters; none unless A, B and K
-// are all there and finite.
+// From model 2's parameters; none without model 2, or unless A, B and K are
+// all finite.
 std::optional<Model2Curve> model2_curve(const DataSetFit& fit);
 
 // f(c), the rate of the labelled (13C) series.

@@ -30,22 +30,25 @@ bool drawable(double x) { return std::isfinite(x) && std::fabs(x) <= 1e300; }
 
 std::string bound_text(double x) { return fmt::format("{:.4g}", x); }
 
-std::optional<MarkedInterval> marked_interval(const DataSetFit& fit, const std::string& term) {
-    for (const Estimate& e : fit.estimates) {
-        if (e.term != term || e.conf_method.empty() || !drawable(e.estimate)) continue;
-        return MarkedInterval{e.estimate, e.conf_low, e.conf_high, e.conf_low_open || !drawable(e.conf_low),
-                              e.conf_high_open || !drawable(e.conf_high)};
-    }
-    return std::nullopt;
+std::optional<double> drawable_bound(const std::optional<double>& bound) {
+    return bound && drawable(*bound) ? bound : std::nullopt;
+}
+
+std::optional<MarkedInterval> marked_interval(const DataSetFit& fit, Term term) {
+    if (!fit.estimates) return std::nullopt;
+    const Estimate& e = fit.estimates->terms[term];
+    if (!e.profile || !drawable(e.estimate)) return std::nullopt;
+    return MarkedInterval{e.estimate, drawable_bound(e.profile->low), drawable_bound(e.profile->high)};
 }
 
 // "0.512 ≤ K ≤ 3.4"; an open bound has no number: "K ≥ 0.512".
-std::string panel_title(const std::string& term, const std::optional<MarkedInterval>& interval) {
-    if (!interval) return term;
-    if (interval->low_open && interval->high_open) return term + ": not bounded";
-    if (interval->low_open) return term + " \u2264 " + bound_text(interval->high);
-    if (interval->high_open) return term + " \u2265 " + bound_text(interval->low);
-    return bound_text(interval->low) + " \u2264 " + term + " \u2264 " + bound_text(interval->high);
+std::string panel_title(Term term, const std::optional<MarkedInterval>& interval) {
+    const std::string symbol(name(term));
+    if (!interval) return symbol;
+    if (!interval->low && !interval->high) return symbol + ": not bounded";
+    if (!interval->low) return symbol + " \u2264 " + bound_text(*interval->high);
+    if (!interval->high) return symbol + " \u2265 " + bound_text(*interval->low);
+    return bound_text(*interval->low) + " \u2264 " + symbol + " \u2264 " + bound_text(*interval->high);
 }
 
 Interval parameter_span(const ProfileCurve& curve, const std::optional<MarkedInterval>& interval) {
@@ -55,8 +58,8 @@ Interval parameter_span(const ProfileCurve& curve, const std::optional<MarkedInt
     }
     if (interval) {
         values.push_back(interval->estimate);
-        if (!interval->low_open) values.push_back(interval->low);
-        if (!interval->high_open) values.push_back(interval->high);
+        if (interval->low) values.push_back(*interval->low);
+        if (interval->high) values.push_back(*interval->high);
     }
     return linear_span(values, 0.04);
 }
@@ -83,10 +86,8 @@ void draw_interval(SvgWriter& svg, const ProfilePanelLayout& panel, double cutof
     const double level = axis_position(panel.y, cutoff);
     const double zero = axis_position(panel.y, 0.0);
     const Stroke drop{palette::blue, 0.5, "1 1"};
-    double from = axis_position(panel.x, interval.low);
-    double to = axis_position(panel.x, interval.high);
-    if (interval.low_open) from = box.x + arrow_length;
-    if (interval.high_open) to = box.right() - arrow_length;
+    const double from = interval.low ? axis_position(panel.x, *interval.low) : box.x + arrow_length;
+    const double to = interval.high ? axis_position(panel.x, *interval.high) : box.right() - arrow_length;
     if (!std::isfinite(level) || !std::isfinite(from) || !std::isfinite(to)) return;
     draw_clipped_polyline(svg, {{from, level}, {to, level}}, box, {palette::blue, bar_width, ""});
     // A closed bound drops to the axis; an open one runs off the panel as an arrow.
@@ -98,8 +99,8 @@ void draw_interval(SvgWriter& svg, const ProfilePanelLayout& panel, double cutof
             draw_clipped_polyline(svg, {{x, level}, {x, zero}}, box, drop);
         }
     };
-    end_of(from, interval.low_open, -1.0);
-    end_of(to, interval.high_open, 1.0);
+    end_of(from, !interval.low, -1.0);
+    end_of(to, !interval.high, 1.0);
     const Point estimate{axis_position(panel.x, interval.estimate), zero};
     if (std::isfinite(estimate.x) && std::isfinite(estimate.y)) svg.circle(estimate, 1.6, palette::blue);
 }
@@ -174,7 +175,8 @@ std::string profile_figure_svg(const DataSetFit& fit) {
     for (const ProfilePanelLayout& panel : layout.panels) {
         draw_panel(svg, panel, fit.profiles[panel.curve]);
         // One title for each row, beside its first panel.
-        if (panel.curve % columns == 0) svg.text({layout.y_title_x, panel.box.y + panel.box.height / 2.0}, y_title, rotated);
+        if (panel.curve % columns == 0)
+            svg.text({layout.y_title_x, panel.box.y + panel.box.height / 2.0}, y_title, rotated);
     }
     return std::move(svg).finish();
 }

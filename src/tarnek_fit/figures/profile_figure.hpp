@@ -6,20 +6,19 @@
 #include <string>
 #include <vector>
 
-#include "tarnek_fit/results/data_set_fit.hpp"
 #include "tarnek_fit/figures/axis_scale.hpp"
 #include "tarnek_fit/figures/axis_ticks.hpp"
 #include "tarnek_fit/figures/panel_drawing.hpp"
+#include "tarnek_fit/results/data_set_fit.hpp"
 
 namespace tarnek {
 
-// The interval a panel marks; an open bound reaches the panel's edge.
+// The interval a panel marks. A bound is absent where it is open, or too far
+// off to draw: the interval then reaches the panel's edge.
 struct MarkedInterval {
     double estimate = 0.0;
-    double low = 0.0;
-    double high = 0.0;
-    bool low_open = false;
-    bool high_open = false;
+    std::optional<double> low = std::nullopt;
+    std::optional<double> high = std::nullopt;
 };
 
 struct ProfilePanelLayout {

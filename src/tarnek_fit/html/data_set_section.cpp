@@ -1,7 +1,5 @@
 #include "tarnek_fit/html/data_set_section.hpp"
 
-#include <cmath>
-#include <limits>
 #include <optional>
 #include <vector>
 
@@ -14,14 +12,22 @@
 namespace tarnek {
 namespace {
 
-constexpr double missing = std::numeric_limits<double>::quiet_NaN();
+std::string start_words(StartMethod method) {
+    switch (method) {
+        case StartMethod::grid:
+            return "from the grid of K";
+        case StartMethod::user:
+            return "given";
+    }
+    return "";
+}
 
 std::string counts_text(const DataSetFit& fit) {
     std::string text = fmt::format("n12 = {}, n13 = {}", fit.n12, fit.n13);
     if (fit.n_other != 0) text += fmt::format(", other carbon types (ignored) = {}", fit.n_other);
     if (fit.start) {
         text += fmt::format("; start B = {}, K = {} ({})", html_number(fit.start->b), html_number(fit.start->k),
-                            fit.start->method == "user" ? "given" : "from the grid of K");
+                            start_words(fit.start->method));
     }
     return text;
 }
@@ -42,35 +48,49 @@ std::string figures(const DataSetFit& fit, const FigureOptions& options) {
     return out;
 }
 
+// Model 2's residual variances and model 3's line, each where its model was fitted.
+std::string variances_and_line(const DataSetFit& fit) {
+    const auto of_model2 = [&](double Model2Parameters::*field) {
+        return fit.model2 ? std::optional(fit.model2->parameters.*field) : std::nullopt;
+    };
+    const auto of_model3 = [&](double Model3Parameters::*field) {
+        return fit.model3 ? std::optional(fit.model3->parameters.*field) : std::nullopt;
+    };
+    return fmt::format(
+        "<p>Residual variances: 12C {}, 13C {}. Model 3 total: a = {}, s = {}.</p>\n",
+        html_number(of_model2(&Model2Parameters::sigma2_12)), html_number(of_model2(&Model2Parameters::sigma2_13)),
+        html_number(of_model3(&Model3Parameters::intercept)), html_number(of_model3(&Model3Parameters::slope)));
+}
+
 std::string estimates_table(const DataSetFit& fit, bool bootstrap) {
     std::vector<std::string> headers{"Term", "Estimate", "Std. error", "Obs. std. error", "Interval", "Wald interval"};
     if (bootstrap) headers.push_back("Bootstrap interval");
     std::vector<HtmlRow> rows;
-    for (const Estimate& e : fit.estimates) {
+    for (const Term term : all_terms) {
+        const Estimate& e = fit.estimates->terms[term];
         HtmlRow row;
-        row.cells = {text_cell(e.term),
-                     number_cell(e.estimate),
-                     number_cell(e.std_error),
-                     number_cell(e.std_error_observed),
-                     {html_text(interval_text(e)) + (e.conf_method.empty() ? "" : " (" + html_text(e.conf_method) + ")"),
-                      false},
-                     text_cell(html_number(e.wald_low) + " to " + html_number(e.wald_high))};
-        if (bootstrap) row.cells.push_back(text_cell(html_number(e.boot_low) + " to " + html_number(e.boot_high)));
+        row.cells = {
+            text_cell(name(term)),
+            number_cell(e.estimate),
+            number_cell(e.std_error),
+            number_cell(e.std_error_observed),
+            {html_text(interval_text(e)) + (e.profile ? " (" + html_text(profile_method_name) + ")" : ""), false},
+            text_cell(bounds_text(e.wald))};
+        if (bootstrap) row.cells.push_back(text_cell(bounds_text(e.bootstrap)));
         rows.push_back(std::move(row));
     }
     return "<h3>Model 2 estimates</h3>\n<div class=\"table-wrap\">\n" + html_table("estimates", headers, rows) +
-           "</div>\n" +
-           fmt::format("<p>Residual variances: 12C {}, 13C {}. Model 3 total: a = {}, s = {}.</p>\n",
-                       html_number(fit.model2 ? fit.variance12 : missing),
-                       html_number(fit.model2 ? fit.variance13 : missing),
-                       html_number(fit.model3 ? fit.intercept : missing),
-                       html_number(fit.model3 ? fit.slope : missing));
+           "</div>\n" + variances_and_line(fit);
 }
 
-std::string test_title(const std::string& name) {
-    if (name == "equal_variances") return "Equal variances of the two series";
-    if (name == "constant_total") return "Constant total (model 2 against model 3)";
-    return name;
+std::string test_title(ModelTest test) {
+    switch (test) {
+        case ModelTest::equal_variances:
+            return "Equal variances of the two series";
+        case ModelTest::constant_total:
+            return "Constant total (model 2 against model 3)";
+    }
+    return "";
 }
 
 std::string tests_table(const DataSetFit& fit, bool bootstrap) {
@@ -81,54 +101,74 @@ std::string tests_table(const DataSetFit& fit, bool bootstrap) {
     std::vector<HtmlRow> rows;
     for (const TestResult& t : fit.tests) {
         HtmlRow row;
-        row.cells = {text_cell(test_title(t.name)), number_cell(t.statistic), {std::to_string(t.df), true},
+        row.cells = {text_cell(test_title(t.test)),
+                     number_cell(t.statistic),
+                     {std::to_string(t.df), true},
                      number_cell(t.p_value)};
         if (bootstrap) {
-            row.cells.push_back(number_cell(t.p_value_bootstrap));
-            row.cells.push_back(number_cell(t.p_value_bootstrap_se));
-            row.cells.push_back({std::to_string(t.bootstrap_replicates), true});
-            row.cells.push_back({std::to_string(t.bootstrap_failed), true});
+            // Without the bootstrap no replicate was drawn, and none failed.
+            const BootstrapRefits refits = t.bootstrap.value_or(BootstrapRefits{});
+            const std::optional<MonteCarloP>& p = refits.p_value;
+            row.cells.push_back(number_cell(p ? std::optional(p->estimate) : std::nullopt));
+            row.cells.push_back(number_cell(p ? std::optional(p->std_error) : std::nullopt));
+            row.cells.push_back({std::to_string(refits.replicates), true});
+            row.cells.push_back({std::to_string(refits.failed), true});
         }
         rows.push_back(std::move(row));
     }
     return "<h3>Tests</h3>\n<div class=\"table-wrap\">\n" + html_table("tests", headers, rows) + "</div>\n";
 }
 
-std::string parameters_text(const ModelFit& model) {
+template <class Parameters>
+std::string parameters_text(const Parameters& parameters) {
     std::string text;
-    for (const auto& [name, value] : model.parameters) {
+    for (const NamedParameter& p : named_parameters(parameters)) {
         if (!text.empty()) text += ", ";
-        text += name + " = " + html_number(value);
+        text += std::string(p.name) + " = " + html_number(p.value);
     }
     return text;
 }
 
-HtmlRow model_row(const char* label, const std::optional<ModelFit>& model) {
+template <class Parameters>
+HtmlRow model_row(const char* label, const std::optional<ModelFit<Parameters>>& model) {
     if (!model) {
         HtmlRow row{{text_cell(label), text_cell("not fitted")}, ""};
         row.cells.resize(8);
         return row;
     }
-    return {{text_cell(label), number_cell(model->log_lik), number_cell(model->aic), number_cell(model->aicc),
-             number_cell(model->bic), text_cell(model->converged ? "yes" : "no"),
-             {std::to_string(model->evaluations), true}, text_cell(parameters_text(*model))},
+    return {{text_cell(label),
+             number_cell(model->log_lik),
+             number_cell(model->aic),
+             number_cell(model->aicc),
+             number_cell(model->bic),
+             text_cell(model->converged ? "yes" : "no"),
+             {std::to_string(model->evaluations), true},
+             text_cell(parameters_text(model->parameters))},
             ""};
 }
 
 std::string models_table(const DataSetFit& fit) {
     return "<h3>Model fits</h3>\n<div class=\"table-wrap\">\n" +
-           html_table("models",
-                      {"Model", "logLik", "AIC", "AICc", "BIC", "Converged", "Evaluations", "Parameters"},
-                      {model_row("Model 1", fit.model1), model_row("Model 2", fit.model2),
-                       model_row("Model 3", fit.model3)}) +
+           html_table(
+               "models", {"Model", "logLik", "AIC", "AICc", "BIC", "Converged", "Evaluations", "Parameters"},
+               {model_row("Model 1", fit.model1), model_row("Model 2", fit.model2), model_row("Model 3", fit.model3)}) +
            "</div>\n";
+}
+
+std::string diagnostic_title(DiagnosticTest test) {
+    switch (test) {
+        case DiagnosticTest::runs:
+            return "Runs";
+        case DiagnosticTest::shapiro_wilk:
+            return "Shapiro-Wilk";
+    }
+    return "";
 }
 
 std::string diagnostics_table(const DataSetFit& fit) {
     std::vector<HtmlRow> rows;
     for (const Diagnostic& d : fit.diagnostics) {
-        const char* test = d.test == "runs" ? "Runs" : d.test == "shapiro_wilk" ? "Shapiro-Wilk" : nullptr;
-        rows.push_back({{text_cell(d.series), text_cell(test ? test : d.test), number_cell(d.statistic),
+        rows.push_back({{text_cell(name(d.series)), text_cell(diagnostic_title(d.test)), number_cell(d.statistic),
                          number_cell(d.p_value)},
                         ""});
     }
@@ -140,8 +180,12 @@ std::string observations_table(const DataSetFit& fit) {
     std::vector<HtmlRow> rows;
     for (std::size_t i = 0; i < fit.residuals.size(); ++i) {
         const Residual& r = fit.residuals[i];
-        rows.push_back({{{std::to_string(i + 1), true}, number_cell(r.conc), number_cell(r.rate),
-                         {std::to_string(r.type), true}, number_cell(r.fitted), number_cell(r.residual)},
+        rows.push_back({{{std::to_string(i + 1), true},
+                         number_cell(r.conc),
+                         number_cell(r.rate),
+                         {std::to_string(r.type), true},
+                         number_cell(r.fitted),
+                         number_cell(r.residual)},
                         ""});
     }
     return "<h3>Observations</h3>\n<div class=\"table-wrap\">\n" +
@@ -159,14 +203,14 @@ std::string warnings_list(const std::vector<std::string>& warnings) {
 
 std::string data_set_section(const DataSetFit& fit, const std::string& anchor, bool bootstrap,
                              const FigureOptions& figure_options) {
-    std::string out = fmt::format("<section class=\"data-set\" id=\"{}\">\n<h2>{}</h2>\n", html_text(anchor),
-                                  html_text(fit.name));
+    std::string out =
+        fmt::format("<section class=\"data-set\" id=\"{}\">\n<h2>{}</h2>\n", html_text(anchor), html_text(fit.name));
     out += "<p class=\"counts\">" + html_text(counts_text(fit)) + "</p>\n";
     if (fit.failed()) {
         out += "<p class=\"error\">Failed: " + html_text(fit.error) + "</p>\n";
     } else {
         out += figures(fit, figure_options);
-        if (!fit.estimates.empty()) out += estimates_table(fit, bootstrap);
+        if (fit.estimates) out += estimates_table(fit, bootstrap);
         if (!fit.tests.empty()) out += tests_table(fit, bootstrap);
         out += models_table(fit);
         if (!fit.diagnostics.empty()) out += diagnostics_table(fit);

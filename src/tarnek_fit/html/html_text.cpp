@@ -20,21 +20,30 @@ std::string html_number(double x, int digits) {
     return fmt::format("{:.{}g}", x, digits);
 }
 
+std::string html_number(const std::optional<double>& x, int digits) {
+    return x ? html_number(*x, digits) : std::string(missing);
+}
+
+std::string bounds_text(const std::optional<ConfidenceInterval>& interval, int digits) {
+    if (!interval) return fmt::format("{} to {}", missing, missing);
+    return fmt::format("{} to {}", html_number(interval->low, digits), html_number(interval->high, digits));
+}
+
 std::string interval_text(const Estimate& e, int digits) {
-    if (e.conf_method.empty()) {
-        return fmt::format("{} to {} (Wald)", html_number(e.wald_low, digits), html_number(e.wald_high, digits));
-    }
-    const bool low_open = e.conf_low_open || !std::isfinite(e.conf_low);
-    const bool high_open = e.conf_high_open || !std::isfinite(e.conf_high);
-    if (low_open && high_open) return "not bounded below or above";
-    if (low_open) return fmt::format("up to {}, not bounded below", html_number(e.conf_high, digits));
-    if (high_open) return fmt::format("from {}, not bounded above", html_number(e.conf_low, digits));
-    return fmt::format("{} to {}", html_number(e.conf_low, digits), html_number(e.conf_high, digits));
+    if (!e.profile) return bounds_text(e.wald, digits) + " (Wald)";
+    const std::optional<double>& low = e.profile->low;
+    const std::optional<double>& high = e.profile->high;
+    if (!low && !high) return "not bounded below or above";
+    if (!low) return fmt::format("up to {}, not bounded below", html_number(*high, digits));
+    if (!high) return fmt::format("from {}, not bounded above", html_number(*low, digits));
+    return fmt::format("{} to {}", html_number(*low, digits), html_number(*high, digits));
 }
 
 HtmlCell text_cell(std::string_view text) { return {html_text(text), false}; }
 
 HtmlCell number_cell(double x, int digits) { return {html_number(x, digits), true}; }
+
+HtmlCell number_cell(const std::optional<double>& x, int digits) { return {html_number(x, digits), true}; }
 
 std::string html_table(std::string_view table_class, const std::vector<std::string>& headers,
                        const std::vector<HtmlRow>& rows) {

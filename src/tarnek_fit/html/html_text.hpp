@@ -2,6 +2,7 @@
 // Numbers and intervals as the HTML report writes them, and the small pieces
 // of markup every section is built from. Every text is escaped here.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,10 @@ std::string html_text(std::string_view text);
 
 // `digits` significant digits; an en dash for a value that does not exist.
 std::string html_number(double x, int digits = 6);
+std::string html_number(const std::optional<double>& x, int digits = 6);
+
+// "low to high", each bound as html_number writes it.
+std::string bounds_text(const std::optional<ConfidenceInterval>& interval, int digits = 6);
 
 // Where the estimate's interval lies: the profile interval with words for an
 // open bound ("from 0.512, not bounded above"), or the Wald interval, marked
@@ -29,6 +34,7 @@ struct HtmlCell {
 
 HtmlCell text_cell(std::string_view text);
 HtmlCell number_cell(double x, int digits = 6);
+HtmlCell number_cell(const std::optional<double>& x, int digits = 6);
 
 // A row's class (empty for none) lets the style mark it.
 struct HtmlRow {

@@ -1,7 +1,6 @@
 #include "tarnek_fit/html/summary_section.hpp"
 
-#include <cmath>
-#include <string_view>
+#include <optional>
 
 #include <fmt/format.h>
 
@@ -14,20 +13,22 @@ namespace {
 constexpr int summary_digits = 4;
 constexpr int p_value_digits = 3;
 
-HtmlCell estimate_cell(const DataSetFit& fit, std::string_view term) {
-    const Estimate* e = fit.estimate(term);
-    if (!e) return number_cell(std::nan(""));
-    return {html_number(e->estimate, summary_digits) + "<span class=\"interval\">" +
-                html_text(interval_text(*e, summary_digits)) + "</span>",
+HtmlCell estimate_cell(const DataSetFit& fit, Term term) {
+    if (!fit.estimates) return number_cell(std::nullopt);
+    const Estimate& e = fit.estimates->terms[term];
+    return {html_number(e.estimate, summary_digits) + "<span class=\"interval\">" +
+                html_text(interval_text(e, summary_digits)) + "</span>",
             true};
 }
 
-HtmlCell test_cell(const DataSetFit& fit, std::string_view name, bool bootstrap) {
-    const TestResult* t = fit.test(name);
-    if (!t) return number_cell(std::nan(""));
+HtmlCell test_cell(const DataSetFit& fit, ModelTest test, bool bootstrap) {
+    const TestResult* t = fit.test(test);
+    if (!t) return number_cell(std::nullopt);
     std::string html = html_number(t->p_value, p_value_digits);
-    if (bootstrap && t->bootstrap_replicates > 0) {
-        html += "<span class=\"interval\">bootstrap " + html_number(t->p_value_bootstrap, p_value_digits) + "</span>";
+    if (bootstrap && t->bootstrap) {
+        const std::optional<MonteCarloP>& p = t->bootstrap->p_value;
+        html += "<span class=\"interval\">bootstrap " +
+                html_number(p ? std::optional(p->estimate) : std::nullopt, p_value_digits) + "</span>";
     }
     return {html, true};
 }
@@ -57,16 +58,14 @@ std::string summary_section(const std::vector<DataSetFit>& fits, bool bootstrap)
         row.cells.push_back({fmt::format("<a href=\"#{}\">{}</a>", data_set_anchor(i), html_text(fit.name)), false});
         row.cells.push_back({std::to_string(fit.n12), true});
         row.cells.push_back({std::to_string(fit.n13), true});
-        for (const std::string_view term : {"A", "B", "K", "P"}) row.cells.push_back(estimate_cell(fit, term));
-        row.cells.push_back(test_cell(fit, "equal_variances", bootstrap));
-        row.cells.push_back(test_cell(fit, "constant_total", bootstrap));
+        for (const Term term : all_terms) row.cells.push_back(estimate_cell(fit, term));
+        for (const ModelTest test : all_model_tests) row.cells.push_back(test_cell(fit, test, bootstrap));
         row.cells.push_back(status_cell(fit));
         rows.push_back(std::move(row));
     }
     std::string out = "<section class=\"summary\">\n<h2>Summary</h2>\n<div class=\"table-wrap\">\n";
     out += html_table("summary",
-                      {"Data set", "n12", "n13", "A", "B", "K", "P", "P equal variances", "P constant total",
-                       "Status"},
+                      {"Data set", "n12", "n13", "A", "B", "K", "P", "P equal variances", "P constant total", "Status"},
                       rows);
     out += "</div>\n";
     if (!failed.empty()) {

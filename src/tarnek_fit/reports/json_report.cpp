@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -18,23 +21,30 @@ Json number(double x) {
     return x;
 }
 
-Json model_json(const std::optional<ModelFit>& model) {
+Json number(const std::optional<double>& x) { return x ? number(*x) : Json(nullptr); }
+
+Json text(std::string_view name) { return std::string(name); }
+
+template <class Parameters>
+Json model_json(const std::optional<ModelFit<Parameters>>& model) {
     if (!model) return nullptr;
     Json parameters = Json::object();
-    for (const auto& [name, value] : model->parameters) parameters[name] = number(value);
-    return Json{{"converged", model->converged},   {"evaluations", model->evaluations},
+    for (const NamedParameter& p : named_parameters(model->parameters))
+        parameters[std::string(p.name)] = number(p.value);
+    return Json{{"converged", model->converged},    {"evaluations", model->evaluations},
                 {"logLik", number(model->log_lik)}, {"AIC", number(model->aic)},
                 {"AICc", number(model->aicc)},      {"BIC", number(model->bic)},
                 {"n_params", model->n_params},      {"parameters", std::move(parameters)}};
 }
 
 // Rows and columns in the order A, B, K.
-Json matrix_json(const std::array<double, 9>& values) {
+Json matrix_json(const std::optional<AbkMatrix>& values) {
+    if (!values) return nullptr;
     Json rows = Json::array();
     for (std::size_t row = 0; row < 3; ++row) {
         Json cells = Json::array();
         for (std::size_t column = 0; column < 3; ++column) {
-            cells.push_back(number(values[row * 3 + column]));
+            cells.push_back(number((*values)[row * 3 + column]));
         }
         rows.push_back(std::move(cells));
     }
@@ -43,7 +53,7 @@ Json matrix_json(const std::array<double, 9>& values) {
 
 Json start_json(const std::optional<FitStart>& start) {
     if (!start) return nullptr;
-    return Json{{"B", number(start->b)}, {"K", number(start->k)}, {"method", start->method}};
+    return Json{{"B", number(start->b)}, {"K", number(start->k)}, {"method", text(name(start->method))}};
 }
 
 Json options_json(const FitOptions& options) {
@@ -56,40 +66,52 @@ Json options_json(const FitOptions& options) {
                 {"seed", options.seed}};
 }
 
+Json estimate_json(Term term, const Estimate& e, bool bootstrap) {
+    const std::optional<ProfileInterval>& profile = e.profile;
+    const std::optional<ConfidenceInterval>& wald = e.wald;
+    Json row{{"term", text(name(term))},
+             {"estimate", number(e.estimate)},
+             {"std_error", number(e.std_error)},
+             {"std_error_observed", number(e.std_error_observed)},
+             {"conf_low", profile ? number(profile->low) : Json(nullptr)},
+             {"conf_high", profile ? number(profile->high) : Json(nullptr)},
+             {"conf_method", profile ? text(profile_method_name) : Json(nullptr)},
+             {"wald_low", wald ? number(wald->low) : Json(nullptr)},
+             {"wald_high", wald ? number(wald->high) : Json(nullptr)}};
+    if (bootstrap) {
+        row["boot_low"] = e.bootstrap ? number(e.bootstrap->low) : Json(nullptr);
+        row["boot_high"] = e.bootstrap ? number(e.bootstrap->high) : Json(nullptr);
+    }
+    return row;
+}
+
+Json test_json(const TestResult& t, bool bootstrap) {
+    Json row{
+        {"name", text(name(t.test))}, {"statistic", number(t.statistic)}, {"df", t.df}, {"p_value", number(t.p_value)}};
+    if (bootstrap) {
+        const std::optional<BootstrapRefits>& refits = t.bootstrap;
+        const bool p = refits && refits->p_value;
+        row["p_value_bootstrap"] = p ? number(refits->p_value->estimate) : Json(nullptr);
+        row["p_value_bootstrap_se"] = p ? number(refits->p_value->std_error) : Json(nullptr);
+        // Without the bootstrap no replicate was drawn, and none failed.
+        row["bootstrap_replicates"] = refits ? refits->replicates : 0;
+        row["bootstrap_failed"] = refits ? refits->failed : 0;
+    }
+    return row;
+}
+
 Json data_set_json(const DataSetFit& fit, const FitOptions& options) {
     const bool bootstrap = options.bootstrap > 0;
     Json estimates = Json::array();
-    for (const Estimate& e : fit.estimates) {
-        Json row{{"term", e.term},
-                 {"estimate", number(e.estimate)},
-                 {"std_error", number(e.std_error)},
-                 {"std_error_observed", number(e.std_error_observed)},
-                 {"conf_low", number(e.conf_low)},
-                 {"conf_high", number(e.conf_high)},
-                 {"conf_method", e.conf_method.empty() ? Json(nullptr) : Json(e.conf_method)},
-                 {"wald_low", number(e.wald_low)},
-                 {"wald_high", number(e.wald_high)}};
-        if (bootstrap) {
-            row["boot_low"] = number(e.boot_low);
-            row["boot_high"] = number(e.boot_high);
-        }
-        estimates.push_back(std::move(row));
-    }
+    if (fit.estimates)
+        for (const Term term : all_terms)
+            estimates.push_back(estimate_json(term, fit.estimates->terms[term], bootstrap));
     Json tests = Json::array();
-    for (const TestResult& t : fit.tests) {
-        Json row{{"name", t.name}, {"statistic", number(t.statistic)}, {"df", t.df}, {"p_value", number(t.p_value)}};
-        if (bootstrap) {
-            row["p_value_bootstrap"] = number(t.p_value_bootstrap);
-            row["p_value_bootstrap_se"] = number(t.p_value_bootstrap_se);
-            row["bootstrap_replicates"] = t.bootstrap_replicates;
-            row["bootstrap_failed"] = t.bootstrap_failed;
-        }
-        tests.push_back(std::move(row));
-    }
+    for (const TestResult& t : fit.tests) tests.push_back(test_json(t, bootstrap));
     Json diagnostics = Json::array();
     for (const Diagnostic& d : fit.diagnostics) {
-        diagnostics.push_back(Json{{"series", d.series},
-                                   {"test", d.test},
+        diagnostics.push_back(Json{{"series", text(name(d.series))},
+                                   {"test", text(name(d.test))},
                                    {"statistic", number(d.statistic)},
                                    {"p_value", number(d.p_value)}});
     }
@@ -104,25 +126,27 @@ Json data_set_json(const DataSetFit& fit, const FitOptions& options) {
     Json warnings = Json::array();
     for (const std::string& w : fit.warnings) warnings.push_back(w);
 
-    // The variances belong to model 2 and the line to model 3: without the
-    // model they do not exist, whatever the fields happen to hold.
-    Json variances = Json{{"12C", fit.model2 ? number(fit.variance12) : Json(nullptr)},
-                          {"13C", fit.model2 ? number(fit.variance13) : Json(nullptr)}};
+    // Model 2's residual variances, and model 3's line.
+    Json variances =
+        Json{{text(name(Series::c12)), fit.model2 ? number(fit.model2->parameters.sigma2_12) : Json(nullptr)},
+             {text(name(Series::c13)), fit.model2 ? number(fit.model2->parameters.sigma2_13) : Json(nullptr)}};
     Json line = nullptr;
-    if (fit.model3) line = Json{{"intercept", number(fit.intercept)}, {"slope", number(fit.slope)}};
+    if (fit.model3) {
+        const Model3Parameters& p = fit.model3->parameters;
+        line = Json{{"intercept", number(p.intercept)}, {"slope", number(p.slope)}};
+    }
 
     return Json{{"name", fit.name},
                 {"n12", fit.n12},
                 {"n13", fit.n13},
                 {"n_other", fit.n_other},
                 {"start", start_json(fit.start)},
-                {"models",
-                 Json{{"model1", model_json(fit.model1)},
-                      {"model2", model_json(fit.model2)},
-                      {"model3", model_json(fit.model3)}}},
+                {"models", Json{{"model1", model_json(fit.model1)},
+                                {"model2", model_json(fit.model2)},
+                                {"model3", model_json(fit.model3)}}},
                 {"estimates", std::move(estimates)},
-                {"covariance", fit.has_covariance ? matrix_json(fit.covariance) : Json(nullptr)},
-                {"correlation", fit.has_covariance ? matrix_json(fit.correlation) : Json(nullptr)},
+                {"covariance", fit.estimates ? matrix_json(fit.estimates->covariance) : Json(nullptr)},
+                {"correlation", fit.estimates ? matrix_json(fit.estimates->correlation) : Json(nullptr)},
                 {"variances", std::move(variances)},
                 {"model3_line", std::move(line)},
                 {"tests", std::move(tests)},
@@ -134,13 +158,11 @@ Json data_set_json(const DataSetFit& fit, const FitOptions& options) {
 
 }  // namespace
 
-std::string format_json(const std::vector<DataSetFit>& fits, const FitOptions& options,
-                        std::string_view version) {
+std::string format_json(const std::vector<DataSetFit>& fits, const FitOptions& options, std::string_view version) {
     Json data_sets = Json::array();
     for (const DataSetFit& fit : fits) data_sets.push_back(data_set_json(fit, options));
-    const Json document{{"version", std::string(version)},
-                        {"options", options_json(options)},
-                        {"data_sets", std::move(data_sets)}};
+    const Json document{
+        {"version", std::string(version)}, {"options", options_json(options)}, {"data_sets", std::move(data_sets)}};
     // Text read from the user's files may hold bytes that are not UTF-8; they
     // are replaced rather than thrown on, so one odd name cannot lose the
     // whole document.

@@ -1,8 +1,8 @@
 #include "tarnek_fit/reports/text_report.hpp"
 
 #include <cmath>
-#include <limits>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include <fmt/format.h>
@@ -12,12 +12,15 @@
 namespace tarnek {
 namespace {
 
-constexpr double missing = std::numeric_limits<double>::quiet_NaN();
+// What the report writes for a number that is not-a-number or does not exist.
+constexpr std::string_view absent = "-";
 
 std::string number(double x) {
-    if (std::isnan(x)) return "-";
+    if (std::isnan(x)) return std::string(absent);
     return fmt::format("{:.6g}", x);
 }
+
+std::string number(const std::optional<double>& x) { return x ? number(*x) : std::string(absent); }
 
 std::string heading(const DataSetFit& fit) {
     std::string counts = fmt::format("n12 = {}, n13 = {}", fit.n12, fit.n13);
@@ -27,22 +30,23 @@ std::string heading(const DataSetFit& fit) {
 
 std::string start_line(const std::optional<FitStart>& start) {
     if (!start) return "Start: -\n";
-    return fmt::format("Start: B = {}, K = {} ({})\n", number(start->b), number(start->k),
-                       start->method);
+    return fmt::format("Start: B = {}, K = {} ({})\n", number(start->b), number(start->k), name(start->method));
 }
 
 // A bound of the profile interval: its value, or the word for an open one.
-std::string bound(double value, bool open, const char* open_word) { return open ? open_word : number(value); }
+std::string bound(const std::optional<double>& value) { return value ? number(*value) : "unbounded"; }
 
-std::string estimates_section(const std::vector<Estimate>& estimates) {
+std::string estimates_section(const Model2Estimates& estimates) {
     std::vector<std::vector<std::string>> rows;
     bool profiled = false;
-    for (const Estimate& e : estimates) {
-        std::vector<std::string> row{e.term, number(e.estimate), number(e.std_error), number(e.std_error_observed)};
-        if (!e.conf_method.empty()) {
+    for (const Term term : all_terms) {
+        const Estimate& e = estimates.terms[term];
+        std::vector<std::string> row{std::string(name(term)), number(e.estimate), number(e.std_error),
+                                     number(e.std_error_observed)};
+        if (e.profile) {
             profiled = true;
-            row.push_back(bound(e.conf_low, e.conf_low_open, "unbounded"));
-            row.push_back(bound(e.conf_high, e.conf_high_open, "unbounded"));
+            row.push_back(bound(e.profile->low));
+            row.push_back(bound(e.profile->high));
         }
         rows.push_back(std::move(row));
     }
@@ -61,19 +65,19 @@ std::string tests_section(const std::vector<TestResult>& tests) {
     std::vector<std::vector<std::string>> rows;
     bool bootstrapped = false;
     for (const TestResult& t : tests) {
-        std::vector<std::string> row{t.name, number(t.statistic), std::to_string(t.df), number(t.p_value)};
-        if (t.bootstrap_replicates > 0) {
+        std::vector<std::string> row{std::string(name(t.test)), number(t.statistic), std::to_string(t.df),
+                                     number(t.p_value)};
+        if (t.bootstrap) {
+            const BootstrapRefits& refits = *t.bootstrap;
             bootstrapped = true;
-            row.push_back(number(t.p_value_bootstrap));
-            row.push_back(number(t.p_value_bootstrap_se));
-            row.push_back(fmt::format("{}/{}", t.bootstrap_replicates - t.bootstrap_failed, t.bootstrap_replicates));
+            row.push_back(refits.p_value ? number(refits.p_value->estimate) : std::string(absent));
+            row.push_back(refits.p_value ? number(refits.p_value->std_error) : std::string(absent));
+            row.push_back(fmt::format("{}/{}", refits.replicates - refits.failed, refits.replicates));
         }
         rows.push_back(std::move(row));
     }
-    std::vector<TableColumn> columns{{"Test", Align::left},
-                                     {"Statistic", Align::right},
-                                     {"df", Align::right},
-                                     {"P-value", Align::right}};
+    std::vector<TableColumn> columns{
+        {"Test", Align::left}, {"Statistic", Align::right}, {"df", Align::right}, {"P-value", Align::right}};
     if (bootstrapped) {
         columns.push_back({"Bootstrap P", Align::right});
         columns.push_back({"MC s.e.", Align::right});
@@ -82,8 +86,10 @@ std::string tests_section(const std::vector<TestResult>& tests) {
     return "Tests\n" + format_table(columns, rows);
 }
 
-std::vector<std::string> model_row(const char* label, const std::optional<ModelFit>& model) {
-    if (!model) return {label, "-", "-", "-", "-", "-", "-"};
+template <class Parameters>
+std::vector<std::string> model_row(const char* label, const std::optional<ModelFit<Parameters>>& model) {
+    const std::string none(absent);
+    if (!model) return {label, none, none, none, none, none, none};
     return {label,
             number(model->log_lik),
             number(model->aic),
@@ -101,21 +107,20 @@ std::string models_section(const DataSetFit& fit) {
                                           {"BIC", Align::right},
                                           {"Converged", Align::right},
                                           {"Evaluations", Align::right}},
-                                         {model_row("Model 1", fit.model1),
-                                          model_row("Model 2", fit.model2),
+                                         {model_row("Model 1", fit.model1), model_row("Model 2", fit.model2),
                                           model_row("Model 3", fit.model3)});
 }
 
 std::string diagnostics_section(const std::vector<Diagnostic>& diagnostics) {
     std::vector<std::vector<std::string>> rows;
     for (const Diagnostic& d : diagnostics) {
-        rows.push_back({d.series, d.test, number(d.statistic), number(d.p_value)});
+        rows.push_back(
+            {std::string(name(d.series)), std::string(name(d.test)), number(d.statistic), number(d.p_value)});
     }
-    return "Diagnostics\n" + format_table({{"Series", Align::left},
-                                           {"Test", Align::left},
-                                           {"Statistic", Align::right},
-                                           {"P-value", Align::right}},
-                                          rows);
+    return "Diagnostics\n" +
+           format_table(
+               {{"Series", Align::left}, {"Test", Align::left}, {"Statistic", Align::right}, {"P-value", Align::right}},
+               rows);
 }
 
 std::string warnings_section(const std::vector<std::string>& warnings) {
@@ -140,14 +145,17 @@ std::string format_text_report(const DataSetFit& fit) {
         return out;
     }
     out += start_line(fit.start);
-    if (!fit.estimates.empty()) append_section(out, estimates_section(fit.estimates));
-    // Model 2's variances and model 3's line exist only with their model.
-    out += fmt::format("\nResidual variances: 12C {}, 13C {}\n",
-                       number(fit.model2 ? fit.variance12 : missing),
-                       number(fit.model2 ? fit.variance13 : missing));
-    out += fmt::format("Model 3 line: intercept {}, slope {}\n",
-                       number(fit.model3 ? fit.intercept : missing),
-                       number(fit.model3 ? fit.slope : missing));
+    if (fit.estimates) append_section(out, estimates_section(*fit.estimates));
+    const auto of_model2 = [&](double Model2Parameters::*field) {
+        return fit.model2 ? std::optional(fit.model2->parameters.*field) : std::nullopt;
+    };
+    const auto of_model3 = [&](double Model3Parameters::*field) {
+        return fit.model3 ? std::optional(fit.model3->parameters.*field) : std::nullopt;
+    };
+    out += fmt::format("\nResidual variances: 12C {}, 13C {}\n", number(of_model2(&Model2Parameters::sigma2_12)),
+                       number(of_model2(&Model2Parameters::sigma2_13)));
+    out += fmt::format("Model 3 line: intercept {}, slope {}\n", number(of_model3(&Model3Parameters::intercept)),
+                       number(of_model3(&Model3Parameters::slope)));
     if (!fit.tests.empty()) append_section(out, tests_section(fit.tests));
     append_section(out, models_section(fit));
     if (!fit.diagnostics.empty()) append_section(out, diagnostics_section(fit.diagnostics));

@@ -1,92 +1,135 @@
 #pragma once
 // Everything the analysis of one data set found: the one result that every
-// output of tarnek-fit is written from. A value that does not exist (a model
-// left out, a standard error that cannot be formed) is a not-a-number.
+// output of tarnek-fit is written from.
+//
+// What exists, and when:
+// - A failed data set (`error` set) holds its name, the counts it got to
+//   and the error: nothing else.
+// - Otherwise the start, models 1 and 2, model 2's estimates, the
+//   equal-variances test, the diagnostics and the residuals all exist.
+// - Model 3, and with it its line and the constant-total test, exist only
+//   when the 12C series can carry it (a warning says why not).
+// - Within model 2's estimates, the covariance and correlation of (A, B, K)
+//   exist only when the information matrix could be inverted; each term's
+//   Wald interval only with its standard error; its profile interval only
+//   when asked for and valid; its bootstrap interval only with the bootstrap
+//   and a refit that succeeded. A profile bound that the profile never
+//   reaches is open, and absent.
+// - A test's bootstrap exists only when asked for; its P-value only when a
+//   refit succeeded.
+// - The profile curves exist only when asked for, with the profile
+//   intervals.
+// A number that exists may still be not-a-number: a standard error that
+// cannot be formed (at an edge of the model, or from a singular matrix), or
+// the AICc of too few observations.
 
 #include <array>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <utility>
 #include <vector>
+
+#include "tarnek_fit/results/intervals.hpp"
+#include "tarnek_fit/results/model_parameters.hpp"
+#include "tarnek_fit/results/not_a_number.hpp"
+#include "tarnek_fit/results/term.hpp"
+#include "tarnek_fit/results/vocabulary.hpp"
 
 namespace tarnek {
 
 // Where the search of the models started.
 struct FitStart {
-    double b = 0.0;
-    double k = 0.0;
-    std::string method;  // "grid" (found by the analysis) or "user" (--start)
+    double b = not_a_number;
+    double k = not_a_number;
+    StartMethod method = StartMethod::grid;
 };
 
-// One model's maximum-likelihood fit.
-struct ModelFit {
-    bool converged = false;  // the search ended and the polished point is stationary
-    int evaluations = 0;     // of the likelihood, over every start tried
-    double log_lik = 0.0;    // with all its terms
-    double aic = 0.0;
-    double aicc = 0.0;  // not-a-number when n <= n_params + 1
-    double bic = 0.0;
+// What every model's maximum-likelihood fit reports of itself.
+struct FitStatistics {
+    bool converged = false;         // the search ended and the polished point is stationary
+    int evaluations = 0;            // of the likelihood, over every start tried
+    double log_lik = not_a_number;  // with all its terms
+    double aic = not_a_number;
+    double aicc = not_a_number;  // not-a-number when n <= n_params + 1
+    double bic = not_a_number;
     int n_params = 0;  // the variances included
-    // In the model's order: model 1 A, B, K, sigma2; model 2 A, B, K,
-    // sigma2_12, sigma2_13; model 3 a, s, B, K, sigma2_12, sigma2_13.
-    std::vector<std::pair<std::string, double>> parameters;
 };
 
-// One of model 2's estimates: A, B, K or P = 100B/A.
+template <class Parameters>
+struct ModelFit : FitStatistics {
+    Parameters parameters{};
+};
+
+using Model1Fit = ModelFit<Model1Parameters>;
+using Model2Fit = ModelFit<Model2Parameters>;
+using Model3Fit = ModelFit<Model3Parameters>;
+
+// One of model 2's estimates, of one term.
 struct Estimate {
-    std::string term;
-    double estimate = 0.0;
-    double std_error = 0.0;           // information with the variances held fixed
-    double std_error_observed = 0.0;  // full observed information, variances free
-    // The profile-likelihood interval at the level; a bound the profile never
-    // reaches is open and not-a-number.
-    double conf_low = 0.0;
-    double conf_high = 0.0;
-    bool conf_low_open = false;
-    bool conf_high_open = false;
-    std::string conf_method;  // "profile", or empty when not computed
-    double wald_low = 0.0;    // estimate -/+ z std_error
-    double wald_high = 0.0;
-    double boot_low = 0.0;  // bootstrap percentile interval (not-a-number without it)
-    double boot_high = 0.0;
+    double estimate = not_a_number;
+    double std_error = not_a_number;                             // information with the variances held fixed
+    double std_error_observed = not_a_number;                    // full observed information, variances free
+    std::optional<ConfidenceInterval> wald = std::nullopt;       // estimate -/+ z std_error, a finite std_error
+    std::optional<ProfileInterval> profile = std::nullopt;       // at the level, when computed
+    std::optional<ConfidenceInterval> bootstrap = std::nullopt;  // percentile interval of the refits
+};
+
+// Row-major, rows and columns in the order A, B, K.
+using AbkMatrix = std::array<double, 9>;
+
+struct Model2Estimates {
+    PerTerm<Estimate> terms{};
+    // Of (A, B, K), from the information with the variances held (as
+    // std_error); none when that matrix is singular or not positive definite.
+    std::optional<AbkMatrix> covariance = std::nullopt;
+    std::optional<AbkMatrix> correlation = std::nullopt;  // with the covariance
+};
+
+// A P-value estimated from replicates, and its Monte Carlo standard error.
+struct MonteCarloP {
+    double estimate = not_a_number;
+    double std_error = not_a_number;
+};
+
+// The parametric bootstrap of a test: the replicates drawn, those whose refit
+// failed and were left out, and P = (1 + #{T* >= T}) / (R + 1) over the rest
+// (none when every refit failed).
+struct BootstrapRefits {
+    int replicates = 0;
+    int failed = 0;
+    std::optional<MonteCarloP> p_value = std::nullopt;
 };
 
 struct TestResult {
-    std::string name;  // "equal_variances" or "constant_total"
-    double statistic = 0.0;
+    ModelTest test = ModelTest::equal_variances;
+    double statistic = not_a_number;
     int df = 1;
-    double p_value = 0.0;
-    // The parametric bootstrap's P-value, its Monte Carlo standard error, the
-    // replicates that were refitted and those whose refit failed.
-    double p_value_bootstrap = 0.0;
-    double p_value_bootstrap_se = 0.0;
-    int bootstrap_replicates = 0;
-    int bootstrap_failed = 0;
+    double p_value = not_a_number;
+    std::optional<BootstrapRefits> bootstrap = std::nullopt;
 };
 
 struct Diagnostic {
-    std::string series;  // "12C" or "13C"
-    std::string test;    // "runs" or "shapiro_wilk"
-    double statistic = 0.0;
-    double p_value = 0.0;
+    Series series = Series::c12;
+    DiagnosticTest test = DiagnosticTest::runs;
+    double statistic = not_a_number;
+    double p_value = not_a_number;
 };
 
 // One observation of the two series with model 2's fitted rate.
 struct Residual {
-    double conc = 0.0;
-    double rate = 0.0;
-    int type = 0;
-    double fitted = 0.0;
-    double residual = 0.0;
+    double conc = not_a_number;
+    double rate = not_a_number;
+    int type = 0;  // the carbon type, 12 or 13
+    double fitted = not_a_number;
+    double residual = not_a_number;
 };
 
-// The profile of one of model 2's parameters: 2 (l_hat - l_p(theta)) at
-// values of theta across its interval and beyond, in increasing theta.
+// The profile of one of model 2's terms: 2 (l_hat - l_p(theta)) at values of
+// theta across its interval and beyond, in increasing theta.
 struct ProfileCurve {
-    std::string term;  // "A", "B", "K" or "P"
+    Term term = Term::A;
     std::vector<std::pair<double, double>> points;
-    double cutoff = 0.0;  // q: the interval is where the curve lies below it
+    double cutoff = not_a_number;  // q: the interval is where the curve lies below it
 };
 
 struct DataSetFit {
@@ -95,37 +138,24 @@ struct DataSetFit {
     int n13 = 0;
     int n_other = 0;  // observations of any other carbon type, ignored
 
-    std::optional<FitStart> start;
-    std::optional<ModelFit> model1;
-    std::optional<ModelFit> model2;
-    std::optional<ModelFit> model3;  // left out when the 12C series cannot carry it
+    std::optional<FitStart> start = std::nullopt;
+    std::optional<Model1Fit> model1 = std::nullopt;
+    std::optional<Model2Fit> model2 = std::nullopt;           // its parameters hold the residual variances
+    std::optional<Model3Fit> model3 = std::nullopt;           // its parameters hold the line a + s c
+    std::optional<Model2Estimates> estimates = std::nullopt;  // with model 2
 
-    std::vector<Estimate> estimates;         // A, B, K, P when model 2 was fitted
-    std::array<double, 9> covariance{};      // of (A, B, K), row-major, with std_error
-    std::array<double, 9> correlation{};
-    bool has_covariance = false;
-    double variance12 = 0.0;  // model 2's residual variances
-    double variance13 = 0.0;
-    double intercept = 0.0;  // model 3's a and s (not-a-number without model 3)
-    double slope = 0.0;
-
-    std::vector<TestResult> tests;
-    std::vector<Diagnostic> diagnostics;
-    std::vector<Residual> residuals;  // in the order of the input
-    std::vector<ProfileCurve> profiles;  // when asked for, with the intervals
+    std::vector<TestResult> tests;        // in the order of ModelTest
+    std::vector<Diagnostic> diagnostics;  // the 12C series' runs, Shapiro-Wilk, then the 13C's
+    std::vector<Residual> residuals;      // in the order of the input
+    std::vector<ProfileCurve> profiles;   // in the order of all_terms
     std::vector<std::string> warnings;
     std::string error;  // empty, or why the data set failed
 
     bool failed() const { return !error.empty(); }
-    // The estimate of a term, or the test of a name; null when there is none.
-    const Estimate* estimate(std::string_view term) const {
-        for (const Estimate& e : estimates)
-            if (e.term == term) return &e;
-        return nullptr;
-    }
-    const TestResult* test(std::string_view test_name) const {
+    // The result of a test; null when it was left out.
+    const TestResult* test(ModelTest which) const {
         for (const TestResult& t : tests)
-            if (t.name == test_name) return &t;
+            if (t.test == which) return &t;
         return nullptr;
     }
 };

@@ -1,5 +1,6 @@
 #include "tarnek_fit/workbook/workbook_sheets.hpp"
 
+#include <optional>
 #include <utility>
 
 #include "tarnek_fit/reports/summary_columns.hpp"
@@ -13,11 +14,22 @@ constexpr const char* tests_name = "Tests";
 constexpr const char* residuals_name = "Residuals";
 
 // The rows of a sheet with one per data set and item.
-template <typename Item>
-std::size_t item_rows(const std::vector<DataSetFit>& fits, std::vector<Item> DataSetFit::*items) {
+std::size_t item_rows(const std::vector<DataSetFit>& fits, std::size_t (*items_of)(const DataSetFit&)) {
     std::size_t rows = 0;
-    for (const DataSetFit& fit : fits) rows += (fit.*items).size();
+    for (const DataSetFit& fit : fits) rows += items_of(fit);
     return rows;
+}
+
+std::size_t estimates_of(const DataSetFit& fit) { return fit.estimates ? all_terms.size() : 0; }
+std::size_t tests_of(const DataSetFit& fit) { return fit.tests.size(); }
+std::size_t residuals_of(const DataSetFit& fit) { return fit.residuals.size(); }
+
+// A number where it exists, else a blank cell.
+SheetCell bound_cell(const std::optional<double>& bound) { return bound ? number_cell(*bound) : SheetCell{}; }
+
+SheetCell bootstrap_p_cell(const TestResult& t, double MonteCarloP::*field) {
+    if (!t.bootstrap || !t.bootstrap->p_value) return SheetCell{};
+    return number_cell((*t.bootstrap->p_value).*field);
 }
 
 struct SummaryCell {
@@ -41,19 +53,25 @@ SheetTable summary_sheet(const std::vector<DataSetFit>& fits) {
 
 SheetTable estimates_sheet(const std::vector<DataSetFit>& fits) {
     SheetTable table{estimates_name,
-                     {"name", "term", "estimate", "std_error", "std_error_observed", "conf_low",
-                      "conf_high", "conf_method", "wald_low", "wald_high", "boot_low", "boot_high"},
+                     {"name", "term", "estimate", "std_error", "std_error_observed", "conf_low", "conf_high",
+                      "conf_method", "wald_low", "wald_high", "boot_low", "boot_high"},
                      {},
                      0};
-    table.rows.reserve(item_rows(fits, &DataSetFit::estimates));
+    table.rows.reserve(item_rows(fits, estimates_of));
     for (const DataSetFit& fit : fits) {
-        for (const Estimate& e : fit.estimates) {
-            table.rows.push_back({text_cell(fit.name), text_cell(e.term), number_cell(e.estimate),
-                                  number_cell(e.std_error), number_cell(e.std_error_observed),
-                                  number_cell(e.conf_low), number_cell(e.conf_high),
-                                  text_cell(e.conf_method), number_cell(e.wald_low),
-                                  number_cell(e.wald_high), number_cell(e.boot_low),
-                                  number_cell(e.boot_high)});
+        if (!fit.estimates) continue;
+        for (const Term term : all_terms) {
+            const Estimate& e = fit.estimates->terms[term];
+            const std::optional<ProfileInterval>& profile = e.profile;
+            const std::optional<ConfidenceInterval>& wald = e.wald;
+            const std::optional<ConfidenceInterval>& bootstrap = e.bootstrap;
+            table.rows.push_back(
+                {text_cell(fit.name), text_cell(name(term)), number_cell(e.estimate), number_cell(e.std_error),
+                 number_cell(e.std_error_observed), profile ? bound_cell(profile->low) : SheetCell{},
+                 profile ? bound_cell(profile->high) : SheetCell{},
+                 profile ? text_cell(profile_method_name) : SheetCell{}, wald ? number_cell(wald->low) : SheetCell{},
+                 wald ? number_cell(wald->high) : SheetCell{}, bootstrap ? number_cell(bootstrap->low) : SheetCell{},
+                 bootstrap ? number_cell(bootstrap->high) : SheetCell{}});
         }
     }
     return table;
@@ -61,18 +79,20 @@ SheetTable estimates_sheet(const std::vector<DataSetFit>& fits) {
 
 SheetTable tests_sheet(const std::vector<DataSetFit>& fits) {
     SheetTable table{tests_name,
-                     {"name", "test", "statistic", "df", "p_value", "p_value_bootstrap",
-                      "p_value_bootstrap_se", "bootstrap_replicates", "bootstrap_failed"},
+                     {"name", "test", "statistic", "df", "p_value", "p_value_bootstrap", "p_value_bootstrap_se",
+                      "bootstrap_replicates", "bootstrap_failed"},
                      {},
                      0};
-    table.rows.reserve(item_rows(fits, &DataSetFit::tests));
+    table.rows.reserve(item_rows(fits, tests_of));
     for (const DataSetFit& fit : fits) {
         for (const TestResult& t : fit.tests) {
+            // Without the bootstrap no replicate was drawn, and none failed.
+            const std::optional<BootstrapRefits>& refits = t.bootstrap;
             table.rows.push_back(
-                {text_cell(fit.name), text_cell(t.name), number_cell(t.statistic),
-                 number_cell(t.df), number_cell(t.p_value), number_cell(t.p_value_bootstrap),
-                 number_cell(t.p_value_bootstrap_se), number_cell(t.bootstrap_replicates),
-                 number_cell(t.bootstrap_failed)});
+                {text_cell(fit.name), text_cell(name(t.test)), number_cell(t.statistic), number_cell(t.df),
+                 number_cell(t.p_value), bootstrap_p_cell(t, &MonteCarloP::estimate),
+                 bootstrap_p_cell(t, &MonteCarloP::std_error), number_cell(refits ? refits->replicates : 0),
+                 number_cell(refits ? refits->failed : 0)});
         }
     }
     return table;
@@ -80,12 +100,11 @@ SheetTable tests_sheet(const std::vector<DataSetFit>& fits) {
 
 SheetTable residuals_sheet(const std::vector<DataSetFit>& fits) {
     SheetTable table{residuals_name, {"name", "conc", "rate", "type", "fitted", "residual"}, {}, 0};
-    table.rows.reserve(item_rows(fits, &DataSetFit::residuals));
+    table.rows.reserve(item_rows(fits, residuals_of));
     for (const DataSetFit& fit : fits) {
         for (const Residual& r : fit.residuals) {
-            table.rows.push_back({text_cell(fit.name), number_cell(r.conc), number_cell(r.rate),
-                                  number_cell(r.type), number_cell(r.fitted),
-                                  number_cell(r.residual)});
+            table.rows.push_back({text_cell(fit.name), number_cell(r.conc), number_cell(r.rate), number_cell(r.type),
+                                  number_cell(r.fitted), number_cell(r.residual)});
         }
     }
     return table;
@@ -98,15 +117,14 @@ std::vector<SheetTable> workbook_sheets(const std::vector<DataSetFit>& fits) {
 }
 
 std::optional<std::string> too_many_rows(const std::vector<DataSetFit>& fits) {
-    const std::pair<const char*, std::size_t> sheets[] = {
-        {summary_name, fits.size()},
-        {estimates_name, item_rows(fits, &DataSetFit::estimates)},
-        {tests_name, item_rows(fits, &DataSetFit::tests)},
-        {residuals_name, item_rows(fits, &DataSetFit::residuals)}};
+    const std::pair<const char*, std::size_t> sheets[] = {{summary_name, fits.size()},
+                                                          {estimates_name, item_rows(fits, estimates_of)},
+                                                          {tests_name, item_rows(fits, tests_of)},
+                                                          {residuals_name, item_rows(fits, residuals_of)}};
     for (const auto& [name, rows] : sheets) {
         if (rows >= sheet_row_limit) {
-            return std::string(name) + " would have " + std::to_string(rows + 1) +
-                   " rows, more than a sheet holds (" + std::to_string(sheet_row_limit) + ")";
+            return std::string(name) + " would have " + std::to_string(rows + 1) + " rows, more than a sheet holds (" +
+                   std::to_string(sheet_row_limit) + ")";
         }
     }
     return std::nullopt;

@@ -1,26 +1,24 @@
 #include "tarnek_fit/analysis/analyse_data_set.hpp"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "tarnek_fit/analysis/example_observations.hpp"
 
 namespace tarnek::testing {
 namespace {
 
-const Estimate& term(const DataSetFit& fit, const std::string& name) {
-    for (const Estimate& e : fit.estimates)
-        if (e.term == name) return e;
-    throw std::runtime_error("no term " + name);
+const Estimate& term(const DataSetFit& fit, Term term) {
+    if (!fit.estimates) throw std::runtime_error("no estimates");
+    return fit.estimates->terms[term];
 }
 
-const TestResult& test_named(const DataSetFit& fit, const std::string& name) {
-    for (const TestResult& t : fit.tests)
-        if (t.name == name) return t;
-    throw std::runtime_error("no test " + name);
+const TestResult& test_named(const DataSetFit& fit, ModelTest test) {
+    if (const TestResult* t = fit.test(test)) return *t;
+    throw std::runtime_error("no test " + std::string(name(test)));
 }
 
 // Rounded as the console program prints it.
@@ -32,33 +30,33 @@ double rounded(double value, int decimals) {
 TEST(AnalyseDataSet, AgreesWithTheConsoleProgramOnTheExampleWithoutStartingValues) {
     const DataSetFit fit = analyse_data_set("ch4mm.dat", example_observations(), {});
     ASSERT_FALSE(fit.failed()) << fit.error;
-    EXPECT_EQ(fit.start->method, "grid");
+    EXPECT_EQ(fit.start->method, StartMethod::grid);
     EXPECT_EQ(fit.n12, 16);
     EXPECT_EQ(fit.n13, 16);
     // The console program's Model II report on the same data.
-    EXPECT_DOUBLE_EQ(rounded(term(fit, "A").estimate, 4), 1.0022);
-    EXPECT_DOUBLE_EQ(rounded(term(fit, "B").estimate, 4), 0.1477);
-    EXPECT_DOUBLE_EQ(rounded(term(fit, "K").estimate, 4), 0.0439);
-    EXPECT_DOUBLE_EQ(rounded(term(fit, "A").std_error, 4), 0.0034);
-    EXPECT_DOUBLE_EQ(rounded(term(fit, "B").std_error, 4), 0.0022);
-    EXPECT_DOUBLE_EQ(rounded(term(fit, "K").std_error, 4), 0.0026);
-    EXPECT_DOUBLE_EQ(rounded(term(fit, "P").estimate, 1), 14.7);
-    EXPECT_DOUBLE_EQ(rounded(term(fit, "P").std_error, 1), 0.2);
-    EXPECT_DOUBLE_EQ(rounded(fit.variance12, 8), 0.00016816);
-    EXPECT_DOUBLE_EQ(rounded(fit.variance13, 8), 0.00001651);
+    EXPECT_DOUBLE_EQ(rounded(term(fit, Term::A).estimate, 4), 1.0022);
+    EXPECT_DOUBLE_EQ(rounded(term(fit, Term::B).estimate, 4), 0.1477);
+    EXPECT_DOUBLE_EQ(rounded(term(fit, Term::K).estimate, 4), 0.0439);
+    EXPECT_DOUBLE_EQ(rounded(term(fit, Term::A).std_error, 4), 0.0034);
+    EXPECT_DOUBLE_EQ(rounded(term(fit, Term::B).std_error, 4), 0.0022);
+    EXPECT_DOUBLE_EQ(rounded(term(fit, Term::K).std_error, 4), 0.0026);
+    EXPECT_DOUBLE_EQ(rounded(term(fit, Term::P).estimate, 1), 14.7);
+    EXPECT_DOUBLE_EQ(rounded(term(fit, Term::P).std_error, 1), 0.2);
+    EXPECT_DOUBLE_EQ(rounded(fit.model2->parameters.sigma2_12, 8), 0.00016816);
+    EXPECT_DOUBLE_EQ(rounded(fit.model2->parameters.sigma2_13, 8), 0.00001651);
     // Its equal-variances statistic leaves out the count terms: n ln 2 here.
-    EXPECT_NEAR(test_named(fit, "equal_variances").statistic, 38.7783 - 32.0 * std::log(2.0), 1.0E-4);
-    EXPECT_NEAR(test_named(fit, "constant_total").statistic, 1.7516, 1.0E-4);
+    EXPECT_NEAR(test_named(fit, ModelTest::equal_variances).statistic, 38.7783 - 32.0 * std::log(2.0), 1.0E-4);
+    EXPECT_NEAR(test_named(fit, ModelTest::constant_total).statistic, 1.7516, 1.0E-4);
     EXPECT_TRUE(fit.model1->converged && fit.model2->converged && fit.model3->converged);
     EXPECT_TRUE(fit.warnings.empty());
 }
 
 TEST(AnalyseDataSet, ObservedInformationErrorsDifferByAFewPerCentAtMost) {
     const DataSetFit fit = analyse_data_set("ch4mm.dat", example_observations(), {});
-    for (const char* name : {"A", "B", "K", "P"}) {
-        const Estimate& e = term(fit, name);
-        EXPECT_NEAR(e.std_error_observed / e.std_error, 1.0, 0.05) << name;
-        EXPECT_NE(e.std_error_observed, e.std_error) << name;
+    for (const Term t : all_terms) {
+        const Estimate& e = term(fit, t);
+        EXPECT_NEAR(e.std_error_observed / e.std_error, 1.0, 0.05) << name(t);
+        EXPECT_NE(e.std_error_observed, e.std_error) << name(t);
     }
 }
 
@@ -72,13 +70,13 @@ TEST(AnalyseDataSet, DoesNotDependOnTheScaleOfTheData) {
     const DataSetFit fit = analyse_data_set("plain", data, {});
     const DataSetFit big = analyse_data_set("scaled", scaled, {});
     ASSERT_FALSE(big.failed()) << big.error;
-    const std::pair<const char*, double> factors[] = {{"A", 1.0E12}, {"B", 1.0E12}, {"K", 1.0E3}, {"P", 1.0}};
-    for (const auto& [name, factor] : factors) {
-        EXPECT_NEAR(term(big, name).estimate / (term(fit, name).estimate * factor), 1.0, 5.0E-9) << name;
-        EXPECT_NEAR(term(big, name).std_error / (term(fit, name).std_error * factor), 1.0, 1.0E-6) << name;
+    const std::pair<Term, double> factors[] = {{Term::A, 1.0E12}, {Term::B, 1.0E12}, {Term::K, 1.0E3}, {Term::P, 1.0}};
+    for (const auto& [t, factor] : factors) {
+        EXPECT_NEAR(term(big, t).estimate / (term(fit, t).estimate * factor), 1.0, 5.0E-9) << name(t);
+        EXPECT_NEAR(term(big, t).std_error / (term(fit, t).std_error * factor), 1.0, 1.0E-6) << name(t);
     }
     for (std::size_t i = 0; i < fit.tests.size(); ++i)
-        EXPECT_NEAR(big.tests[i].statistic, fit.tests[i].statistic, 1.0E-7) << fit.tests[i].name;
+        EXPECT_NEAR(big.tests[i].statistic, fit.tests[i].statistic, 1.0E-7) << name(fit.tests[i].test);
     const double shift = -32.0 * std::log(1.0E12);
     EXPECT_NEAR(big.model1->log_lik - fit.model1->log_lik, shift, 1.0E-7);
     EXPECT_NEAR(big.model2->log_lik - fit.model2->log_lik, shift, 1.0E-7);
@@ -90,9 +88,9 @@ TEST(AnalyseDataSet, UserStartGivesTheSameOptimum) {
     options.start = UserStart{0.15, 0.05};
     const DataSetFit user = analyse_data_set("user", example_observations(), options);
     const DataSetFit grid = analyse_data_set("grid", example_observations(), {});
-    EXPECT_EQ(user.start->method, "user");
+    EXPECT_EQ(user.start->method, StartMethod::user);
     EXPECT_NEAR(user.model2->log_lik, grid.model2->log_lik, 1.0E-9);
-    EXPECT_NEAR(term(user, "K").estimate / term(grid, "K").estimate, 1.0, 1.0E-7);
+    EXPECT_NEAR(term(user, Term::K).estimate / term(grid, Term::K).estimate, 1.0, 1.0E-7);
 }
 
 // A data set built from the curve with B = 1, K = 1 plus fixed deviations.
@@ -128,7 +126,7 @@ TEST(AnalyseDataSet, SaysWhyADataSetCannotBeAnalysed) {
         const DataSetFit fit = analyse_data_set("x", c.data, {});
         EXPECT_EQ(fit.error, c.error) << c.what;
         EXPECT_FALSE(fit.model2.has_value()) << c.what;
-        EXPECT_TRUE(fit.estimates.empty()) << c.what;
+        EXPECT_FALSE(fit.estimates.has_value()) << c.what;
     }
 }
 
@@ -146,7 +144,7 @@ TEST(AnalyseDataSet, LeavesOutModel3WhenThe12CSeriesCannotCarryIt) {
         ASSERT_FALSE(fit.failed()) << fit.error;
         EXPECT_FALSE(fit.model3.has_value());
         ASSERT_EQ(fit.tests.size(), 1u);
-        EXPECT_EQ(fit.tests[0].name, "equal_variances");
+        EXPECT_EQ(fit.tests[0].test, ModelTest::equal_variances);
         ASSERT_FALSE(fit.warnings.empty());
         EXPECT_EQ(fit.warnings[0], std::string("model 3 and the constant-total test are left out: ") + c.reason);
     }
@@ -169,7 +167,7 @@ TEST(AnalyseDataSet, NestedModelsNeverGiveANegativeStatistic) {
     const DataSetFit fit = analyse_data_set("x", data, {});
     ASSERT_FALSE(fit.failed()) << fit.error;
     for (const TestResult& t : fit.tests) {
-        EXPECT_GE(t.statistic, 0.0) << t.name;
+        EXPECT_GE(t.statistic, 0.0) << name(t.test);
         EXPECT_GE(t.p_value, 0.0);
         EXPECT_LE(t.p_value, 1.0);
     }
@@ -189,7 +187,7 @@ TEST(AnalyseDataSet, SaysWhenKRunsToInfinity) {
     bool said = false;
     for (const std::string& w : fit.warnings) said = said || w.starts_with("K runs to infinity");
     EXPECT_TRUE(said);
-    EXPECT_TRUE(std::isnan(term(fit, "K").std_error));
+    EXPECT_TRUE(std::isnan(term(fit, Term::K).std_error));
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
 // The intervals and the bootstrap as statistics: coverage and size on data
 // simulated with known parameters, with fixed seeds.
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "tarnek_fit/analysis/analyse_data_set.hpp"
 #include "tarnek_fit/analysis/random_stream.hpp"
@@ -25,32 +25,35 @@ std::vector<Observation> simulate(const Truth& t, int per_concentration, RandomS
         for (int r = 0; r < per_concentration; ++r)
             for (double c : conc) {
                 const double f = t.b * c / (t.k + c);
-                data.push_back({c, type == carbon12 ? t.a - f + t.sd12 * random.normal() : f + t.sd13 * random.normal(),
-                                type});
+                data.push_back(
+                    {c, type == carbon12 ? t.a - f + t.sd12 * random.normal() : f + t.sd13 * random.normal(), type});
             }
     return data;
 }
 
 bool covers(const Estimate& e, double truth) {
-    return (e.conf_low_open || e.conf_low <= truth) && (e.conf_high_open || truth <= e.conf_high);
+    if (!e.profile) return false;
+    const ProfileInterval& interval = *e.profile;
+    return (!interval.low || *interval.low <= truth) && (!interval.high || truth <= *interval.high);
 }
 
 TEST(InferenceProperties, ProfileIntervalsCoverTheTruthAtAbout95PerCent) {
     const Truth truth{1.0, 0.15, 0.045, 0.013, 0.004};
-    const double truths[] = {truth.a, truth.b, truth.k, 100.0 * truth.b / truth.a};
-    int covered[4] = {0, 0, 0, 0};
+    const PerTerm<double> truths{truth.a, truth.b, truth.k, 100.0 * truth.b / truth.a};
+    PerTerm<int> covered{0, 0, 0, 0};
     int analysed = 0;
     for (int set = 0; set < 200; ++set) {
         RandomStream random(12345, "coverage", 0, set);
         const DataSetFit fit = analyse_data_set("set", simulate(truth, 2, random), {});
         ASSERT_FALSE(fit.failed()) << fit.error;
         ++analysed;
-        for (int i = 0; i < 4; ++i) covered[i] += covers(fit.estimates[static_cast<std::size_t>(i)], truths[i]);
+        for (const Term term : all_terms) covered[term] += covers(fit.estimates->terms[term], truths[term]);
     }
-    for (int i = 0; i < 4; ++i) {
-        RecordProperty("covered_" + std::to_string(i), covered[i]);
-        EXPECT_GE(covered[i], 172) << "term " << i;
-        EXPECT_LE(covered[i], 199) << "term " << i;
+    for (const Term term : all_terms) {
+        const int i = static_cast<int>(term);
+        RecordProperty("covered_" + std::to_string(i), covered[term]);
+        EXPECT_GE(covered[term], 172) << "term " << i;
+        EXPECT_LE(covered[term], 199) << "term " << i;
     }
 }
 
@@ -66,8 +69,8 @@ TEST(InferenceProperties, BootstrapEqualVariancesTestHoldsItsSize) {
         const DataSetFit fit = analyse_data_set("size" + std::to_string(set), simulate(truth, 1, random), options);
         ASSERT_FALSE(fit.failed()) << fit.error;
         const TestResult& t = fit.tests.at(0);
-        ASSERT_EQ(t.name, "equal_variances");
-        rejected += t.p_value_bootstrap < 0.05;
+        ASSERT_EQ(t.test, ModelTest::equal_variances);
+        rejected += t.bootstrap && t.bootstrap->p_value && t.bootstrap->p_value->estimate < 0.05;
         rejected_chi_square += t.p_value < 0.05;
     }
     RecordProperty("bootstrap_rejections", rejected);
@@ -88,10 +91,11 @@ TEST(InferenceProperties, BootstrapAgreesWithTheChiSquareOnALargeDataSet) {
         ASSERT_FALSE(fit.failed()) << fit.error;
         const TestResult& t = fit.tests.at(0);
         if (t.p_value < 0.1 || t.p_value > 0.9) continue;
-        EXPECT_EQ(t.bootstrap_replicates, 999);
-        EXPECT_EQ(t.bootstrap_failed, 0);
-        EXPECT_LE(std::fabs(t.p_value_bootstrap - t.p_value), 4.0 * t.p_value_bootstrap_se + 0.01)
-            << t.p_value_bootstrap << " beside " << t.p_value;
+        const BootstrapRefits& refits = t.bootstrap.value();
+        EXPECT_EQ(refits.replicates, 999);
+        EXPECT_EQ(refits.failed, 0);
+        const MonteCarloP& p = refits.p_value.value();
+        EXPECT_LE(std::fabs(p.estimate - t.p_value), 4.0 * p.std_error + 0.01) << p.estimate << " beside " << t.p_value;
         break;
     }
 }

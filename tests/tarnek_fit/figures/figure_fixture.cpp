@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
+#include <optional>
 
 namespace tarnek::testing {
 namespace {
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr double a = 1.0;
 constexpr double b = 0.4;
 constexpr double k = 0.5;
@@ -17,7 +16,7 @@ double f(double c) { return b * c / (k + c); }
 
 // A profile shaped like ((theta - estimate) / se)^2; with `flat_above` it
 // levels off below the cut-off on the right, so the upper bound is open.
-ProfileCurve profile(const char* term, double estimate, double se, bool flat_above) {
+ProfileCurve profile(Term term, double estimate, double se, bool flat_above) {
     ProfileCurve curve{term, {}, cutoff};
     for (int i = -12; i <= 12; ++i) {
         const double theta = estimate + se * i / 4.0;
@@ -28,20 +27,13 @@ ProfileCurve profile(const char* term, double estimate, double se, bool flat_abo
     return curve;
 }
 
-Estimate estimate(const char* term, double value, double se, bool open_above) {
+Estimate estimate(double value, double se, bool open_above) {
     Estimate e;
-    e.term = term;
     e.estimate = value;
     e.std_error = se;
     e.std_error_observed = se * 1.1;
-    e.conf_low = value - 1.96 * se;
-    e.conf_high = open_above ? nan : value + 1.96 * se;
-    e.conf_high_open = open_above;
-    e.conf_method = "profile";
-    e.wald_low = value - 1.96 * se;
-    e.wald_high = value + 1.96 * se;
-    e.boot_low = nan;
-    e.boot_high = nan;
+    e.profile = ProfileInterval{value - 1.96 * se, open_above ? std::nullopt : std::optional(value + 1.96 * se)};
+    e.wald = ConfidenceInterval{value - 1.96 * se, value + 1.96 * se};
     return e;
 }
 
@@ -52,14 +44,10 @@ DataSetFit two_series_fit() {
     fit.name = "gamma";
     fit.n12 = 5;
     fit.n13 = 5;
-    fit.model2 = ModelFit{true, 200, 20.0, -30.0, -25.0, -28.0, 5,
-                          {{"A", a}, {"B", b}, {"K", k}, {"sigma2_12", 1e-4}, {"sigma2_13", 1e-4}}};
-    fit.model3 = ModelFit{true, 300, 21.0, -30.0, -22.0, -28.5, 6,
-                          {{"a", 1.0}, {"s", 0.01}, {"B", b}, {"K", k}, {"sigma2_12", 1e-4}, {"sigma2_13", 1e-4}}};
-    fit.intercept = 1.0;
-    fit.slope = 0.01;
-    fit.estimates = {estimate("A", a, 0.01, false), estimate("B", b, 0.02, false), estimate("K", k, 0.1, true),
-                     estimate("P", 100.0 * b / a, 2.0, false)};
+    fit.model2 = Model2Fit{{true, 200, 20.0, -30.0, -25.0, -28.0, 5}, {a, b, k, 1e-4, 1e-4}};
+    fit.model3 = Model3Fit{{true, 300, 21.0, -30.0, -22.0, -28.5, 6}, {1.0, 0.01, b, k, 1e-4, 1e-4}};
+    fit.estimates = Model2Estimates{{estimate(a, 0.01, false), estimate(b, 0.02, false), estimate(k, 0.1, true),
+                                     estimate(100.0 * b / a, 2.0, false)}};
     const double noise[] = {0.01, -0.012, 0.008, -0.006, 0.011};
     const double concs[] = {0.25, 0.5, 1.0, 2.0, 4.0};
     for (const int type : {12, 13}) {
@@ -70,8 +58,8 @@ DataSetFit two_series_fit() {
             fit.residuals.push_back({c, fitted + residual, type, fitted, residual});
         }
     }
-    fit.profiles = {profile("A", a, 0.01, false), profile("B", b, 0.02, false), profile("K", k, 0.1, true),
-                    profile("P", 100.0 * b / a, 2.0, false)};
+    fit.profiles = {profile(Term::A, a, 0.01, false), profile(Term::B, b, 0.02, false), profile(Term::K, k, 0.1, true),
+                    profile(Term::P, 100.0 * b / a, 2.0, false)};
     return fit;
 }
 

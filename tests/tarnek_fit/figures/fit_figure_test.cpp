@@ -1,16 +1,16 @@
 #include "tarnek_fit/figures/fit_figure.hpp"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <limits>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "figure_fixture.hpp"
-#include "tarnek_fit/figures/palette.hpp"
-#include "tarnek_fit/figures/svg_writer.hpp"
 #include "support/process_run.hpp"
 #include "svg_tools.hpp"
+#include "tarnek_fit/figures/palette.hpp"
+#include "tarnek_fit/figures/svg_writer.hpp"
 
 namespace tarnek::testing {
 namespace {
@@ -99,8 +99,8 @@ TEST(FitFigure, FixedSizeTextAsTextAndOnlyAGenericFont) {
     EXPECT_NE(svg.find(" font-family=\"sans-serif\">"), std::string::npos);
     EXPECT_EQ(svg.find("font-family", svg.find("font-family") + 1), std::string::npos);
     EXPECT_EQ(svg.find("<path"), std::string::npos);
-    for (const char* text : {">Substrate concentration<", ">CH4 production rate<", ">Residual<",
-                             ">12C, A \u2212 f(c)<", ">13C, f(c)<", ">Model 3: a + s\u00b7c<"}) {
+    for (const char* text : {">Substrate concentration<", ">CH4 production rate<", ">Residual<", ">12C, A \u2212 f(c)<",
+                             ">13C, f(c)<", ">Model 3: a + s\u00b7c<"}) {
         EXPECT_NE(svg.find(text), std::string::npos) << text;
     }
 }
@@ -144,18 +144,24 @@ TEST(FitFigure, StrangeResultsStillDraw) {
     };
     const DataSetFit cases[] = {
         with([](DataSetFit& f) { f.residuals.clear(); }),
-        with([](DataSetFit& f) { f.residuals = {{nan, inf, 12, nan, nan}, {-inf, 1e308, 13, 0.0, -1e308}}; }),
-        with([](DataSetFit& f) { f.residuals = {{2.0, 0.5, 12, 0.5, 0.0}, {2.0, 0.5, 13, 0.5, 0.0}}; }),
-        with([](DataSetFit& f) { f.residuals = {{-1.0, -2.0, 12, 0.0, 1e-320}, {0.0, 0.0, 99, 0.0, 0.0}}; }),
         with([](DataSetFit& f) {
-            f.estimates.clear();
-            f.model2->parameters = {{"A", 1.0}, {"B", 5.0}, {"K", -1.0}};
+            f.residuals = {{nan, inf, 12, nan, nan}, {-inf, 1e308, 13, 0.0, -1e308}};
         }),
         with([](DataSetFit& f) {
-            f.estimates.clear();
+            f.residuals = {{2.0, 0.5, 12, 0.5, 0.0}, {2.0, 0.5, 13, 0.5, 0.0}};
+        }),
+        with([](DataSetFit& f) {
+            f.residuals = {{-1.0, -2.0, 12, 0.0, 1e-320}, {0.0, 0.0, 99, 0.0, 0.0}};
+        }),
+        with([](DataSetFit& f) {
+            f.estimates.reset();
+            f.model2->parameters = {1.0, 5.0, -1.0, nan, nan};
+        }),
+        with([](DataSetFit& f) {
+            f.estimates.reset();
             f.model2.reset();
-            f.intercept = 1e300;
-            f.slope = -1e300;
+            f.model3->parameters.intercept = 1e300;
+            f.model3->parameters.slope = -1e300;
         }),
     };
     for (const bool log_x : {false, true}) {

@@ -1,14 +1,14 @@
 #include "tarnek_fit/figures/profile_figure.hpp"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "figure_fixture.hpp"
-#include "tarnek_fit/figures/palette.hpp"
 #include "support/process_run.hpp"
 #include "svg_tools.hpp"
+#include "tarnek_fit/figures/palette.hpp"
 
 namespace tarnek::testing {
 namespace {
@@ -69,9 +69,9 @@ TEST(ProfileFigure, NoneWithoutProfilesOrForAFailedDataSet) {
 // panel must still fit its row.
 TEST(ProfileFigure, StrangeCurvesStillDraw) {
     DataSetFit fit = two_series_fit();
-    fit.profiles = {{"A", {{1.0, 0.0}, {1.1, std::nan("")}, {1.2, 1e308}, {std::nan(""), 2.0}}, 3.84},
-                    {"B<&>", {}, std::nan("")},
-                    {"K", {{0.5, 0.0}}, -1.0}};
+    fit.profiles = {{Term::A, {{1.0, 0.0}, {1.1, std::nan("")}, {1.2, 1e308}, {std::nan(""), 2.0}}, 3.84},
+                    {Term::B, {}, std::nan("")},
+                    {Term::K, {{0.5, 0.0}}, -1.0}};
     TempDir dir;
     write_file(dir.path() / "profile.svg", profile_figure_svg(fit));
     EXPECT_EQ(xml_problem(dir.path() / "profile.svg"), "");

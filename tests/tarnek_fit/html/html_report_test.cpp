@@ -1,8 +1,8 @@
 #include "tarnek_fit/html/html_report.hpp"
 
-#include <gtest/gtest.h>
-
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "report_fixture.hpp"
 
@@ -25,16 +25,15 @@ std::size_t count(const std::string& text, const std::string& part) {
 
 TEST(HtmlReport, SummaryRowOfEachDataSet) {
     const std::string html = report(200);
-    EXPECT_NE(html.find(
-                  "<tr><td><a href=\"#data-set-1\">alpha &lt;1&gt;</a></td><td class=\"num\">8</td>"
-                  "<td class=\"num\">7</td>"
-                  "<td class=\"num\">1.002<span class=\"interval\">0.9952 to 1.009</span></td>"
-                  "<td class=\"num\">0.4<span class=\"interval\">0.36 to 0.44</span></td>"
-                  "<td class=\"num\">0.5<span class=\"interval\">0.3 to 0.8</span></td>"
-                  "<td class=\"num\">40<span class=\"interval\">36 to 44</span></td>"
-                  "<td class=\"num\">0.114<span class=\"interval\">bootstrap 0.12</span></td>"
-                  "<td class=\"num\">0.371<span class=\"interval\">bootstrap 0.385</span></td>"
-                  "<td><span class=\"mark-ok\">ok</span></td></tr>\n"),
+    EXPECT_NE(html.find("<tr><td><a href=\"#data-set-1\">alpha &lt;1&gt;</a></td><td class=\"num\">8</td>"
+                        "<td class=\"num\">7</td>"
+                        "<td class=\"num\">1.002<span class=\"interval\">0.9952 to 1.009</span></td>"
+                        "<td class=\"num\">0.4<span class=\"interval\">0.36 to 0.44</span></td>"
+                        "<td class=\"num\">0.5<span class=\"interval\">0.3 to 0.8</span></td>"
+                        "<td class=\"num\">40<span class=\"interval\">36 to 44</span></td>"
+                        "<td class=\"num\">0.114<span class=\"interval\">bootstrap 0.12</span></td>"
+                        "<td class=\"num\">0.371<span class=\"interval\">bootstrap 0.385</span></td>"
+                        "<td><span class=\"mark-ok\">ok</span></td></tr>\n"),
               std::string::npos);
     EXPECT_NE(html.find("<tr class=\"warned\"><td><a href=\"#data-set-2\">beta &amp; &#39;co&#39;</a></td>"),
               std::string::npos);
@@ -65,6 +64,15 @@ TEST(HtmlReport, BootstrapOnlyWhenAskedFor) {
     EXPECT_EQ(report(0).find("Bootstrap P"), std::string::npos);
     EXPECT_NE(report(200).find("<th>Bootstrap P</th>"), std::string::npos);
     EXPECT_NE(report(200).find("<td>Bootstrap replicates</td><td>200</td>"), std::string::npos);
+}
+
+// Without model 3 there is no line: neither in the words nor in the figure.
+TEST(HtmlReport, NoLineWithoutModel3) {
+    const std::string html = report();
+    EXPECT_NE(html.find("<p>Residual variances: 12C 0.0001, 13C 0.0002. Model 3 total: a = \u2013, s = \u2013.</p>"),
+              std::string::npos);
+    EXPECT_EQ(html.find("model 3's total"), std::string::npos);
+    EXPECT_EQ(html.find("Model 3: a + s"), std::string::npos);
 }
 
 TEST(HtmlReport, FailedDataSetsListedWithTheirReasons) {

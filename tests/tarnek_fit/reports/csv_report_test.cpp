@@ -14,16 +14,18 @@ const std::string header =
     "p_equal_variances_boot,p_constant_total_boot\n";
 
 // Model 3's AICc does not exist and its field is empty; the failed data set
-// has nothing between its counts and its texts, although its variance fields
-// hold zeros.
+// has nothing between its counts and its texts.
 TEST(CsvReport, WholeTable) {
     const std::string expected =
         header +
         "alpha,6,5,1,12.345678901,0.123456789,0.4567,0.01,3.21,0.5,3.6993,0.0812,0.00123456789,"
         "0.002,2.45131,0.117432,1,0.3173105078629141,-10.5,-8.25,-7.75,35.666666666666664,41.5,,"
-        "\"model 3 did not converge, its \"\"line\"\" is doubtful\"," + std::string(10, ',') + "\n"
-        "beta,2,0,0" + std::string(21, ',') +
-        "the 13C series is empty,too few observations to fit model 1" + std::string(10, ',') + "\n";
+        "\"model 3 did not converge, its \"\"line\"\" is doubtful\"," +
+        std::string(10, ',') +
+        "\n"
+        "beta,2,0,0" +
+        std::string(21, ',') + "the 13C series is empty,too few observations to fit model 1" + std::string(10, ',') +
+        "\n";
     EXPECT_EQ(expected, format_csv({testing::typical_fit(), testing::failed_fit()}));
 }
 
@@ -36,12 +38,8 @@ struct QuotingCase {
 
 TEST(CsvReport, QuotesTextOnlyWhenItMust) {
     const QuotingCase cases[] = {
-        {"plain name", "plain name"},
-        {"a,b", "\"a,b\""},
-        {"say \"hi\"", "\"say \"\"hi\"\"\""},
-        {"two\nlines", "\"two\nlines\""},
-        {"cr\rhere", "\"cr\rhere\""},
-        {"", ""},
+        {"plain name", "plain name"},     {"a,b", "\"a,b\""},           {"say \"hi\"", "\"say \"\"hi\"\"\""},
+        {"two\nlines", "\"two\nlines\""}, {"cr\rhere", "\"cr\rhere\""}, {"", ""},
     };
     for (const QuotingCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,10 +1,11 @@
 #include "tarnek_fit/reports/json_report.hpp"
 
-#include <gtest/gtest.h>
-
 #include <bit>
 #include <cstdint>
 #include <limits>
+
+#include <gtest/gtest.h>
+
 #include <nlohmann/json.hpp>
 
 #include "fit_fixture.hpp"
@@ -21,7 +22,7 @@ std::vector<std::string> keys_of(const Json& object) {
 }
 
 // Every key in its place, the model-dependent values null without their
-// model (whatever the fields hold), two spaces of indent, a final newline.
+// model, two spaces of indent, a final newline.
 TEST(JsonReport, WholeDocumentForAFailedDataSet) {
     FitOptions options;
     options.start = UserStart{0.5, 2.0};
@@ -75,23 +76,21 @@ TEST(JsonReport, TypicalDataSet) {
     const Json document = Json::parse(format_json({testing::typical_fit()}, FitOptions{}, "1.2.0"));
     EXPECT_TRUE(document["options"]["start"].is_null());
     const Json& set = document["data_sets"].at(0);
-    EXPECT_EQ((std::vector<std::string>{"name", "n12", "n13", "n_other", "start", "models",
-                                        "estimates", "covariance", "correlation", "variances",
-                                        "model3_line", "tests", "diagnostics", "residuals",
+    EXPECT_EQ((std::vector<std::string>{"name", "n12", "n13", "n_other", "start", "models", "estimates", "covariance",
+                                        "correlation", "variances", "model3_line", "tests", "diagnostics", "residuals",
                                         "warnings", "error"}),
               keys_of(set));
     EXPECT_EQ(Json::parse(R"({"B": 0.25, "K": 3.5, "method": "grid"})"), set["start"]);
 
     const Json& model3 = set["models"]["model3"];
-    EXPECT_EQ((std::vector<std::string>{"converged", "evaluations", "logLik", "AIC", "AICc", "BIC",
-                                        "n_params", "parameters"}),
+    EXPECT_EQ((std::vector<std::string>{"converged", "evaluations", "logLik", "AIC", "AICc", "BIC", "n_params",
+                                        "parameters"}),
               keys_of(model3));
     EXPECT_EQ(false, model3["converged"]);
     EXPECT_EQ(1200, model3["evaluations"]);
     EXPECT_TRUE(model3["AICc"].is_null());
     EXPECT_EQ(6, model3["n_params"]);
-    EXPECT_EQ((std::vector<std::string>{"a", "s", "B", "K", "sigma2_12", "sigma2_13"}),
-              keys_of(model3["parameters"]));
+    EXPECT_EQ((std::vector<std::string>{"a", "s", "B", "K", "sigma2_12", "sigma2_13"}), keys_of(model3["parameters"]));
     EXPECT_EQ(-0.02, model3["parameters"]["s"]);
 
     EXPECT_EQ(Json::parse(R"({"term": "P", "estimate": 3.6993, "std_error": 0.0812,
@@ -122,20 +121,12 @@ TEST(JsonReport, TypicalDataSet) {
 // bound is null.
 TEST(JsonReport, IntervalsAndBootstrap) {
     DataSetFit fit = testing::typical_fit();
-    Estimate& k = fit.estimates.at(2);
-    k.conf_method = "profile";
-    k.conf_low = 2.5;
-    k.conf_high = std::numeric_limits<double>::quiet_NaN();
-    k.conf_high_open = true;
-    k.wald_low = 2.4;
-    k.wald_high = 4.6;
-    k.boot_low = 2.6;
-    k.boot_high = 4.9;
+    Estimate& k = fit.estimates->terms[Term::K];
+    k.profile = ProfileInterval{2.5, std::nullopt};
+    k.wald = ConfidenceInterval{2.4, 4.6};
+    k.bootstrap = ConfidenceInterval{2.6, 4.9};
     TestResult& t = fit.tests.at(0);
-    t.p_value_bootstrap = 0.125;
-    t.p_value_bootstrap_se = 0.0104;
-    t.bootstrap_replicates = 999;
-    t.bootstrap_failed = 3;
+    t.bootstrap = BootstrapRefits{999, 3, MonteCarloP{0.125, 0.0104}};
     FitOptions options;
     options.bootstrap = 999;
     options.seed = 7;
@@ -152,6 +143,18 @@ TEST(JsonReport, IntervalsAndBootstrap) {
     EXPECT_EQ(0.0104, test["p_value_bootstrap_se"]);
     EXPECT_EQ(999, test["bootstrap_replicates"]);
     EXPECT_EQ(3, test["bootstrap_failed"]);
+}
+
+// Without model 3 there is no line: both are null, and model 2's variances
+// are still there.
+TEST(JsonReport, NoLineWithoutModel3) {
+    DataSetFit fit = testing::typical_fit();
+    fit.model3.reset();
+    const Json document = Json::parse(format_json({fit}, FitOptions{}, "v"));
+    const Json& set = document["data_sets"][0];
+    EXPECT_TRUE(set["models"]["model3"].is_null());
+    EXPECT_TRUE(set["model3_line"].is_null());
+    EXPECT_EQ(Json::parse(R"({"12C": 0.00123456789, "13C": 0.002})"), set["variances"]);
 }
 
 TEST(JsonReport, NumbersReadBackToTheSameDouble) {
@@ -190,10 +193,11 @@ TEST(JsonReport, BytesThatAreNotUtf8AreReplaced) {
 }
 
 TEST(JsonReport, NoDataSets) {
-    EXPECT_EQ("{\n  \"version\": \"v\",\n  \"options\": {\n    \"start\": null,\n"
-              "    \"level\": 0.95,\n    \"intervals\": true,\n    \"bootstrap\": 0,\n"
-              "    \"seed\": 20261222\n  },\n  \"data_sets\": []\n}\n",
-              format_json({}, FitOptions{}, "v"));
+    EXPECT_EQ(
+        "{\n  \"version\": \"v\",\n  \"options\": {\n    \"start\": null,\n"
+        "    \"level\": 0.95,\n    \"intervals\": true,\n    \"bootstrap\": 0,\n"
+        "    \"seed\": 20261222\n  },\n  \"data_sets\": []\n}\n",
+        format_json({}, FitOptions{}, "v"));
 }
 
 }  // namespace

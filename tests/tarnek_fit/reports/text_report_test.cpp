@@ -55,15 +55,13 @@ TEST(TextReport, FailedFit) {
         format_text_report(testing::failed_fit()));
 }
 
-// Without model 3 its line does not exist, whatever the fields hold, and its
-// row of the fits shows nothing.
+// Without model 3 there is no line, and its row of the fits shows nothing.
 TEST(TextReport, ModelLeftOut) {
     DataSetFit fit = testing::typical_fit();
     fit.model3.reset();
     const std::string report = format_text_report(fit);
     EXPECT_NE(std::string::npos, report.find("\nModel 3 line: intercept -, slope -\n"));
-    EXPECT_NE(std::string::npos,
-              report.find("\n  Model 3       -     -        -     -          -            -\n"));
+    EXPECT_NE(std::string::npos, report.find("\n  Model 3       -     -        -     -          -            -\n"));
 }
 
 }  // namespace

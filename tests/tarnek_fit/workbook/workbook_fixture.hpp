@@ -11,8 +11,8 @@ namespace tarnek::testing {
 // (an open interval bound, a missing bootstrap interval), both tests with a
 // bootstrap and three residuals, some needing all 17 digits; "beta", failed
 // after its counts; and one whose name XML must escape, without model 3 and
-// the bootstrap, with an infinite statistic and a residual that does not
-// exist.
+// the bootstrap, with numbers only for A and B, an infinite statistic and a
+// residual that does not exist.
 std::vector<DataSetFit> workbook_batch();
 
 }  // namespace tarnek::testing

@@ -1,10 +1,5 @@
 #include "tarnek_fit/workbook/workbook.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -13,11 +8,15 @@
 #include <set>
 #include <sstream>
 
-#include <nlohmann/json.hpp>
+#include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <nlohmann/json.hpp>
+#include <unistd.h>
+
+#include "support/process_run.hpp"
 #include "tarnek_fit/reports/csv_report.hpp"
 #include "tarnek_fit/reports/json_report.hpp"
-#include "support/process_run.hpp"
 #include "workbook_fixture.hpp"
 #include "xlsx_reading.hpp"
 
@@ -41,9 +40,7 @@ std::set<std::string> names_in(const fs::path& dir) {
 }
 
 // The library writes 16 significant digits; a double may need 17.
-bool close_enough(double expected, double actual) {
-    return std::abs(actual - expected) <= 1e-15 * std::abs(expected);
-}
+bool close_enough(double expected, double actual) { return std::abs(actual - expected) <= 1e-15 * std::abs(expected); }
 
 void expect_cell(const SheetCell& expected, const SheetCell& actual) {
     if (std::holds_alternative<double>(expected) && std::holds_alternative<double>(actual)) {
@@ -106,16 +103,14 @@ TEST_F(WorkbookTest, SheetsWithBoldFrozenHeadingsAndAWidthForEachColumn) {
     const SheetLayout layouts[] = {
         {"Summary", csv_headings(), R"(<pane xSplit="1" ySplit="1" topLeftCell="B2")"},
         {"Estimates",
-         {"name", "term", "estimate", "std_error", "std_error_observed", "conf_low", "conf_high",
-          "conf_method", "wald_low", "wald_high", "boot_low", "boot_high"},
+         {"name", "term", "estimate", "std_error", "std_error_observed", "conf_low", "conf_high", "conf_method",
+          "wald_low", "wald_high", "boot_low", "boot_high"},
          R"(<pane ySplit="1" topLeftCell="A2")"},
         {"Tests",
          {"name", "test", "statistic", "df", "p_value", "p_value_bootstrap", "p_value_bootstrap_se",
           "bootstrap_replicates", "bootstrap_failed"},
          R"(<pane ySplit="1" topLeftCell="A2")"},
-        {"Residuals",
-         {"name", "conc", "rate", "type", "fitted", "residual"},
-         R"(<pane ySplit="1" topLeftCell="A2")"},
+        {"Residuals", {"name", "conc", "rate", "type", "fitted", "residual"}, R"(<pane ySplit="1" topLeftCell="A2")"},
     };
     for (std::size_t i = 0; i < std::size(layouts); ++i) {
         const SheetLayout& layout = layouts[i];
@@ -132,8 +127,7 @@ TEST_F(WorkbookTest, SheetsWithBoldFrozenHeadingsAndAWidthForEachColumn) {
         EXPECT_NE(std::string::npos, read.xml.find(layout.pane));
         EXPECT_NE(std::string::npos, read.xml.find(R"(state="frozen")"));
         std::size_t widths = 0;
-        for (std::size_t at = read.xml.find("<col "); at != std::string::npos;
-             at = read.xml.find("<col ", at + 1)) {
+        for (std::size_t at = read.xml.find("<col "); at != std::string::npos; at = read.xml.find("<col ", at + 1)) {
             ++widths;
         }
         EXPECT_EQ(layout.headings.size(), widths);
@@ -166,15 +160,15 @@ TEST_F(WorkbookTest, ItemSheetsHoldARowPerDataSetAndItem) {
     const std::string first = "L\xC3\xA4gern, plot 1";
     const std::string third = "gamma <b> & \"c\"";
     const std::string profile = "profile";
-    expect_rows(
-        {{first, "A", 12.345678901, 0.123456789, 0.2, 12.1, 12.6, profile, 12.10371, 12.587648,
-          12.05, 12.7},
-         {first, "B", 0.4567, 0.01, 0.0125, blank, 0.48, profile, 0.4371, 0.4763, blank, blank},
-         {first, "K", 3.21, 0.5, 0.625, 2.4, 4.5, profile, 2.23, 4.19, 2.5, 4.4},
-         {first, "P", 3.6993, 0.0812, blank, 3.5, 3.9, profile, 3.54, 3.86, 3.52, 3.88},
-         {third, "A", 2.0, 0.25, 0.3, blank, blank, blank, 1.51, 2.49, blank, blank},
-         {third, "B", 1e-300, blank, blank, blank, blank, blank, blank, blank, blank, blank}},
-        sheet(1));
+    expect_rows({{first, "A", 12.345678901, 0.123456789, 0.2, 12.1, 12.6, profile, 12.10371, 12.587648, 12.05, 12.7},
+                 {first, "B", 0.4567, 0.01, 0.0125, blank, 0.48, profile, 0.4371, 0.4763, blank, blank},
+                 {first, "K", 3.21, 0.5, 0.625, 2.4, 4.5, profile, 2.23, 4.19, 2.5, 4.4},
+                 {first, "P", 3.6993, 0.0812, blank, 3.5, 3.9, profile, 3.54, 3.86, 3.52, 3.88},
+                 {third, "A", 2.0, 0.25, 0.3, blank, blank, blank, 1.51, 2.49, blank, blank},
+                 {third, "B", 1e-300, blank, blank, blank, blank, blank, blank, blank, blank, blank},
+                 {third, "K", blank, blank, blank, blank, blank, blank, blank, blank, blank, blank},
+                 {third, "P", blank, blank, blank, blank, blank, blank, blank, blank, blank, blank}},
+                sheet(1));
     expect_rows({{first, "equal_variances", 2.45131, 1.0, 0.117432, 0.125, 0.0234, 200.0, 3.0},
                  {first, "constant_total", 1.0, 1.0, 0.3173105078629141, 0.5, 0.0354, 200.0, 0.0},
                  {third, "equal_variances", blank, 1.0, 0.0, blank, blank, 0.0, 0.0}},
@@ -191,13 +185,12 @@ TEST_F(WorkbookTest, FailedDataSetInTheSummaryWithItsError) {
     const std::vector<std::string> headings = headings_of(sheet(0));
     const std::vector<Row> rows = values_below_headings(sheet(0));
     ASSERT_EQ(3u, rows.size());
-    const std::map<std::string, SheetCell> present{
-        {"name", "beta"},
-        {"n12", 2.0},
-        {"n13", 0.0},
-        {"n_other", 0.0},
-        {"warnings", "the 13C series is empty"},
-        {"error", "too few observations to fit model 1"}};
+    const std::map<std::string, SheetCell> present{{"name", "beta"},
+                                                   {"n12", 2.0},
+                                                   {"n13", 0.0},
+                                                   {"n_other", 0.0},
+                                                   {"warnings", "the 13C series is empty"},
+                                                   {"error", "too few observations to fit model 1"}};
     for (std::size_t c = 0; c < headings.size(); ++c) {
         SCOPED_TRACE(headings[c]);
         const auto it = present.find(headings[c]);
@@ -213,9 +206,7 @@ Json summary_value(const Json& data_set, const std::string& heading) {
         }
         return Json();
     };
-    const auto field = [](const Json& object, const char* key) {
-        return object.is_null() ? Json() : object[key];
-    };
+    const auto field = [](const Json& object, const char* key) { return object.is_null() ? Json() : object[key]; };
     const Json& tests = data_set["tests"];
     const Json& estimates = data_set["estimates"];
     const Json& models = data_set["models"];
@@ -271,8 +262,7 @@ TEST_F(WorkbookTest, AgreesWithTheJsonOfTheSameBatch) {
         }
     }
 
-    const ItemSheet item_sheets[] = {
-        {1, "estimates", {}}, {2, "tests", {{"name", "test"}}}, {3, "residuals", {}}};
+    const ItemSheet item_sheets[] = {{1, "estimates", {}}, {2, "tests", {{"name", "test"}}}, {3, "residuals", {}}};
     for (const ItemSheet& item_sheet : item_sheets) {
         SCOPED_TRACE(item_sheet.items);
         const std::vector<std::string> headings = headings_of(sheet(item_sheet.index));
@@ -284,8 +274,7 @@ TEST_F(WorkbookTest, AgreesWithTheJsonOfTheSameBatch) {
                 expect_cell(data_set["name"], rows[r][0]);
                 for (const auto& [key, value] : item.items()) {
                     const auto renamed = item_sheet.column.find(key);
-                    const std::string heading =
-                        renamed == item_sheet.column.end() ? key : renamed->second;
+                    const std::string heading = renamed == item_sheet.column.end() ? key : renamed->second;
                     const auto at = std::find(headings.begin(), headings.end(), heading);
                     SCOPED_TRACE("row " + std::to_string(r) + ", " + heading);
                     ASSERT_NE(headings.end(), at);
@@ -306,8 +295,7 @@ TEST(Workbook, TextFromTheInputStaysAsWritten) {
     fit.name = "bad\xFF\x01_x0041_end";
     ASSERT_EQ(std::nullopt, write_workbook(dir.path() / "book.xlsx", {fit}));
     const ReadWorkbook book = testing::read_workbook(dir.path() / "book.xlsx");
-    EXPECT_NE(std::string::npos,
-              book.shared_strings_xml.find("bad\xEF\xBF\xBD_x0001__x005F_x0041_end"));
+    EXPECT_NE(std::string::npos, book.shared_strings_xml.find("bad\xEF\xBF\xBD_x0001__x005F_x0041_end"));
 }
 
 TEST(Workbook, ReplacesAnExistingFileAndLeavesNothingElse) {
@@ -351,10 +339,8 @@ TEST(Workbook, RefusesMoreRowsThanASheetHolds) {
     fit.name = "huge";
     fit.residuals.resize(1048576);
     const std::string file = dir.path() / "book.xlsx";
-    EXPECT_EQ(
-        file +
-            ": cannot write: Residuals would have 1048577 rows, more than a sheet holds (1048576)",
-        write_workbook(file, {fit}).value_or("none"));
+    EXPECT_EQ(file + ": cannot write: Residuals would have 1048577 rows, more than a sheet holds (1048576)",
+              write_workbook(file, {fit}).value_or("none"));
     EXPECT_TRUE(fs::is_empty(dir.path()));
 }
 
