@@ -2,10 +2,10 @@
 // packed matrix, at order 3 (the Model II covariance) and at order 20 (the
 // minimiser's capacity). Separate storage, so the input stays the same from
 // one iteration to the next.
-#include <benchmark/benchmark.h>
-
 #include <string>
 #include <vector>
+
+#include <benchmark/benchmark.h>
 
 #include "core/numeric/packed_index.hpp"
 #include "core/numeric/symmetric_inverse.hpp"
@@ -35,7 +35,7 @@ void inverse_of_order(benchmark::State& state) {
         benchmark::DoNotOptimize(inverse.data());
         benchmark::ClobberMemory();
     }
-    if (result.ifault != 0 || result.nullity != 0) {
+    if (result.status != tarnek::FactorisationStatus::success || result.nullity != 0) {
         state.SkipWithError("the matrix did not invert cleanly");
     }
     state.SetItemsProcessed(state.iterations());

@@ -1,20 +1,21 @@
 // Input lines through the channel table from a real file, and output records
 // to a real file: the cost of the run-time layer per line.
 
-#include <benchmark/benchmark.h>
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <fstream>
 #include <string>
 
-#include "tarnek/channels/channel_table.hpp"
-#include "tarnek/terminal/console.hpp"
+#include <benchmark/benchmark.h>
+
+#include <stdlib.h>
+#include <unistd.h>
+
 #include "core/faults/fault.hpp"
+#include "silent_console.hpp"
+#include "tarnek/channels/channel_table.hpp"
 #include "tarnek/record_format/format_value.hpp"
 #include "tarnek/record_format/format_writer.hpp"
 #include "tarnek/run_time/run_ended.hpp"
-#include "silent_console.hpp"
+#include "tarnek/terminal/console.hpp"
 
 namespace {
 
@@ -24,7 +25,9 @@ using tarnek::bench::SilentConsole;
 
 class FaultsEndTheLoop final : public tarnek::FaultReporter {
 public:
-    void report_fault(const tarnek::Fault& fault) override { throw tarnek::RunEnded{fault.klass}; }
+    void report_fault(const tarnek::Fault& fault) override {
+        throw tarnek::RunEnded{tarnek::class_number(fault.fault_class)};
+    }
 };
 
 std::string temporary_file(const std::string& contents) {

@@ -4,8 +4,6 @@
 // argument is print_every: 1 writes the full report as the program does, -1
 // nothing, which shows the share of the report in the cost.
 
-#include <benchmark/benchmark.h>
-
 #include <array>
 #include <cmath>
 #include <span>
@@ -13,11 +11,13 @@
 #include <string_view>
 #include <vector>
 
+#include <benchmark/benchmark.h>
+
 #include "core/faults/fault.hpp"
-#include "tarnek/record_format/format_writer.hpp"
-#include "tarnek/record_format/record_sink.hpp"
 #include "core/minimiser/minimise.hpp"
 #include "tarnek/minimiser_report/formatted_report.hpp"
+#include "tarnek/record_format/format_writer.hpp"
+#include "tarnek/record_format/record_sink.hpp"
 
 namespace {
 
@@ -51,9 +51,20 @@ void valley(std::span<const double> p, double& value) {
 // on 14 observations of monomolecular adsorption, in (b1 / 1000, b2 * 1000).
 void adsorption(std::span<const double> p, double& value) {
     static constexpr std::array<std::array<double, 2>, 14> data = {{
-        {10.07, 77.6}, {14.73, 114.9}, {17.94, 141.1}, {23.93, 190.8}, {29.61, 239.9},
-        {35.18, 289.0}, {40.02, 332.8}, {44.82, 378.4}, {50.76, 434.8}, {55.05, 477.3},
-        {61.01, 536.8}, {66.40, 593.1}, {75.47, 689.1}, {81.78, 760.0},
+        {10.07, 77.6},
+        {14.73, 114.9},
+        {17.94, 141.1},
+        {23.93, 190.8},
+        {29.61, 239.9},
+        {35.18, 289.0},
+        {40.02, 332.8},
+        {44.82, 378.4},
+        {50.76, 434.8},
+        {55.05, 477.3},
+        {61.01, 536.8},
+        {66.40, 593.1},
+        {75.47, 689.1},
+        {81.78, 760.0},
     }};
     const double b1 = p[0] * 1000.0;
     const double b2 = p[1] / 1000.0;
@@ -78,12 +89,16 @@ void run_minimise(benchmark::State& state, void (*function)(std::span<const doub
         function(p, value);
     };
     const std::array<double, 2> step{1.0E-4, 1.0E-4};
-    const MinimiserSettings settings{.max_evals = 50000, .print_every = print_every, .stop_tol = 1.0E-6,
-                                     .check_every = 10, .fit_quadratic = true, .min_rise = 1.0E-6};
+    const MinimiserSettings settings{.max_evals = 50000,
+                                     .print_every = print_every,
+                                     .stop_tol = 1.0E-6,
+                                     .check_every = 10,
+                                     .fit_quadratic = true,
+                                     .min_rise = 1.0E-6};
     std::size_t report_bytes = 0;
     for (auto _ : state) {
         sink.text.clear();
-        MinimiserResult result = minimise(objective, start, step, 2, settings, &report);
+        MinimiserResult result = minimise(objective, start, step, settings, &report);
         benchmark::DoNotOptimize(result);
         report_bytes = sink.text.size();
     }

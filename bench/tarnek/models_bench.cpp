@@ -1,8 +1,6 @@
 // Cost of the model family: one evaluation of each objective on a full set of
 // 80 observations, and the run's whole stage of three fits on the example data.
 
-#include <benchmark/benchmark.h>
-
 #include <array>
 #include <cstddef>
 #include <fstream>
@@ -10,14 +8,16 @@
 #include <string_view>
 #include <vector>
 
-#include "tarnek/run/fit_settings.hpp"
-#include "tarnek/run/observation_set.hpp"
+#include <benchmark/benchmark.h>
+
 #include "core/faults/fault.hpp"
+#include "core/minimiser/minimise.hpp"
+#include "core/models/objectives.hpp"
+#include "tarnek/minimiser_report/formatted_report.hpp"
 #include "tarnek/record_format/format_writer.hpp"
 #include "tarnek/record_format/record_sink.hpp"
-#include "core/minimiser/minimise.hpp"
-#include "tarnek/minimiser_report/formatted_report.hpp"
-#include "core/models/objectives.hpp"
+#include "tarnek/run/fit_settings.hpp"
+#include "tarnek/run/observation_set.hpp"
 
 namespace {
 
@@ -52,8 +52,7 @@ ObservationSet full_observation_set() {
     return set;
 }
 
-using ObjectiveFn = void (*)(std::span<const Observation>, FaultReporter&,
-                             std::span<const double>, double&);
+using ObjectiveFn = void (*)(std::span<const Observation>, FaultReporter&, std::span<const double>, double&);
 
 void run_objective(benchmark::State& state, ObjectiveFn objective) {
     const ObservationSet set = full_observation_set();
@@ -119,17 +118,15 @@ void BM_three_fit_stage(benchmark::State& state) {
     for (auto _ : state) {
         sink.records.clear();
         for (ObjectiveFn model : fits) {
-            const Objective objective = [data, &faults, model](std::span<const double> point,
-                                                               double& value) {
+            const Objective objective = [data, &faults, model](std::span<const double> point, double& value) {
                 model(data, faults, point, value);
             };
-            MinimiserResult result = minimise(objective, start, step, fit_n_params, fit_settings, &report);
+            MinimiserResult result = minimise(objective, start, step, fit_settings, &report);
             benchmark::DoNotOptimize(result);
         }
         records = sink.records.size();
     }
-    state.SetLabel("three fits of 32 observations, " + std::to_string(records) +
-                   " report records");
+    state.SetLabel("three fits of 32 observations, " + std::to_string(records) + " report records");
 }
 
 BENCHMARK(BM_three_fit_stage)->Unit(benchmark::kMicrosecond);

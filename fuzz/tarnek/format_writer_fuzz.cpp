@@ -41,10 +41,10 @@ class Faults final : public tarnek::FaultReporter {
 public:
     explicit Faults(bool end_run) : end_run_(end_run) {}
     void report_fault(const tarnek::Fault& fault) override {
-        const bool known = (fault.klass == 9 && fault.subclass == 0) ||
-                           (fault.klass == 10 && fault.subclass == 40);
+        const bool known = fault.is(tarnek::ConversionFault::malformed_format) ||
+                           fault.is(tarnek::FileProgrammingFault::record_too_long);
         if (!known) std::abort();
-        if (end_run_) throw tarnek::RunEnded{fault.klass};
+        if (end_run_) throw tarnek::RunEnded{tarnek::class_number(fault.fault_class)};
     }
 
 private:
@@ -61,9 +61,8 @@ std::uint64_t walk_cost(const std::vector<FormatItem>& items, std::size_t begin,
         const FormatItem& item = items[i];
         if (item.kind == FormatItemKind::group_open) {
             const std::uint64_t body = walk_cost(items, i + 1, item.partner, values) + 1;
-            cost += body > cap / static_cast<std::uint64_t>(item.count)
-                        ? cap
-                        : body * static_cast<std::uint64_t>(item.count);
+            cost += body > cap / static_cast<std::uint64_t>(item.count) ? cap
+                                                                        : body * static_cast<std::uint64_t>(item.count);
             i = item.partner;
         } else if (item.kind == FormatItemKind::field) {
             cost += std::min<std::uint64_t>(static_cast<std::uint64_t>(item.count), values + 1);
@@ -121,8 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // formats are valid but not interesting here.
     const tarnek::FormatProgram program = tarnek::parse_format(format);
     if (program.valid &&
-        walk_cost(program.items, 0, program.items.size(), values.size()) * (values.size() + 1) >
-            200000) {
+        walk_cost(program.items, 0, program.items.size(), values.size()) * (values.size() + 1) > 200000) {
         return 0;
     }
 

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "core/faults/fault.hpp"
-#include "tarnek/record_format/record_sink.hpp"
 #include "tarnek/free_form/free_form_reader.hpp"
 #include "tarnek/free_form/record_source.hpp"
+#include "tarnek/record_format/record_sink.hpp"
 
 namespace {
 
@@ -49,11 +49,13 @@ private:
 class ContinuingFaults final : public tarnek::FaultReporter {
 public:
     void report_fault(const tarnek::Fault& fault) override {
-        const bool known = (fault.klass == 9 && (fault.subclass == 37 || fault.subclass == 39 ||
-                                                 fault.subclass == 42 || fault.subclass == 54 ||
-                                                 fault.subclass == 65 || fault.subclass == 66 ||
-                                                 fault.subclass == 69 || fault.subclass == 70)) ||
-                           (fault.klass == 10 && fault.subclass == 52);
+        using tarnek::ConversionFault;
+        const bool known =
+            fault.is(ConversionFault::no_integer_digits) || fault.is(ConversionFault::unexpected_after_integer) ||
+            fault.is(ConversionFault::integer_too_large) || fault.is(ConversionFault::unexpected_in_real) ||
+            fault.is(ConversionFault::zero_repeat_count) || fault.is(ConversionFault::repeat_of_other_kind) ||
+            fault.is(ConversionFault::exponent_too_large) || fault.is(ConversionFault::real_too_large) ||
+            fault.is(tarnek::FileProgrammingFault::end_of_input);
         if (!known) std::abort();
     }
 };

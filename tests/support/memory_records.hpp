@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "core/faults/fault.hpp"
-#include "tarnek/record_format/record_sink.hpp"
 #include "tarnek/free_form/record_source.hpp"
+#include "tarnek/record_format/record_sink.hpp"
 #include "tarnek/run_time/run_ended.hpp"
 
 namespace tarnek::testing {
@@ -44,7 +44,7 @@ class RecordingFaults final : public FaultReporter {
 public:
     void report_fault(const Fault& fault) override {
         faults.push_back(fault);
-        if (!continue_run) throw RunEnded{fault.klass};
+        if (!continue_run) throw RunEnded{class_number(fault.fault_class)};
     }
 
     std::vector<Fault> faults;

@@ -6,17 +6,9 @@
 
 namespace tarnek {
 
-namespace {
-
-constexpr int floating_point_domain = 4;
-constexpr int sqrt_of_negative = 35;
-constexpr int log_out_of_domain = 37;
-
-}  // namespace
-
 double checked_sqrt(double x, FaultReporter& faults) {
     if (x < 0.0) {  // false for a not-a-number, which passes through
-        faults.report_fault(Fault{floating_point_domain, sqrt_of_negative, 0, {}});
+        faults.report_fault(Fault(FloatingPointDomainFault::sqrt_of_negative));
         return 0.0;
     }
     return std::sqrt(x);
@@ -24,7 +16,7 @@ double checked_sqrt(double x, FaultReporter& faults) {
 
 double checked_log(double x, FaultReporter& faults) {
     if (!(x > 0.0)) {  // zero, negative, or not-a-number
-        faults.report_fault(Fault{floating_point_domain, log_out_of_domain, 0, {}});
+        faults.report_fault(Fault(FloatingPointDomainFault::log_out_of_domain));
         return 0.0;
     }
     return std::log(x);

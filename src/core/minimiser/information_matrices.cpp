@@ -36,11 +36,10 @@ void turn_into_correlation(std::span<double> matrix, int order) {
 
 }  // namespace
 
-InformationMatrices information_matrices(std::span<const double> covariance, int order,
-                                         std::vector<double> storage) {
+InformationMatrices information_matrices(std::span<const double> covariance, int order, std::vector<double> storage) {
     InformationMatrices m;
     std::vector<double> work(static_cast<std::size_t>(order));
-    m.fault_code = symmetric_inverse(covariance, order, storage, work).ifault;
+    m.status = symmetric_inverse(covariance, order, storage, work).status;
     m.information = std::move(storage);
     m.correlation.assign(covariance.begin(), covariance.end());
     turn_into_correlation(m.correlation, order);

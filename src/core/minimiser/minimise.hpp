@@ -5,11 +5,13 @@
 #include <span>
 #include <vector>
 
+#include "core/minimiser/minimiser_end.hpp"
+
 namespace tarnek {
 
 class MinimiserObserver;
 
-// The objective: receives the point (all n_params coordinates) and stores the
+// The objective: receives the point (all its coordinates) and stores the
 // value there. It may throw; the minimiser then leaves with the exception.
 using Objective = std::function<void(std::span<const double> point, double& value)>;
 
@@ -18,7 +20,7 @@ inline constexpr int max_params = 20;
 
 struct MinimiserSettings {
     // Limit on evaluations of the search, examined at each convergence test:
-    // passing it ends the search with fault code 1.
+    // passing it ends the search (MinimiserEnd::evaluation_limit_passed).
     int max_evals = 50000;
     // What the observer hears: > 0 the start and a progress record every
     // print_every evaluations (every one of the starting simplex) besides the
@@ -27,7 +29,8 @@ struct MinimiserSettings {
     // Tolerance for the spread of the vertex values at a convergence test and
     // for the change of their mean between two passing tests.
     double stop_tol = 1.0E-6;
-    // Iterations between convergence tests, at least 1 (fault code 4 otherwise).
+    // Iterations between convergence tests, at least 1
+    // (MinimiserEnd::check_every_below_one otherwise).
     int check_every = 10;
     // Fit a quadratic surface about the minimum once the search has converged.
     bool fit_quadratic = true;
@@ -37,17 +40,13 @@ struct MinimiserSettings {
 };
 
 struct MinimiserResult {
-    std::vector<double> point;  // the n_params coordinates returned
+    std::vector<double> point;  // the coordinates returned, as many as the start's
     double minimum = 0.0;       // the objective at `point`
-    // 0 success, 1 evaluation limit passed, 2 second derivatives not positive
-    // semi-definite, 3 n_params outside 1 to max_params or beyond the start or
-    // the steps, 4 check_every < 1, otherwise the fault code of inverting the
-    // covariance into the information matrix.
-    int fault_code = 0;
+    MinimiserEnd end = MinimiserEnd::converged;
     int evaluations = 0;          // of the search
     int surface_evaluations = 0;  // of the surface fit
-    // The surface fit's packed matrices of order n_params (empty when it did
-    // not get that far): covariance (the generalised inverse of the matrix of
+    // The surface fit's packed matrices of the order of the point (empty when
+    // it did not get that far): covariance (the generalised inverse of the matrix of
     // second derivatives, halved), its rank, the information matrix (the
     // covariance's generalised inverse) and the correlation matrix.
     int rank = 0;
@@ -56,10 +55,9 @@ struct MinimiserResult {
     std::vector<double> correlation;
 };
 
-// Minimises `objective` from the first n_params coordinates of `start`, with
-// the initial `step` of each (0 holds that coordinate fixed).
-MinimiserResult minimise(const Objective& objective, std::span<const double> start,
-                         std::span<const double> step, int n_params,
+// Minimises `objective` from `start` (1 to max_params coordinates), with the
+// initial `step` of each coordinate (0 holds that coordinate fixed).
+MinimiserResult minimise(const Objective& objective, std::span<const double> start, std::span<const double> step,
                          const MinimiserSettings& settings, MinimiserObserver* observer = nullptr);
 
 }  // namespace tarnek

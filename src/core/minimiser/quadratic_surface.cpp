@@ -50,8 +50,8 @@ private:
 // (coordinate - centroid) + coordinate in each varied coordinate, and is
 // evaluated again. False when a vertex is still that close after its last
 // allowed push-out.
-bool push_out_vertices(Simplex& simplex, std::span<const double> params, double f_min,
-                       double min_rise, std::span<double> trial, SurfaceObjective& objective) {
+bool push_out_vertices(Simplex& simplex, std::span<const double> params, double f_min, double min_rise,
+                       std::span<double> trial, SurfaceObjective& objective) {
     for (std::size_t k = 0; k < simplex.n_vertices(); ++k) {
         int push_outs = 0;
         while (std::abs(simplex.value(k) - f_min) < min_rise) {
@@ -116,8 +116,7 @@ Surface fit_surface(const Simplex& simplex, std::span<double> trial, SurfaceObje
 class Directions {
 public:
     explicit Directions(const Simplex& simplex)
-        : n_coordinates_(simplex.n_coordinates()),
-          elements_((simplex.n_vertices() - 1) * n_coordinates_) {
+        : n_coordinates_(simplex.n_coordinates()), elements_((simplex.n_vertices() - 1) * n_coordinates_) {
         const std::span<const double> base = simplex.vertex(0);
         for (std::size_t i = 0; i + 1 < simplex.n_vertices(); ++i) {
             const std::span<const double> vertex = simplex.vertex(i + 1);
@@ -186,15 +185,15 @@ std::vector<double> covariance_of(std::span<const double> inverse, const Directi
     return v;
 }
 
-void end_without_surface(MinimiserResult& result, MinimiserObserver* observer) {
+void end_without_surface(MinimiserResult& result, MinimiserEnd why, MinimiserObserver* observer) {
     if (observer != nullptr) observer->surface_not_positive_definite();
-    result.fault_code = 2;
+    result.end = why;
 }
 
 }  // namespace
 
-void fit_quadratic_surface(Simplex& simplex, double min_rise, const Objective& objective,
-                           MinimiserResult& result, MinimiserObserver* observer) {
+void fit_quadratic_surface(Simplex& simplex, double min_rise, const Objective& objective, MinimiserResult& result,
+                           MinimiserObserver* observer) {
     if (observer != nullptr) observer->surface_begins();
 
     const std::size_t n = simplex.n_vertices() - 1;
@@ -205,7 +204,7 @@ void fit_quadratic_surface(Simplex& simplex, double min_rise, const Objective& o
     const bool pushed_out = push_out_vertices(simplex, result.point, result.minimum, min_rise, trial, counted);
     result.surface_evaluations = counted.n_evals();
     if (!pushed_out) {
-        end_without_surface(result, observer);
+        end_without_surface(result, MinimiserEnd::vertex_not_pushed_out, observer);
         return;
     }
     Surface surface = fit_surface(simplex, trial, counted);
@@ -216,8 +215,8 @@ void fit_quadratic_surface(Simplex& simplex, double min_rise, const Objective& o
     std::vector<double> work(n_params);
     const FactorisationResult inverted =
         symmetric_inverse(surface.curvature, simplex.n_varied, surface.curvature, work);
-    if (inverted.ifault != 0) {
-        end_without_surface(result, observer);
+    if (inverted.status != FactorisationStatus::success) {
+        end_without_surface(result, MinimiserEnd::curvature_not_positive_semidefinite, observer);
         return;
     }
     result.rank = simplex.n_varied - inverted.nullity;
@@ -237,7 +236,10 @@ void fit_quadratic_surface(Simplex& simplex, double min_rise, const Objective& o
     // The storage of B- receives the information matrix.
     InformationMatrices matrices =
         information_matrices(result.covariance, simplex.n_params, std::move(surface.curvature));
-    result.fault_code = matrices.fault_code;
+    // Of order n_params, at least 1: the inversion can fail only on a matrix
+    // that is not positive semi-definite.
+    result.end = matrices.status == FactorisationStatus::success ? MinimiserEnd::converged
+                                                                 : MinimiserEnd::covariance_not_positive_semidefinite;
     result.information = std::move(matrices.information);
     result.correlation = std::move(matrices.correlation);
     if (observer != nullptr) {

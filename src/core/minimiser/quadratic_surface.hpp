@@ -12,11 +12,10 @@ namespace tarnek {
 // Takes over from a converged search: `simplex` is its final simplex,
 // `result.point` its centroid and `result.minimum` the objective there.
 // Replaces them by the surface's minimum and its value when that is lower,
-// and fills the result's matrices, rank, surface evaluations and fault code
-// (0, 2 when the second derivatives are not positive semi-definite, or the
-// fault code of inverting the covariance). The observer, when there is one,
-// hears of each stage.
-void fit_quadratic_surface(Simplex& simplex, double min_rise, const Objective& objective,
-                           MinimiserResult& result, MinimiserObserver* observer);
+// and fills the result's matrices, rank, surface evaluations and end
+// (converged, or the surface fit's failure). The observer, when there is
+// one, hears of each stage.
+void fit_quadratic_surface(Simplex& simplex, double min_rise, const Objective& objective, MinimiserResult& result,
+                           MinimiserObserver* observer);
 
 }  // namespace tarnek

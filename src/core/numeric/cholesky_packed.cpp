@@ -22,14 +22,16 @@ constexpr int slot(int i, int j) { return packed_position(i, j) - 1; }
 // Elements are visited in storage order, so when `factor` and `matrix` are one
 // vector each input element is read before its own slot is overwritten, and
 // every factor element used was finished earlier.
-FactorisationResult cholesky_packed(std::span<const double> matrix, int order,
-                                    std::span<double> factor, std::span<double> pivot_accuracy) {
+FactorisationResult cholesky_packed(std::span<const double> matrix, int order, std::span<double> factor,
+                                    std::span<double> pivot_accuracy) {
     FactorisationResult result;
-    result.ifault = 1;
+    result.status = FactorisationStatus::order_below_one;
     if (order < 1) {
         return result;
     }
-    result.ifault = 2;
+    // Every return before the last element is a matrix found not positive
+    // semi-definite.
+    result.status = FactorisationStatus::not_positive_semidefinite;
     int& nullity = result.nullity;
     double& rmax = result.rmax;
     rmax = eta;
@@ -87,7 +89,7 @@ FactorisationResult cholesky_packed(std::span<const double> matrix, int order,
             }
         }
     }
-    result.ifault = 0;
+    result.status = FactorisationStatus::success;
     return result;
 }
 

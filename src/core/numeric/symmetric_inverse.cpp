@@ -11,9 +11,7 @@ namespace {
 
 // Storage index of element (i, j) of a symmetric packed matrix, counted from 1;
 // above the diagonal it is read at its mirror image.
-constexpr int symmetric_slot(int i, int j) {
-    return (j <= i ? packed_position(i, j) : packed_position(j, i)) - 1;
-}
+constexpr int symmetric_slot(int i, int j) { return (j <= i ? packed_position(i, j) : packed_position(j, i)) - 1; }
 
 }  // namespace
 
@@ -21,10 +19,10 @@ constexpr int symmetric_slot(int i, int j) {
 // in the same storage. Column r of L is first copied to `work`; every element of
 // G read while column r is formed belongs to a later column or to the part of
 // column r already stored.
-FactorisationResult symmetric_inverse(std::span<const double> matrix, int order,
-                                      std::span<double> inverse, std::span<double> work) {
+FactorisationResult symmetric_inverse(std::span<const double> matrix, int order, std::span<double> inverse,
+                                      std::span<double> work) {
     const FactorisationResult factorised = cholesky_packed(matrix, order, inverse, work);
-    if (factorised.ifault != 0) {
+    if (factorised.status != FactorisationStatus::success) {
         return factorised;
     }
 

@@ -1,35 +1,20 @@
 #include "tarnek/channels/channel_table.hpp"
 
+#include <cerrno>
+#include <string>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <string>
-
+#include "core/faults/fault.hpp"
+#include "core/text_io/write_all.hpp"
 #include "tarnek/channels/line_reader.hpp"
 #include "tarnek/terminal/console.hpp"
-#include "core/text_io/write_all.hpp"
-#include "core/faults/fault.hpp"
 
 namespace tarnek {
 
 namespace {
-
-// Subclasses of the faults raised here.
-constexpr int file_programming = 10;
-constexpr int read_of_created_file = 36;
-constexpr int line_too_long = 39;
-constexpr int unit_out_of_range = 45;
-constexpr int unit_not_usable = 46;
-
-constexpr int os_file = 11;
-constexpr int cannot_open_for_reading = 124;
-constexpr int cannot_create_for_writing = 125;
-constexpr int record_incomplete = 127;
-constexpr int line_end_incomplete = 128;
-constexpr int cannot_create_missing = 139;
-constexpr int cannot_examine_missing = 140;
 
 constexpr std::string_view line_end = "\r\n";
 
@@ -48,11 +33,16 @@ bool same_file_name(std::string_view a, std::string_view b) {
 // The line movement a terminal screen makes for a record's first character.
 std::string_view line_control(char c) {
     switch (c) {
-        case '0': return "\r\n\n";
-        case '1': return "\r\n\f";
-        case '+': return "\r";
-        case '&': return "";
-        default: return "\r\n";
+        case '0':
+            return "\r\n\n";
+        case '1':
+            return "\r\n\f";
+        case '+':
+            return "\r";
+        case '&':
+            return "";
+        default:
+            return "\r\n";
     }
 }
 
@@ -101,18 +91,21 @@ struct ChannelTable::Channel {
     std::unique_ptr<LineReader> lines;
 };
 
-ChannelTable::ChannelTable(Console& console, FaultReporter& faults)
-    : console_(console), faults_(faults) {}
+ChannelTable::ChannelTable(Console& console, FaultReporter& faults) : console_(console), faults_(faults) {}
 
 ChannelTable::~ChannelTable() = default;
 
-void ChannelTable::raise(int klass, int subclass, int os_error, std::string_view file_name) {
-    faults_.report_fault(Fault{klass, subclass, os_error, std::string(file_name)});
+void ChannelTable::raise(FileProgrammingFault subclass, std::string_view file_name) {
+    faults_.report_fault(Fault(subclass, file_name));
+}
+
+void ChannelTable::raise(OsFileFault subclass, int os_error, std::string_view file_name) {
+    faults_.report_fault(Fault(subclass, os_error, file_name));
 }
 
 void ChannelTable::open_channel(int unit, std::string_view name) {
     if (!valid_unit(unit)) {
-        raise(file_programming, unit_out_of_range, 0, {});
+        raise(FileProgrammingFault::unit_out_of_range);
         return;
     }
     if (channels_[unit] && same_file_name(channels_[unit]->name, name)) return;
@@ -121,7 +114,7 @@ void ChannelTable::open_channel(int unit, std::string_view name) {
     const std::string path(name);
     if (path.find('\0') != std::string::npos) {
         // No host file can have this name; the channel stays free.
-        raise(os_file, cannot_examine_missing, EINVAL, name);
+        raise(OsFileFault::cannot_examine_missing, EINVAL, name);
         return;
     }
     auto channel = std::make_unique<Channel>();
@@ -132,7 +125,7 @@ void ChannelTable::open_channel(int unit, std::string_view name) {
     struct stat info {};
     if (::stat(path.c_str(), &info) == 0) return;  // opened at its first use
     if (errno != ENOENT) {
-        raise(os_file, cannot_examine_missing, errno, name);
+        raise(OsFileFault::cannot_examine_missing, errno, name);
         return;
     }
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -140,13 +133,13 @@ void ChannelTable::open_channel(int unit, std::string_view name) {
         connected.fd = fd;
         connected.state = Channel::State::created_empty;
     } else if (errno != EEXIST) {  // EEXIST: it appeared meanwhile, so it exists
-        raise(os_file, cannot_create_missing, errno, name);
+        raise(OsFileFault::cannot_create_missing, errno, name);
     }
 }
 
 void ChannelTable::close_channel(int unit) {
     if (!valid_unit(unit)) {
-        raise(file_programming, unit_out_of_range, 0, {});
+        raise(FileProgrammingFault::unit_out_of_range);
         return;
     }
     channels_[unit].reset();
@@ -167,13 +160,13 @@ std::string_view ChannelTable::file_name(int unit) const {
 
 InputStatus ChannelTable::next_input_record(int unit, std::string_view& record) {
     if (!valid_unit(unit)) {
-        raise(file_programming, unit_out_of_range, 0, {});
+        raise(FileProgrammingFault::unit_out_of_range);
         return InputStatus::abandoned;
     }
     Channel* channel = channels_[unit].get();
     if (channel) return read_file(*channel, record);
     if (unit == keyboard_channel) return read_keyboard(record);
-    raise(file_programming, unit_not_usable, 0, {});
+    raise(FileProgrammingFault::unit_not_usable);
     return InputStatus::abandoned;
 }
 
@@ -181,12 +174,15 @@ InputStatus ChannelTable::read_keyboard(std::string_view& record) {
     if (!keyboard_) keyboard_ = std::make_unique<LineReader>();
     KeyboardInput input(console_);
     switch (keyboard_->next_line(input, record)) {
-        case LineStatus::line: return InputStatus::record;
-        case LineStatus::too_long:
-            raise(file_programming, line_too_long, 0, {});
+        case LineStatus::line:
             return InputStatus::record;
-        case LineStatus::end_of_file: return InputStatus::end_of_file;
-        case LineStatus::read_error: break;
+        case LineStatus::too_long:
+            raise(FileProgrammingFault::line_too_long);
+            return InputStatus::record;
+        case LineStatus::end_of_file:
+            return InputStatus::end_of_file;
+        case LineStatus::read_error:
+            break;
     }
     // A keyboard that cannot be read has nothing more to give; a later read tries again.
     return InputStatus::end_of_file;
@@ -195,20 +191,20 @@ InputStatus ChannelTable::read_keyboard(std::string_view& record) {
 InputStatus ChannelTable::read_file(Channel& channel, std::string_view& record) {
     switch (channel.state) {
         case Channel::State::created_empty:
-            raise(file_programming, read_of_created_file, 0, channel.name);
+            raise(FileProgrammingFault::read_of_created_file, channel.name);
             return InputStatus::abandoned;
         case Channel::State::writing:
             return InputStatus::end_of_file;  // positioned after the last record written
         case Channel::State::opened_at_first_use: {
             const int fd = ::open(channel.name.c_str(), O_RDONLY | O_CLOEXEC);
             if (fd < 0) {
-                raise(os_file, cannot_open_for_reading, errno, channel.name);
+                raise(OsFileFault::cannot_open_for_reading, errno, channel.name);
                 return InputStatus::abandoned;  // a later read tries again
             }
             struct stat info {};
             if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
                 ::close(fd);
-                raise(os_file, cannot_open_for_reading, EISDIR, channel.name);
+                raise(OsFileFault::cannot_open_for_reading, EISDIR, channel.name);
                 return InputStatus::abandoned;
             }
             channel.fd = fd;
@@ -216,25 +212,29 @@ InputStatus ChannelTable::read_file(Channel& channel, std::string_view& record) 
             channel.lines = std::make_unique<LineReader>();
             break;
         }
-        case Channel::State::reading: break;
+        case Channel::State::reading:
+            break;
     }
 
     FileInput input(channel.fd);
     switch (channel.lines->next_line(input, record)) {
-        case LineStatus::line: return InputStatus::record;
-        case LineStatus::too_long:
-            raise(file_programming, line_too_long, 0, channel.name);
+        case LineStatus::line:
             return InputStatus::record;
-        case LineStatus::end_of_file: return InputStatus::end_of_file;
-        case LineStatus::read_error: break;
+        case LineStatus::too_long:
+            raise(FileProgrammingFault::line_too_long, channel.name);
+            return InputStatus::record;
+        case LineStatus::end_of_file:
+            return InputStatus::end_of_file;
+        case LineStatus::read_error:
+            break;
     }
-    raise(os_file, cannot_open_for_reading, channel.lines->last_error(), channel.name);
+    raise(OsFileFault::cannot_open_for_reading, channel.lines->last_error(), channel.name);
     return InputStatus::abandoned;
 }
 
 void ChannelTable::put_output_record(int unit, std::string_view record) {
     if (!valid_unit(unit)) {
-        raise(file_programming, unit_out_of_range, 0, {});
+        raise(FileProgrammingFault::unit_out_of_range);
         return;
     }
     if (record.empty()) record = " ";  // an empty record is shown as one blank
@@ -244,7 +244,7 @@ void ChannelTable::put_output_record(int unit, std::string_view record) {
     } else if (unit == screen_channel) {
         write_screen(record);
     } else {
-        raise(file_programming, unit_not_usable, 0, {});
+        raise(FileProgrammingFault::unit_not_usable);
     }
 }
 
@@ -258,7 +258,7 @@ void ChannelTable::write_screen(std::string_view record) {
         record_bytes_.append(line_end);
     }
     screen_written_ = true;
-    if (!console_.write_stdout(record_bytes_)) raise(os_file, record_incomplete, errno, {});
+    if (!console_.write_stdout(record_bytes_)) raise(OsFileFault::record_incomplete, errno);
 }
 
 void ChannelTable::write_file(Channel& channel, std::string_view record) {
@@ -273,7 +273,7 @@ void ChannelTable::write_file(Channel& channel, std::string_view record) {
         // Only now are the old contents discarded.
         const int fd = ::open(channel.name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
         if (fd < 0) {
-            raise(os_file, cannot_create_for_writing, errno, channel.name);
+            raise(OsFileFault::cannot_create_for_writing, errno, channel.name);
             return;  // the record is dropped; a later write tries again
         }
         channel.fd = fd;
@@ -286,9 +286,9 @@ void ChannelTable::write_file(Channel& channel, std::string_view record) {
     record_bytes_.append(line_end);
     const std::size_t written = write_all(channel.fd, record_bytes_);
     if (written < record.size()) {
-        raise(os_file, record_incomplete, errno, channel.name);
+        raise(OsFileFault::record_incomplete, errno, channel.name);
     } else if (written < record_bytes_.size()) {
-        raise(os_file, line_end_incomplete, errno, channel.name);
+        raise(OsFileFault::line_end_incomplete, errno, channel.name);
     }
 }
 

@@ -6,8 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "tarnek/record_format/record_sink.hpp"
+#include "core/faults/fault_subclasses.hpp"
 #include "tarnek/free_form/record_source.hpp"
+#include "tarnek/record_format/record_sink.hpp"
 
 namespace tarnek {
 
@@ -35,7 +36,7 @@ public:
     void close_all();
 
     // Next line of an input channel (line end removed; at most 253 characters,
-    // a longer line is fault 10/39 and keeps its first 253).
+    // a longer line is FileProgrammingFault::line_too_long and keeps its first 253).
     InputStatus next_input_record(int unit, std::string_view& record);
     // One finished record to an output channel: to a file with CR LF, to a
     // terminal screen with its first character as line control.
@@ -51,7 +52,8 @@ private:
     InputStatus read_file(Channel& channel, std::string_view& record);
     void write_screen(std::string_view record);
     void write_file(Channel& channel, std::string_view record);
-    void raise(int klass, int subclass, int os_error, std::string_view file_name);
+    void raise(FileProgrammingFault subclass, std::string_view file_name = {});
+    void raise(OsFileFault subclass, int os_error, std::string_view file_name = {});
 
     Console& console_;
     FaultReporter& faults_;
@@ -76,9 +78,7 @@ private:
 class ChannelSource final : public RecordSource {
 public:
     ChannelSource(ChannelTable& table, int unit) : table_(table), unit_(unit) {}
-    InputStatus next_record(std::string_view& record) override {
-        return table_.next_input_record(unit_, record);
-    }
+    InputStatus next_record(std::string_view& record) override { return table_.next_input_record(unit_, record); }
     std::string_view file_name() const override { return table_.file_name(unit_); }
 
 private:

@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "core/faults/fault.hpp"
-#include "tarnek/free_form/free_form_faults.hpp"
 #include "tarnek/free_form/free_form_number.hpp"
 #include "tarnek/free_form/record_source.hpp"
 
@@ -19,15 +18,21 @@ constexpr std::uint64_t repeat_count_cap = 1'000'000'000;
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
-int subclass_of(NumberFault fault) {
+// The subclass of a scanner's fault; the reader asks only about a fault.
+ConversionFault subclass_of(NumberFault fault) {
     switch (fault) {
-        case NumberFault::exponent_too_large: return exponent_too_large;
-        case NumberFault::magnitude_too_large: return real_too_large;
-        case NumberFault::no_digits: return no_integer_digits;
-        case NumberFault::integer_too_large: return integer_too_large;
-        case NumberFault::none: break;
+        case NumberFault::exponent_too_large:
+            return ConversionFault::exponent_too_large;
+        case NumberFault::magnitude_too_large:
+            return ConversionFault::real_too_large;
+        case NumberFault::no_digits:
+            return ConversionFault::no_integer_digits;
+        case NumberFault::integer_too_large:
+            return ConversionFault::integer_too_large;
+        case NumberFault::none:
+            break;
     }
-    return 0;
+    return ConversionFault::malformed_format;  // not reached
 }
 
 // A value read for an item, kept so that a repeat count can hand it on.
@@ -49,8 +54,7 @@ void store(const FreeFormItem& item, const ReadValue& value) {
 // the blank-separator flag and the repeat state.
 class ReadInProgress {
 public:
-    ReadInProgress(FaultReporter& faults, RecordSource& source, bool eof_outcome,
-                   std::size_t& entry_start)
+    ReadInProgress(FaultReporter& faults, RecordSource& source, bool eof_outcome, std::size_t& entry_start)
         : faults_(faults), source_(source), eof_outcome_(eof_outcome), entry_start_(entry_start) {}
 
     bool run(std::span<const FreeFormItem> items);
@@ -64,12 +68,13 @@ private:
     Entry find_entry();
     Step read_repeat_count(const FreeFormItem& item, std::size_t star);
     bool read_value(const FreeFormItem& item, ReadValue& value);
-    bool value_ended_well(std::size_t end, int fault_subclass);
+    bool value_ended_well(std::size_t end, ConversionFault fault_subclass);
 
     InputStatus fetch();
     bool at_end_of_file();
-    void fault(int klass, int subclass) {
-        faults_.report_fault(Fault{klass, subclass, 0, std::string(source_.file_name())});
+    template <NamedSubclass Subclass>
+    void fault(Subclass subclass) {
+        faults_.report_fault(Fault(subclass, source_.file_name()));
     }
 
     FaultReporter& faults_;
@@ -91,15 +96,21 @@ private:
 bool ReadInProgress::run(std::span<const FreeFormItem> items) {
     // Every read starts on a new record.
     switch (fetch()) {
-        case InputStatus::record: break;
-        case InputStatus::end_of_file: return at_end_of_file();
-        case InputStatus::abandoned: return false;
+        case InputStatus::record:
+            break;
+        case InputStatus::end_of_file:
+            return at_end_of_file();
+        case InputStatus::abandoned:
+            return false;
     }
     for (const FreeFormItem& item : items) {
         switch (fill(item)) {
-            case Step::next_item: break;
-            case Step::read_ended: return false;
-            case Step::end_of_file: return at_end_of_file();
+            case Step::next_item:
+                break;
+            case Step::read_ended:
+                return false;
+            case Step::end_of_file:
+                return at_end_of_file();
         }
     }
     // The rest of the current record is never looked at.
@@ -115,7 +126,7 @@ InputStatus ReadInProgress::fetch() {
 
 bool ReadInProgress::at_end_of_file() {
     if (eof_outcome_) return true;
-    fault(file_fault_class, end_of_input);
+    fault(FileProgrammingFault::end_of_input);
     return false;
 }
 
@@ -123,11 +134,16 @@ ReadInProgress::Step ReadInProgress::fill(const FreeFormItem& item) {
     if (repeats_left_ > 0) return fill_from_repeat(item);
 
     switch (find_entry()) {
-        case Entry::starts: break;
-        case Entry::empty: return Step::next_item;
-        case Entry::slash: return Step::read_ended;
-        case Entry::end_of_file: return Step::end_of_file;
-        case Entry::abandoned: return Step::read_ended;
+        case Entry::starts:
+            break;
+        case Entry::empty:
+            return Step::next_item;
+        case Entry::slash:
+            return Step::read_ended;
+        case Entry::end_of_file:
+            return Step::end_of_file;
+        case Entry::abandoned:
+            return Step::read_ended;
     }
 
     std::size_t digits_end = pos_;
@@ -146,7 +162,7 @@ ReadInProgress::Step ReadInProgress::fill_from_repeat(const FreeFormItem& item) 
     --repeats_left_;
     if (repeat_empty_) return Step::next_item;
     if ((item.integer != nullptr) != repeat_value_.integer) {
-        fault(conversion_fault_class, repeat_of_other_kind);
+        fault(ConversionFault::repeat_of_other_kind);
         return Step::read_ended;
     }
     store(item, repeat_value_);
@@ -157,9 +173,12 @@ ReadInProgress::Entry ReadInProgress::find_entry() {
     for (;;) {
         if (pos_ >= record_.size()) {
             switch (fetch()) {
-                case InputStatus::record: continue;  // an empty record is waited past
-                case InputStatus::end_of_file: return Entry::end_of_file;
-                case InputStatus::abandoned: return Entry::abandoned;
+                case InputStatus::record:
+                    continue;  // an empty record is waited past
+                case InputStatus::end_of_file:
+                    return Entry::end_of_file;
+                case InputStatus::abandoned:
+                    return Entry::abandoned;
             }
         }
         const char c = record_[pos_];
@@ -186,7 +205,7 @@ ReadInProgress::Step ReadInProgress::read_repeat_count(const FreeFormItem& item,
         if (count < repeat_count_cap) count = count * 10 + static_cast<std::uint64_t>(record_[i] - '0');
     }
     if (count == 0) {
-        fault(conversion_fault_class, zero_repeat_count);
+        fault(ConversionFault::zero_repeat_count);
         return Step::read_ended;
     }
     pos_ = star + 1;
@@ -218,20 +237,20 @@ bool ReadInProgress::read_value(const FreeFormItem& item, ReadValue& value) {
     if (item.integer != nullptr) {
         const ScannedInteger scanned = scan_integer(record_, pos_);
         if (scanned.fault != NumberFault::none) {
-            fault(conversion_fault_class, subclass_of(scanned.fault));
+            fault(subclass_of(scanned.fault));
             return false;
         }
-        if (!value_ended_well(scanned.end, unexpected_after_integer)) return false;
+        if (!value_ended_well(scanned.end, ConversionFault::unexpected_after_integer)) return false;
         value.integer = true;
         value.whole = scanned.value;
         return true;
     }
     const ScannedReal scanned = scan_real(record_, pos_);
     if (scanned.fault != NumberFault::none) {
-        fault(conversion_fault_class, subclass_of(scanned.fault));
+        fault(subclass_of(scanned.fault));
         return false;
     }
-    if (!value_ended_well(scanned.end, unexpected_in_real)) return false;
+    if (!value_ended_well(scanned.end, ConversionFault::unexpected_in_real)) return false;
     value.integer = false;
     value.real = scanned.value;
     return true;
@@ -239,7 +258,7 @@ bool ReadInProgress::read_value(const FreeFormItem& item, ReadValue& value) {
 
 // Looks at the character that ended a value and moves past it. Any fault ends
 // the whole read, so the rest of a malformed entry need not be skipped.
-bool ReadInProgress::value_ended_well(std::size_t end, int fault_subclass) {
+bool ReadInProgress::value_ended_well(std::size_t end, ConversionFault fault_subclass) {
     if (end >= record_.size()) {
         pos_ = end;
         blank_separator_ = true;
@@ -260,14 +279,13 @@ bool ReadInProgress::value_ended_well(std::size_t end, int fault_subclass) {
         pos_ = end;  // ends the read at the next item
         return true;
     }
-    fault(conversion_fault_class, fault_subclass);
+    fault(fault_subclass);
     return false;
 }
 
 }  // namespace
 
-bool FreeFormReader::read_free_form(RecordSource& source, std::span<const FreeFormItem> items,
-                                    bool eof_outcome) {
+bool FreeFormReader::read_free_form(RecordSource& source, std::span<const FreeFormItem> items, bool eof_outcome) {
     ReadInProgress read(faults_, source, eof_outcome, entry_start_);
     return read.run(items);
 }

@@ -12,7 +12,7 @@ class RecordSource;
 
 // One item of a read: the variable that receives the value, and its kind.
 struct FreeFormItem {
-    FreeFormItem(double& v) : real(&v) {}          // NOLINT(implicit)
+    FreeFormItem(double& v) : real(&v) {}           // NOLINT(implicit)
     FreeFormItem(std::int32_t& v) : integer(&v) {}  // NOLINT(implicit)
 
     double* real = nullptr;
@@ -25,10 +25,10 @@ public:
 
     // Fills `items` in order from `source`, starting at its next record.
     // Returns true when the read ended at the end of the file; that can happen
-    // only when `eof_outcome` is set, otherwise the end is fault 10/52.
+    // only when `eof_outcome` is set, otherwise the end is
+    // FileProgrammingFault::end_of_input.
     // Items that receive no value keep what they held.
-    bool read_free_form(RecordSource& source, std::span<const FreeFormItem> items,
-                        bool eof_outcome);
+    bool read_free_form(RecordSource& source, std::span<const FreeFormItem> items, bool eof_outcome);
 
     // Where the entry last begun starts, as an offset into the record the
     // source delivered last, so that a fault report can point at it.

@@ -59,8 +59,7 @@ public:
     // Hands the record to the sink (an empty one as a single blank) and
     // starts the next.
     void emit() {
-        const std::string_view record =
-            used_ == 0 ? std::string_view(" ", 1) : std::string_view(buffer_.data(), used_);
+        const std::string_view record = used_ == 0 ? std::string_view(" ", 1) : std::string_view(buffer_.data(), used_);
         used_ = 0;
         overflow_reported_ = false;
         sink_.put_record(record);
@@ -72,7 +71,7 @@ private:
     void overflow() {
         if (overflow_reported_) return;
         overflow_reported_ = true;
-        faults_.report_fault(Fault{10, 40, 0, std::string(sink_.file_name())});
+        faults_.report_fault(Fault(FileProgrammingFault::record_too_long, sink_.file_name()));
     }
 
     RecordSink& sink_;
@@ -97,12 +96,11 @@ void render(const FormatItem& item, const FormatValue& value, char* out) {
     }
 }
 
-void report_format_fault(FaultReporter& faults) { faults.report_fault(Fault{9, 0, 0, {}}); }
+void report_format_fault(FaultReporter& faults) { faults.report_fault(Fault(ConversionFault::malformed_format)); }
 
 }  // namespace
 
-void FormatWriter::write_formatted(RecordSink& sink, std::string_view format,
-                                   std::span<const FormatValue> values) {
+void FormatWriter::write_formatted(RecordSink& sink, std::string_view format, std::span<const FormatValue> values) {
     FormatProgram scratch;
     const FormatProgram& program = formats_.find(format, scratch);
     if (!program.valid) {

@@ -19,13 +19,12 @@ public:
     explicit FormatWriter(FaultReporter& faults) : faults_(faults) {}
 
     // Walks `format` with `values`, handing every finished record to `sink`.
-    // An invalid format or a value of the wrong kind is fault 9/0 and
-    // ends the write; a record passing 256 characters is fault 10/40 and keeps
-    // its first 256 characters.
-    void write_formatted(RecordSink& sink, std::string_view format,
-                         std::span<const FormatValue> values);
-    void write_formatted(RecordSink& sink, std::string_view format,
-                         std::initializer_list<FormatValue> values = {}) {
+    // An invalid format or a value of the wrong kind is
+    // ConversionFault::malformed_format and ends the write; a record passing
+    // 256 characters is FileProgrammingFault::record_too_long and keeps its
+    // first 256 characters.
+    void write_formatted(RecordSink& sink, std::string_view format, std::span<const FormatValue> values);
+    void write_formatted(RecordSink& sink, std::string_view format, std::initializer_list<FormatValue> values = {}) {
         write_formatted(sink, format, std::span<const FormatValue>(values.begin(), values.size()));
     }
 

@@ -1,8 +1,8 @@
 #include "tarnek/run/model2_report.hpp"
 
-#include "tarnek/run/channels.hpp"
 #include "core/models/model2_covariance.hpp"
 #include "core/models/model2_summary.hpp"
+#include "tarnek/run/channels.hpp"
 #include "tarnek/run_time/run_time.hpp"
 
 namespace tarnek {
@@ -44,11 +44,9 @@ void write_residuals(RunTime& rt, std::span<const Observation> data, double a, d
     for (const Observation& o : data) {
         const double m = michaelis_menten(b, k, o.conc);
         if (o.carbon_type == carbon12) {
-            rt.write_formatted(residual_channel, residual_format,
-                               {o.rate - a + m, o.conc, o.rate, o.carbon_type});
+            rt.write_formatted(residual_channel, residual_format, {o.rate - a + m, o.conc, o.rate, o.carbon_type});
         } else if (o.carbon_type == carbon13) {
-            rt.write_formatted(residual_channel, residual_format,
-                               {o.rate - m, o.conc, o.rate, o.carbon_type});
+            rt.write_formatted(residual_channel, residual_format, {o.rate - m, o.conc, o.rate, o.carbon_type});
         }
     }
     rt.close_channel(residual_channel);
@@ -70,7 +68,7 @@ void report_model2(RunTime& rt, std::span<const Observation> data, double b, dou
         rt.write_formatted(screen, singular_format, {static_cast<std::int32_t>(estimated.nullity)});
         end_without_standard_errors(rt);
     }
-    if (estimated.ifault != 0) {
+    if (estimated.status != FactorisationStatus::success) {
         rt.write_formatted(screen, not_semi_definite_format);
         end_without_standard_errors(rt);
     }

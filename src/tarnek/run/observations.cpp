@@ -1,5 +1,6 @@
 #include "tarnek/run/observations.hpp"
 
+#include "core/faults/fault.hpp"
 #include "tarnek/run/channels.hpp"
 #include "tarnek/run_time/run_time.hpp"
 
@@ -20,13 +21,13 @@ void read_observations(RunTime& rt, ObservationSet& data) {
         // Each observation is read into a scratch record, so that nothing is
         // ever stored beyond the capacity, and an empty entry leaves 0.
         Observation scratch;
-        const bool at_end = rt.read_free_form(
-            observation_channel, {scratch.conc, scratch.rate, scratch.carbon_type}, true);
+        const bool at_end =
+            rt.read_free_form(observation_channel, {scratch.conc, scratch.rate, scratch.carbon_type}, true);
         if (at_end) break;
         if (i > ObservationSet::capacity) {
             rt.write_formatted(screen, too_many_format);
             rt.write_formatted(log_channel, too_many_format);
-            rt.report_fault(Fault{7, 1, 0, {}});
+            rt.report_fault(Fault(BoundsFault::capacity_exceeded));
             break;
         }
         data.obs[static_cast<std::size_t>(i - 1)] = scratch;

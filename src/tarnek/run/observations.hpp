@@ -9,7 +9,7 @@ class RunTime;
 
 // Reads observations (concentration, rate, carbon type) from the observation
 // channel until the end of the file, sets n_obs and closes the file. A file
-// holding more than the capacity is reported (fault 7/1); if the run goes on,
+// holding more than the capacity is BoundsFault::capacity_exceeded; if the run goes on,
 // only the first ObservationSet::capacity observations are kept.
 void read_observations(RunTime& rt, ObservationSet& data);
 

@@ -4,14 +4,14 @@
 #include <array>
 #include <string_view>
 
+#include "core/minimiser/minimise.hpp"
+#include "core/models/objectives.hpp"
+#include "tarnek/minimiser_report/formatted_report.hpp"
 #include "tarnek/run/channels.hpp"
 #include "tarnek/run/fit_settings.hpp"
 #include "tarnek/run/lr_tests.hpp"
 #include "tarnek/run/model2_report.hpp"
 #include "tarnek/run/observations.hpp"
-#include "core/minimiser/minimise.hpp"
-#include "tarnek/minimiser_report/formatted_report.hpp"
-#include "core/models/objectives.hpp"
 #include "tarnek/run_time/run_time.hpp"
 
 namespace tarnek {
@@ -37,8 +37,7 @@ constexpr const char* starting_values_format =
     "(/,1x,'Starting value for B = ',f15.6,/,                    "
     "1x,'Starting value for K = ',f15.6,/)";
 
-using ModelObjective = void (*)(std::span<const Observation>, FaultReporter&,
-                                std::span<const double>, double&);
+using ModelObjective = void (*)(std::span<const Observation>, FaultReporter&, std::span<const double>, double&);
 
 // The values that live from one step of the run to the next.
 struct RunValues {
@@ -54,25 +53,21 @@ struct RunValues {
 
 // Fits one model from the keyboard's starting values; a non-zero fault code
 // gives a warning on the screen and the run goes on.
-void fit_model(RunTime& rt, RunValues& run, int model, ModelObjective model_objective,
-               double& f_min) {
+void fit_model(RunTime& rt, RunValues& run, int model, ModelObjective model_objective, double& f_min) {
     const std::array<double, fit_n_params> start = {run.start_b, run.start_k};
     const std::array<double, fit_n_params> step = {fit_initial_step, fit_initial_step};
     const std::span<const Observation> data = run.data.view();
-    const Objective objective = [&rt, data, model_objective](std::span<const double> point,
-                                                             double& value) {
+    const Objective objective = [&rt, data, model_objective](std::span<const double> point, double& value) {
         model_objective(data, rt, point, value);
     };
     ChannelSink report_sink(rt.channels(), report_channel);
     FormattedMinimiserReport report(MinimiserReport{rt.writer(), report_sink});
-    const MinimiserResult result =
-        minimise(objective, start, step, fit_n_params, fit_settings, &report);
+    const MinimiserResult result = minimise(objective, start, step, fit_settings, &report);
     std::copy(result.point.begin(), result.point.end(), run.params.begin());
     f_min = result.minimum;
-    run.ifault = result.fault_code;
+    run.ifault = fault_code(result.end);
     if (run.ifault != 0) {
-        rt.write_formatted(screen, fit_warning_formats[static_cast<std::size_t>(model)],
-                           {run.ifault});
+        rt.write_formatted(screen, fit_warning_formats[static_cast<std::size_t>(model)], {run.ifault});
     }
 }
 

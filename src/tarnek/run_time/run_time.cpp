@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "tarnek/terminal/console.hpp"
 #include "core/faults/checked_math.hpp"
 #include "tarnek/run_time/run_ended.hpp"
+#include "tarnek/terminal/console.hpp"
 
 namespace tarnek {
 
@@ -24,7 +24,7 @@ private:
 };
 
 // The fault that asks no question even in an interactive run.
-bool asks_no_question(const Fault& fault) { return fault.klass == 12 && fault.subclass == 0; }
+bool asks_no_question(const Fault& fault) { return fault.is(MiscellaneousFault::ends_without_question); }
 
 }  // namespace
 
@@ -35,8 +35,7 @@ RunTime::RunTime(Console& console)
       writer_(*this),
       reader_(*this) {}
 
-void RunTime::write_formatted(int unit, std::string_view format,
-                              std::span<const FormatValue> values) {
+void RunTime::write_formatted(int unit, std::string_view format, std::span<const FormatValue> values) {
     ChannelSink sink(channels_, unit);
     writer_.write_formatted(sink, format, values);
 }
@@ -91,9 +90,12 @@ void RunTime::stop_run(std::string_view message) {
 
 void RunTime::report_fault(const Fault& fault) {
     fault_state_.record(fault);
+    // A run that the report ends exits with the class of the most recent
+    // fault: this one.
+    const int exit_status = class_number(fault.fault_class);
     if (!interactive_ || asks_no_question(fault)) {
         console_.write_stderr(fault_state_.report_text());
-        end_run(fault_state_.most_recent_class());
+        end_run(exit_status);
     }
     bool go_on = false;
     {
@@ -101,7 +103,7 @@ void RunTime::report_fault(const Fault& fault) {
         console_.write_stderr(fault_state_.report_text() + "\r\nDo you wish to continue? ");
         go_on = ask_yes();
     }
-    if (!go_on) end_run(fault_state_.most_recent_class());
+    if (!go_on) end_run(exit_status);
     fault_state_.clear();
 }
 

@@ -3,9 +3,9 @@
 namespace tarnek {
 
 std::string describe_fault(const Fault& fault) {
-    if (fault.klass == 4 && fault.subclass == 35) return "a square root of a negative number";
-    if (fault.klass == 4 && fault.subclass == 37) return "a logarithm of zero or of a negative number";
-    return "arithmetic fault " + std::to_string(fault.klass) + "/" + std::to_string(fault.subclass);
+    if (fault.is(FloatingPointDomainFault::sqrt_of_negative)) return "a square root of a negative number";
+    if (fault.is(FloatingPointDomainFault::log_out_of_domain)) return "a logarithm of zero or of a negative number";
+    return "arithmetic fault " + std::to_string(class_number(fault.fault_class)) + "/" + std::to_string(fault.subclass);
 }
 
 void AbandoningFaultReporter::report_fault(const Fault& fault) {

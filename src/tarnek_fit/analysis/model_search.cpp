@@ -49,10 +49,9 @@ using Point = std::array<double, 2>;
 // u = (B / B0, ln K) and the likelihood there, counting evaluations.
 class ScaledLikelihood {
 public:
-    ScaledLikelihood(LinkedModel model, ProfileLikelihood& likelihood, double b_scale,
-                     double log_k_low, double log_k_high)
-        : model_(model), likelihood_(likelihood), b_scale_(b_scale), log_k_low_(log_k_low),
-          log_k_high_(log_k_high) {}
+    ScaledLikelihood(LinkedModel model, ProfileLikelihood& likelihood, double b_scale, double log_k_low,
+                     double log_k_high)
+        : model_(model), likelihood_(likelihood), b_scale_(b_scale), log_k_low_(log_k_low), log_k_high_(log_k_high) {}
 
     double b(const Point& u) const { return u[0] * b_scale_; }
     double k(const Point& u) const { return std::exp(u[1]); }
@@ -96,11 +95,9 @@ struct Simplexed {
 
 Simplexed simplex_search(ScaledLikelihood& f, const Point& from, const std::array<double, 2>& step,
                          const MinimiserSettings& settings) {
-    const Objective negative_log_lik = [&](std::span<const double> u, double& value) {
-        value = -f.log_lik(u);
-    };
-    const MinimiserResult r = minimise(negative_log_lik, from, step, 2, settings);
-    return {{r.point[0], r.point[1]}, -r.minimum, r.fault_code == 0};
+    const Objective negative_log_lik = [&](std::span<const double> u, double& value) { value = -f.log_lik(u); };
+    const MinimiserResult r = minimise(negative_log_lik, from, step, settings);
+    return {{r.point[0], r.point[1]}, -r.minimum, r.end == MinimiserEnd::converged};
 }
 
 // Newton steps on the log-likelihood, each halved until the likelihood does
@@ -146,8 +143,8 @@ Polished newton_polish(ScaledLikelihood& f, Point u, double best) {
 
 }  // namespace
 
-ModelSearch search_model(LinkedModel model, ProfileLikelihood& likelihood, const SearchStart& start,
-                         double log_k_low, double log_k_high) {
+ModelSearch search_model(LinkedModel model, ProfileLikelihood& likelihood, const SearchStart& start, double log_k_low,
+                         double log_k_high) {
     ScaledLikelihood f(model, likelihood, start.b_scale, log_k_low, log_k_high);
     const Point u0{start.b / start.b_scale, std::log(start.k)};
 

@@ -83,7 +83,7 @@ Model2Errors model2_errors(std::span<const Observation> data, double a, double b
     Model2Errors errors;
 
     const Model2Covariance held = model2_covariance(data, b, k, v12, v13);
-    if (held.nullity == 0 && held.ifault == 0) {
+    if (held.nullity == 0 && held.status == FactorisationStatus::success) {
         std::array<double, 9>& covariance = errors.covariance.emplace();
         for (std::size_t i = 0; i < 3; ++i)
             for (std::size_t j = 0; j < 3; ++j) covariance[i * 3 + j] = held.covariance[packed(i, j)];
@@ -94,7 +94,7 @@ Model2Errors model2_errors(std::span<const Observation> data, double a, double b
     std::array<double, 15> inverse{};
     std::array<double, 5> work{};
     const FactorisationResult inverted = symmetric_inverse(info, 5, inverse, work);
-    if (inverted.nullity == 0 && inverted.ifault == 0) {
+    if (inverted.nullity == 0 && inverted.status == FactorisationStatus::success) {
         errors.std_error_observed = errors_from(inverse, a, b, faults);
     }
     return errors;

@@ -1,13 +1,13 @@
 #include "tarnek_fit/input/observation_file.hpp"
 
+#include <optional>
 #include <string>
 
 #include "core/faults/fault.hpp"
-#include "tarnek_fit/input/input_messages.hpp"
-#include "tarnek_fit/input/text_lines.hpp"
-#include "tarnek/free_form/free_form_faults.hpp"
 #include "tarnek/free_form/free_form_reader.hpp"
 #include "tarnek/free_form/record_source.hpp"
+#include "tarnek_fit/input/input_messages.hpp"
+#include "tarnek_fit/input/text_lines.hpp"
 
 namespace tarnek {
 
@@ -63,17 +63,25 @@ private:
 };
 
 std::string_view fault_problem(const Fault& fault) {
-    if (fault.klass == conversion_fault_class) {
-        switch (fault.subclass) {
-            case unexpected_in_real: return number_problem(NumberFault::none, false);
-            case no_integer_digits:
-            case unexpected_after_integer: return number_problem(NumberFault::none, true);
-            case integer_too_large: return number_problem(NumberFault::integer_too_large, true);
-            case exponent_too_large: return number_problem(NumberFault::exponent_too_large, false);
-            case real_too_large: return number_problem(NumberFault::magnitude_too_large, false);
-            case zero_repeat_count: return "repeat count of zero";
-            case repeat_of_other_kind: return "a repeated number cannot be the carbon type";
-            default: break;
+    if (const std::optional<ConversionFault> conversion = fault.named_subclass<ConversionFault>()) {
+        switch (*conversion) {
+            case ConversionFault::unexpected_in_real:
+                return number_problem(NumberFault::none, false);
+            case ConversionFault::no_integer_digits:
+            case ConversionFault::unexpected_after_integer:
+                return number_problem(NumberFault::none, true);
+            case ConversionFault::integer_too_large:
+                return number_problem(NumberFault::integer_too_large, true);
+            case ConversionFault::exponent_too_large:
+                return number_problem(NumberFault::exponent_too_large, false);
+            case ConversionFault::real_too_large:
+                return number_problem(NumberFault::magnitude_too_large, false);
+            case ConversionFault::zero_repeat_count:
+                return "repeat count of zero";
+            case ConversionFault::repeat_of_other_kind:
+                return "a repeated number cannot be the carbon type";
+            default:
+                break;
         }
     }
     return "unreadable value";
@@ -110,13 +118,12 @@ InputDataSet read_observation_file(std::string_view name, std::string_view conte
         try {
             at_end = reader.read_free_form(records, items, true);
         } catch (const ReadFault& read_fault) {
-            return unreadable_input(
-                name, describe_fault(name, records, read_fault.fault, reader.entry_start()));
+            return unreadable_input(name, describe_fault(name, records, read_fault.fault, reader.entry_start()));
         }
         if (at_end) {
             if (records.first_entry_line() != 0) {
-                return unreadable_input(name, at_line(name, records.first_entry_line()) +
-                                                  "incomplete observation at the end of the file");
+                return unreadable_input(
+                    name, at_line(name, records.first_entry_line()) + "incomplete observation at the end of the file");
             }
             break;
         }

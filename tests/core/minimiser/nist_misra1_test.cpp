@@ -24,9 +24,20 @@ struct Observation {
 
 // The observations, y (volume) then x (pressure).
 constexpr std::array<Observation, 14> misra1 = {{
-    {10.07, 77.6}, {14.73, 114.9}, {17.94, 141.1}, {23.93, 190.8}, {29.61, 239.9},
-    {35.18, 289.0}, {40.02, 332.8}, {44.82, 378.4}, {50.76, 434.8}, {55.05, 477.3},
-    {61.01, 536.8}, {66.40, 593.1}, {75.47, 689.1}, {81.78, 760.0},
+    {10.07, 77.6},
+    {14.73, 114.9},
+    {17.94, 141.1},
+    {23.93, 190.8},
+    {29.61, 239.9},
+    {35.18, 289.0},
+    {40.02, 332.8},
+    {44.82, 378.4},
+    {50.76, 434.8},
+    {55.05, 477.3},
+    {61.01, 536.8},
+    {66.40, 593.1},
+    {75.47, 689.1},
+    {81.78, 760.0},
 }};
 
 using Model = double (*)(double b1, double b2, double x);
@@ -60,11 +71,15 @@ TEST_P(NistMisra1, MatchesTheCertifiedValuesAndStandardErrors) {
         value = n / 2.0 * std::log(rss);
     };
     const std::array<double, 2> step{p.start[0] * p.step_fraction, p.start[1] * p.step_fraction};
-    const MinimiserSettings settings{.max_evals = 50000, .print_every = -1, .stop_tol = 1.0E-6,
-                                     .check_every = 10, .fit_quadratic = true, .min_rise = 1.0E-6};
-    const MinimiserResult result = minimise(objective, p.start, step, 2, settings);
+    const MinimiserSettings settings{.max_evals = 50000,
+                                     .print_every = -1,
+                                     .stop_tol = 1.0E-6,
+                                     .check_every = 10,
+                                     .fit_quadratic = true,
+                                     .min_rise = 1.0E-6};
+    const MinimiserResult result = minimise(objective, p.start, step, settings);
 
-    EXPECT_EQ(result.fault_code, 0);
+    EXPECT_EQ(result.end, MinimiserEnd::converged);
     ASSERT_EQ(result.point.size(), 2U);
     ASSERT_EQ(result.covariance.size(), 3U);
     const std::vector<double>& cov = result.covariance;

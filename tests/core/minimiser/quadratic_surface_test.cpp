@@ -2,6 +2,8 @@
 // the push-out and its bound, a matrix that is not positive semi-definite, a
 // fixed parameter, seven parameters and the fit without an observer.
 
+#include "core/minimiser/quadratic_surface.hpp"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -13,7 +15,6 @@
 #include <gtest/gtest.h>
 
 #include "core/minimiser/minimise.hpp"
-#include "core/minimiser/quadratic_surface.hpp"
 #include "core/minimiser/simplex.hpp"
 #include "minimiser_fixture.hpp"
 
@@ -59,8 +60,7 @@ MinimiserResult handed_over(std::vector<double> point, double value) {
     return result;
 }
 
-MinimiserResult fit(Simplex& simplex, const Objective& objective, double min_rise,
-                    MinimiserObserver* observer) {
+MinimiserResult fit(Simplex& simplex, const Objective& objective, double min_rise, MinimiserObserver* observer) {
     const std::vector<double> centroid = centroid_of(simplex);
     MinimiserResult result = handed_over(centroid, quadratic(centroid));
     fit_quadratic_surface(simplex, min_rise, objective, result, observer);
@@ -75,7 +75,7 @@ TEST(QuadraticSurface, ExactOnAQuadratic) {
     MemoryReport report;
     const MinimiserResult out = fit(simplex, calls.objective(), 1.0E-6, &report.observer);
 
-    EXPECT_EQ(out.fault_code, 0);
+    EXPECT_EQ(out.end, MinimiserEnd::converged);
     // m(1), m(2), m(2, 1), then the surface's minimum.
     ASSERT_EQ(calls.calls.size(), 4U);
     EXPECT_EQ(calls.calls[0].point, (std::vector<double>{1.5, 1.75}));
@@ -122,7 +122,7 @@ TEST(QuadraticSurface, WithoutAnObserverStillFillsTheMatrices) {
     RecordedObjective calls(quadratic);
     const MinimiserResult out = fit(simplex, calls.objective(), 1.0E-6, nullptr);
 
-    EXPECT_EQ(out.fault_code, 0);
+    EXPECT_EQ(out.end, MinimiserEnd::converged);
     EXPECT_EQ(calls.calls.size(), 4U);
     EXPECT_EQ(out.point, calls.calls[3].point);
     ASSERT_EQ(out.covariance.size(), 3U);
@@ -143,8 +143,7 @@ TEST(QuadraticSurface, PushesOutAVertexTooCloseToTheMinimum) {
     const MinimiserResult out = fit(simplex, calls.objective(), 1.0E-6, &report.observer);
 
     ASSERT_EQ(calls.calls.size(), 5U);
-    EXPECT_EQ(calls.calls[0].point,
-              (std::vector<double>{(1.75 - c[0]) + 1.75, (1.75 - c[1]) + 1.75}));
+    EXPECT_EQ(calls.calls[0].point, (std::vector<double>{(1.75 - c[0]) + 1.75, (1.75 - c[1]) + 1.75}));
     EXPECT_NEAR(out.point[0], 1.0, 1.0E-14);
     EXPECT_NEAR(out.point[1], 2.0, 1.0E-14);
     EXPECT_EQ(out.surface_evaluations, 5);
@@ -168,7 +167,7 @@ TEST(QuadraticSurface, DifferenceEqualToMinRiseStopsThePushOut) {
     ASSERT_EQ(calls.calls.size(), 6U);
     EXPECT_EQ(calls.calls[0].point, (std::vector<double>{(1.25 - c[0]) + 1.25, (1.75 - c[1]) + 1.75}));
     EXPECT_EQ(calls.calls[1].point, (std::vector<double>{(1.25 - c[0]) + 1.25, (2.5 - c[1]) + 2.5}));
-    EXPECT_EQ(out.fault_code, 0);
+    EXPECT_EQ(out.end, MinimiserEnd::converged);
     EXPECT_EQ(out.point, c);  // 1.5 is not below the minimum handed over
     EXPECT_EQ(out.minimum, 1.0);
     EXPECT_EQ(out.rank, 0);
@@ -191,7 +190,7 @@ TEST(QuadraticSurface, PushOutGivesUpAfterAHundred) {
     ASSERT_EQ(calls.calls.size(), 100U);
     EXPECT_EQ(calls.calls[0].point, (std::vector<double>{-2.0, -2.0}));
     EXPECT_EQ(calls.calls[99].point, (std::vector<double>{std::ldexp(-1.0, 100), std::ldexp(-1.0, 100)}));
-    EXPECT_EQ(out.fault_code, 2);
+    EXPECT_EQ(out.end, MinimiserEnd::vertex_not_pushed_out);
     EXPECT_EQ(out.surface_evaluations, 100);
     EXPECT_EQ(out.point, (std::vector<double>{0.0, 0.0}));
     EXPECT_EQ(out.minimum, 4.0);
@@ -209,10 +208,9 @@ TEST(QuadraticSurface, SaddleIsNotPositiveSemiDefinite) {
         MemoryReport report;
         const std::vector<double> centroid = centroid_of(simplex);
         MinimiserResult out = handed_over(centroid, saddle(centroid));
-        fit_quadratic_surface(simplex, 0.0, calls.objective(), out,
-                              observed ? &report.observer : nullptr);
+        fit_quadratic_surface(simplex, 0.0, calls.objective(), out, observed ? &report.observer : nullptr);
 
-        EXPECT_EQ(out.fault_code, 2);
+        EXPECT_EQ(out.end, MinimiserEnd::curvature_not_positive_semidefinite);
         EXPECT_EQ(calls.calls.size(), 3U);  // the midpoints only
         EXPECT_EQ(out.surface_evaluations, 3);
         EXPECT_EQ(out.point, centroid);
@@ -221,8 +219,8 @@ TEST(QuadraticSurface, SaddleIsNotPositiveSemiDefinite) {
             EXPECT_TRUE(report.records().empty());
         } else {
             EXPECT_EQ(report.normalised_records(),
-                      (std::vector<std::string>{"", " QUADRATIC SURFACE FITTING ABOUT SUPPOSED MINIMUM", "",
-                                                "", " MATRIX OF ESTIMATED SECOND DERIVATIVES NOT +VE DEFN.",
+                      (std::vector<std::string>{"", " QUADRATIC SURFACE FITTING ABOUT SUPPOSED MINIMUM", "", "",
+                                                " MATRIX OF ESTIMATED SECOND DERIVATIVES NOT +VE DEFN.",
                                                 " MINIMUM PROBABLY NOT FOUND", ""}));
         }
     }
@@ -231,13 +229,13 @@ TEST(QuadraticSurface, SaddleIsNotPositiveSemiDefinite) {
 // The middle parameter held at 5: its row and column of the covariance are
 // 0, and the rank counts the two varied parameters.
 TEST(QuadraticSurface, FixedParameterHasZeroRowAndColumn) {
-    Simplex simplex = make_simplex({{1.25, 5.0, 1.75}, {1.75, 5.0, 1.75}, {1.25, 5.0, 2.5}},
-                                   {1.0, 0.0, 1.0}, quadratic);
+    Simplex simplex =
+        make_simplex({{1.25, 5.0, 1.75}, {1.75, 5.0, 1.75}, {1.25, 5.0, 2.5}}, {1.0, 0.0, 1.0}, quadratic);
     RecordedObjective calls(quadratic);
     MemoryReport report;
     const MinimiserResult out = fit(simplex, calls.objective(), 1.0E-6, &report.observer);
 
-    EXPECT_EQ(out.fault_code, 0);
+    EXPECT_EQ(out.end, MinimiserEnd::converged);
     EXPECT_EQ(calls.calls.size(), 4U);
     for (const Evaluation& e : calls.calls) EXPECT_EQ(e.point[1], 5.0);
     EXPECT_NEAR(out.point[0], 1.0, 1.0E-14);
@@ -286,21 +284,20 @@ TEST(QuadraticSurface, SevenParametersPrintEachMatrixInTwoBlocks) {
     MinimiserResult out = handed_over(centroid, seven_bowl(centroid));
     fit_quadratic_surface(simplex, 1.0E-6, calls.objective(), out, &report.observer);
 
-    EXPECT_EQ(out.fault_code, 0);
+    EXPECT_EQ(out.end, MinimiserEnd::converged);
     EXPECT_EQ(calls.calls.size(), 7U + 21U + 1U);
     ASSERT_EQ(out.covariance.size(), 28U);
     for (int r = 1; r <= 7; ++r) {
         for (int c = 1; c <= r; ++c) {
             const double expected = r == c ? 1.0 / (2.0 * r) : 0.0;
-            EXPECT_NEAR(out.covariance[static_cast<std::size_t>(r * (r - 1) / 2 + c - 1)], expected,
-                        1.0E-13)
+            EXPECT_NEAR(out.covariance[static_cast<std::size_t>(r * (r - 1) / 2 + c - 1)], expected, 1.0E-13)
                 << r << "," << c;
         }
     }
 
     const std::vector<std::string> records = report.normalised_records();
-    for (const std::string heading : {" GENERALIZED INVERSE OF INFORMATION MATRIX:-", " INFORMATION MATRIX:-",
-                                      " CORRELATION MATRIX:-"}) {
+    for (const std::string heading :
+         {" GENERALIZED INVERSE OF INFORMATION MATRIX:-", " INFORMATION MATRIX:-", " CORRELATION MATRIX:-"}) {
         SCOPED_TRACE(heading);
         std::size_t at = 0;
         while (at < records.size() && records[at] != heading) ++at;
@@ -331,13 +328,16 @@ TEST(QuadraticSurface, AfterTheSearchGivesTheInverseHessian) {
     };
     RecordedObjective calls(bowl);
     MemoryReport report;
-    const MinimiserSettings settings{.max_evals = 50000, .print_every = 1, .stop_tol = 1.0E-6,
-                                     .check_every = 10, .fit_quadratic = true, .min_rise = 1.0E-6};
+    const MinimiserSettings settings{.max_evals = 50000,
+                                     .print_every = 1,
+                                     .stop_tol = 1.0E-6,
+                                     .check_every = 10,
+                                     .fit_quadratic = true,
+                                     .min_rise = 1.0E-6};
     const MinimiserResult result = minimise(calls.objective(), std::vector<double>{3.0, 0.0},
-                                            std::vector<double>{1.0E-4, 1.0E-4}, 2, settings,
-                                            &report.observer);
+                                            std::vector<double>{1.0E-4, 1.0E-4}, settings, &report.observer);
 
-    EXPECT_EQ(result.fault_code, 0);
+    EXPECT_EQ(result.end, MinimiserEnd::converged);
     EXPECT_NEAR(result.point[0], 1.0, 1.0E-3);
     EXPECT_NEAR(result.point[1], 2.0, 1.0E-3);
     ASSERT_EQ(result.covariance.size(), 3U);

@@ -25,12 +25,16 @@ double bowl(std::span<const double> p) {
 
 // A short search: a test every two iterations, a coarse tolerance and no
 // surface fit.
-constexpr MinimiserSettings search_only{.max_evals = 1000, .print_every = -1, .stop_tol = 1.0E-3,
-                                        .check_every = 2, .fit_quadratic = false, .min_rise = 1.0E-6};
+constexpr MinimiserSettings search_only{.max_evals = 1000,
+                                        .print_every = -1,
+                                        .stop_tol = 1.0E-3,
+                                        .check_every = 2,
+                                        .fit_quadratic = false,
+                                        .min_rise = 1.0E-6};
 
-MinimiserResult run(const std::vector<double>& start, const std::vector<double>& step,
-                    const Objective& objective, const MinimiserSettings& s, MemoryReport& report) {
-    return minimise(objective, start, step, static_cast<int>(start.size()), s, &report.observer);
+MinimiserResult run(const std::vector<double>& start, const std::vector<double>& step, const Objective& objective,
+                    const MinimiserSettings& s, MemoryReport& report) {
+    return minimise(objective, start, step, s, &report.observer);
 }
 
 // The bowl (x - 1)^2 + 2 (y - 2)^2 from (3, 0) with steps 1, a test every two
@@ -68,11 +72,11 @@ const std::vector<Evaluation> bowl_trace = {
     {{1.140838623046875, 2.0014495849609375}, 0.019839720334857702},
     {{0.9868698120117188, 1.9937705993652344}, 0.00025001270114444196},  // contracted, kept
     {{0.9492416381835938, 1.9538383483886719}, 0.006838207453256473},
-    {{1.0300655364990234, 2.0006818771362305}, 0.0009048663978319382},  // contracted, kept
+    {{1.0300655364990234, 2.0006818771362305}, 0.0009048663978319382},   // contracted, kept
     {{1.0121046702067058, 1.9902722040812175}, 0.00033578306768807317},  // centroid at a passing test
-    {{0.9975566864013672, 2.0180883407592773}, 0.0006603459241887322},  // reflected, kept
+    {{0.9975566864013672, 2.0180883407592773}, 0.0006603459241887322},   // reflected, kept
     {{0.9543609619140625, 2.0111770629882812}, 0.002332775271497667},
-    {{1.0111393928527832, 2.003305673599243}, 0.00014594102901810402},  // contracted, kept
+    {{1.0111393928527832, 2.003305673599243}, 0.00014594102901810402},   // contracted, kept
     {{0.9985219637552897, 2.0050548712412515}, 5.3288037671939944e-05},  // centroid at a passing test
 };
 
@@ -88,7 +92,7 @@ TEST(SimplexSearch, BowlTraceIsEveryEvaluationInOrder) {
         EXPECT_EQ(bowl_calls.calls[i].value, bowl_trace[i].value);
     }
     // The centroid of the final simplex and its value are returned.
-    EXPECT_EQ(out.fault_code, 0);
+    EXPECT_EQ(out.end, MinimiserEnd::converged);
     EXPECT_EQ(out.point, bowl_trace.back().point);
     EXPECT_EQ(out.minimum, bowl_trace.back().value);
     EXPECT_EQ(out.evaluations, static_cast<int>(bowl_trace.size()));
@@ -102,8 +106,8 @@ TEST(SimplexSearch, BowlTraceIsEveryEvaluationInOrder) {
 // centroid evaluated last shows the simplex the iteration left.
 struct IterationCase {
     const char* name;
-    std::vector<double> values;                   // the initial three, then the iteration's
-    std::vector<std::vector<double>> iteration;   // the points evaluated by the iteration
+    std::vector<double> values;                  // the initial three, then the iteration's
+    std::vector<std::vector<double>> iteration;  // the points evaluated by the iteration
     std::vector<double> centroid;
 };
 
@@ -127,7 +131,7 @@ TEST_P(SimplexIteration, EvaluatesAndReplacesAsTheValuesDecide) {
     expected.insert(expected.end(), c.iteration.begin(), c.iteration.end());
     expected.push_back(c.centroid);
     EXPECT_EQ(points, expected);
-    EXPECT_EQ(out.fault_code, 1);
+    EXPECT_EQ(out.end, MinimiserEnd::evaluation_limit_passed);
     EXPECT_EQ(out.point, c.centroid);
 }
 
@@ -238,7 +242,7 @@ TEST(SimplexSearch, LimitMetExactlyAtAPassingTestEndsWithFaultOne) {
     s.fit_quadratic = true;
     const MinimiserResult out = run({3.0, 0.0}, {1.0, 1.0}, bowl_calls.objective(), s, report);
 
-    EXPECT_EQ(out.fault_code, 1);
+    EXPECT_EQ(out.end, MinimiserEnd::evaluation_limit_passed);
     ASSERT_EQ(bowl_calls.calls.size(), 30U);
     EXPECT_EQ(out.point, bowl_trace[29].point);
     EXPECT_EQ(out.minimum, bowl_trace[29].value);
@@ -261,7 +265,7 @@ TEST(SimplexSearch, LimitIsExaminedOnlyAtTests) {
     s.check_every = 3;
     const MinimiserResult out = run({3.0, 0.0}, {1.0, 1.0}, bowl_calls.objective(), s, report);
     // Three iterations (evaluations 4 to 8), then the centroid.
-    EXPECT_EQ(out.fault_code, 1);
+    EXPECT_EQ(out.end, MinimiserEnd::evaluation_limit_passed);
     ASSERT_EQ(bowl_calls.calls.size(), 9U);
     for (std::size_t i = 0; i < 8; ++i) EXPECT_EQ(bowl_calls.calls[i].point, bowl_trace[i].point);
 }
@@ -278,7 +282,7 @@ TEST(SimplexSearch, FixedParameterKeepsItsStartEverywhere) {
     s.stop_tol = 1.0E-8;
     const MinimiserResult out = run({0.0, fixed, 0.0}, {0.5, 0.0, 0.5}, calls.objective(), s, report);
 
-    EXPECT_EQ(out.fault_code, 0);
+    EXPECT_EQ(out.end, MinimiserEnd::converged);
     ASSERT_GT(calls.calls.size(), 3U);
     // Two varied parameters: a simplex of three vertices, whose centroids of
     // two vertices hold the fixed value exactly.
@@ -301,7 +305,7 @@ TEST(SimplexSearch, FixedParameterKeepsItsStartExactlyBesideThreeVariedOnes) {
     MemoryReport report;
     const MinimiserResult out =
         run({0.0, fixed, 0.0, 0.0}, {0.5, 0.0, 0.5, 0.5}, calls.objective(), search_only, report);
-    EXPECT_EQ(out.fault_code, 0);
+    EXPECT_EQ(out.end, MinimiserEnd::converged);
     for (const Evaluation& e : calls.calls) ASSERT_EQ(e.point[1], fixed);
     EXPECT_EQ(out.point[1], fixed);
 }
@@ -314,7 +318,7 @@ TEST(SimplexSearch, AllStepsZeroEvaluatesOnceAtTheStart) {
     s.fit_quadratic = true;
     const MinimiserResult out = run({3.0, 0.0}, {0.0, 0.0}, calls.objective(), s, report);
 
-    EXPECT_EQ(out.fault_code, 0);
+    EXPECT_EQ(out.end, MinimiserEnd::nothing_varied);
     ASSERT_EQ(calls.calls.size(), 1U);
     EXPECT_EQ(out.point, (std::vector<double>{3.0, 0.0}));
     EXPECT_EQ(out.minimum, 12.0);
@@ -324,14 +328,15 @@ TEST(SimplexSearch, AllStepsZeroEvaluatesOnceAtTheStart) {
     EXPECT_EQ(report.records()[1], " EVAL.  FUNC.               PARAMETER VALUES");
 }
 
-// n_params must lie in 1 to max_params and within the start and the steps;
-// check_every must be at least 1, and that fault wins over the other.
+// The start must hold 1 to max_params coordinates and the steps one per
+// coordinate; check_every must be at least 1, and that fault wins over the
+// other. Each end keeps its fault code of the console run's warning.
 struct CheckCase {
     const char* name;
-    int n_params;
     std::size_t start_size;
     std::size_t step_size;
     int check_every;
+    MinimiserEnd end;
     int fault_code;
 };
 
@@ -350,9 +355,10 @@ TEST_P(ArgumentChecks, FailBeforeAnyEvaluationButAfterTheHeaderAndReturnTheStart
     s.print_every = 1;
     s.check_every = c.check_every;
     s.fit_quadratic = true;
-    const MinimiserResult out = minimise(calls.objective(), start, step, c.n_params, s, &report.observer);
+    const MinimiserResult out = minimise(calls.objective(), start, step, s, &report.observer);
 
-    EXPECT_EQ(out.fault_code, c.fault_code);
+    EXPECT_EQ(out.end, c.end);
+    EXPECT_EQ(fault_code(out.end), c.fault_code);
     EXPECT_TRUE(calls.calls.empty());
     EXPECT_EQ(out.point, start);
     EXPECT_EQ(out.evaluations, 0);
@@ -361,14 +367,21 @@ TEST_P(ArgumentChecks, FailBeforeAnyEvaluationButAfterTheHeaderAndReturnTheStart
     EXPECT_EQ(report.records()[0], " PROGRESS REPORT EVERY   1 FUNCTION EVALUATIONS");
 }
 
+constexpr auto capacity = static_cast<std::size_t>(max_params);
+constexpr MinimiserEnd bad_count = MinimiserEnd::invalid_parameter_count;
+constexpr MinimiserEnd no_tests = MinimiserEnd::check_every_below_one;
+
 INSTANTIATE_TEST_SUITE_P(
     Faults, ArgumentChecks,
-    ::testing::Values(CheckCase{"NoParameters", 0, 2, 2, 10, 3}, CheckCase{"NegativeCount", -1, 2, 2, 10, 3},
-                      CheckCase{"AboveTheCapacity", max_params + 1, 21, 21, 10, 3},
-                      CheckCase{"BeyondTheStart", 3, 2, 3, 10, 3}, CheckCase{"BeyondTheSteps", 3, 3, 2, 10, 3},
-                      CheckCase{"NoTests", 2, 2, 2, 0, 4}, CheckCase{"NoParametersAndNoTests", 0, 2, 2, 0, 4},
-                      CheckCase{"BothNegative", -1, 2, 2, -3, 4},
-                      CheckCase{"AboveTheCapacityAndNoTests", max_params + 1, 21, 21, 0, 4}),
+    ::testing::Values(CheckCase{"NoParameters", 0, 0, 10, bad_count, 3},
+                      CheckCase{"AboveTheCapacity", capacity + 1, capacity + 1, 10, bad_count, 3},
+                      CheckCase{"FewerStepsThanCoordinates", 3, 2, 10, bad_count, 3},
+                      CheckCase{"MoreStepsThanCoordinates", 2, 3, 10, bad_count, 3},
+                      CheckCase{"StepsWithoutCoordinates", 0, 2, 10, bad_count, 3},
+                      CheckCase{"NoTests", 2, 2, 0, no_tests, 4},
+                      CheckCase{"NoParametersAndNoTests", 0, 0, 0, no_tests, 4},
+                      CheckCase{"FewerStepsAndNegativeTests", 3, 2, -3, no_tests, 4},
+                      CheckCase{"AboveTheCapacityAndNoTests", capacity + 1, capacity + 1, 0, no_tests, 4}),
     [](const ::testing::TestParamInfo<CheckCase>& case_info) { return std::string(case_info.param.name); });
 
 }  // namespace

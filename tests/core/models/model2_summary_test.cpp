@@ -2,11 +2,11 @@
 
 #include "core/models/model2_summary.hpp"
 
-#include <gtest/gtest.h>
-
 #include <array>
 #include <cmath>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "support/memory_records.hpp"
 #include "support/observation_sets.hpp"
@@ -69,7 +69,7 @@ TEST(AcetoclasticPercentage, ANegativeVarianceOfTheRatioIsADomainFault) {
     const std::array<double, 3> covariance = {0.04, 1.0, 0.09};
     acetoclastic_percentage(2.0, 0.5, covariance, faults);
     ASSERT_EQ(faults.faults.size(), 1u);
-    EXPECT_EQ(faults.faults[0].klass, 4);
+    EXPECT_EQ(faults.faults[0].fault_class, FaultClass::floating_point_domain);
     EXPECT_EQ(faults.faults[0].subclass, 35);
 }
 

@@ -1,17 +1,17 @@
 #include "core/models/objectives.hpp"
 
-#include <gtest/gtest.h>
-
 #include <array>
 #include <cmath>
 #include <limits>
 #include <span>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "core/models/series_fits.hpp"
-#include "tarnek/run_time/run_ended.hpp"
 #include "support/memory_records.hpp"
 #include "support/observation_sets.hpp"
+#include "tarnek/run_time/run_ended.hpp"
 
 namespace tarnek {
 namespace {
@@ -27,8 +27,7 @@ std::vector<Observation> worked_example_with_type14() {
 
 constexpr std::array<double, 2> example_params{0.15, 0.05};
 
-using ObjectiveFn = void (*)(std::span<const Observation>, FaultReporter&,
-                             std::span<const double>, double&);
+using ObjectiveFn = void (*)(std::span<const Observation>, FaultReporter&, std::span<const double>, double&);
 
 struct ModelCase {
     const char* name;
@@ -91,11 +90,10 @@ TEST(Objectives, WorkedExampleValues) {
     for (const ModelCase& c : model_cases) {
         SCOPED_TRACE(c.name);
         RecordingFaults faults;
-        EXPECT_NEAR(evaluate(c.objective, worked_example(), faults, example_params),
-                    c.six_observations, 5e-6);
+        EXPECT_NEAR(evaluate(c.objective, worked_example(), faults, example_params), c.six_observations, 5e-6);
         // The type-14 observation counts in n_obs (and in the 13C term's count).
-        EXPECT_NEAR(evaluate(c.objective, worked_example_with_type14(), faults, example_params),
-                    c.seven_observations, 5e-6);
+        EXPECT_NEAR(evaluate(c.objective, worked_example_with_type14(), faults, example_params), c.seven_observations,
+                    5e-6);
         EXPECT_TRUE(faults.faults.empty());
     }
 }
@@ -156,7 +154,7 @@ TEST(Objectives, EmptySeriesAndPoles) {
         const double value = evaluate(c.objective, c.data, faults, c.params);
         ASSERT_EQ(faults.faults.size(), c.log_faults);
         for (const Fault& f : faults.faults) {
-            EXPECT_EQ(f.klass, 4);
+            EXPECT_EQ(f.fault_class, FaultClass::floating_point_domain);
             EXPECT_EQ(f.subclass, 37);
         }
         // A faulting logarithm gives 0 when the run goes on, so no not-a-number
@@ -170,8 +168,7 @@ TEST(Objectives, WithoutA12CSeriesModel1IsTheSharedVarianceOf13C) {
     const ConstantTotalFit fit = fit_constant_total(only_13c, 0.15, 0.05);
     EXPECT_TRUE(std::isnan(fit.a_hat));
     EXPECT_EQ(fit.s12, 0.0);
-    EXPECT_EQ(evaluate(objective_model1, only_13c, faults, example_params),
-              std::log(fit.s13) * 1.5);
+    EXPECT_EQ(evaluate(objective_model1, only_13c, faults, example_params), std::log(fit.s13) * 1.5);
     EXPECT_TRUE(faults.faults.empty());
 }
 

@@ -1,7 +1,5 @@
 #include "core/numeric/cholesky_packed.hpp"
 
-#include <gtest/gtest.h>
-
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -10,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 namespace tarnek {
 namespace {
 
@@ -17,6 +17,8 @@ constexpr double eta = 1.0E-16;
 constexpr double unwritten_accuracy = -777.0;  // marks pivot_accuracy slots the call must not write
 constexpr double unwritten_factor = -555.0;    // marks separate factor slots the call must not write
 const double nan = std::numeric_limits<double>::quiet_NaN();
+constexpr FactorisationStatus success = FactorisationStatus::success;
+constexpr FactorisationStatus not_semidefinite = FactorisationStatus::not_positive_semidefinite;
 
 enum class Storage { separate, in_place };
 
@@ -25,7 +27,7 @@ struct Factorisation {
     std::vector<double> pivot_accuracy;
     std::vector<double> matrix_after;
     int nullity = -9;
-    int ifault = -9;
+    FactorisationStatus status = FactorisationStatus::success;
     double rmax = -1.0;
 };
 
@@ -42,7 +44,7 @@ Factorisation factorise(const std::vector<double>& matrix, int order, Storage st
         result = cholesky_packed(out.matrix_after, order, out.factor, out.pivot_accuracy);
     }
     out.nullity = result.nullity;
-    out.ifault = result.ifault;
+    out.status = result.status;
     out.rmax = result.rmax;
     return out;
 }
@@ -56,7 +58,7 @@ struct CholeskyCase {
     std::string name;
     int order;
     std::vector<double> matrix;
-    int ifault;
+    FactorisationStatus status;
     int nullity;
     std::vector<std::optional<double>> factor;
     double rmax;
@@ -64,39 +66,37 @@ struct CholeskyCase {
 };
 
 const std::vector<CholeskyCase> cholesky_cases = {
-    {"order 1 positive", 1, {2.5}, 0, 0, {1.5811388300841898}, eta, {eta}},
-    {"order 1 zero", 1, {0.0}, 0, 1, {0.0}, eta, {eta}},
-    {"order 1 negative", 1, {-3.0}, 2, 0, {std::nullopt}, eta, {eta}},
-    {"order 1 not a number", 1, {nan}, 2, 0, {std::nullopt}, eta, {eta}},
+    {"order 1 positive", 1, {2.5}, success, 0, {1.5811388300841898}, eta, {eta}},
+    {"order 1 zero", 1, {0.0}, success, 1, {0.0}, eta, {eta}},
+    {"order 1 negative", 1, {-3.0}, not_semidefinite, 0, {std::nullopt}, eta, {eta}},
+    {"order 1 not a number", 1, {nan}, not_semidefinite, 0, {std::nullopt}, eta, {eta}},
     {"full rank 3x3",
      3,
      {4, 2, 5, 0.6, 1, 3},
-     0,
+     success,
      0,
      {2, 1, 2, 0.3, 0.35, 1.6695807857064000124},
      1.2747548783981962075E-16,
      {eta, 1.2747548783981962075E-16, 1.0781737456233914104E-16}},
-    {"diag(4, 0, 9)", 3, {4, 0, 0, 0, 0, 9}, 0, 1, {2, 0, 0, 0, 0, 3}, eta,
-     {eta, std::nullopt, eta}},
-    {"all ones of order 2", 2, {1, 1, 1}, 0, 1, {1, 1, 0}, eta, {eta, std::nullopt}},
+    {"diag(4, 0, 9)", 3, {4, 0, 0, 0, 0, 9}, success, 1, {2, 0, 0, 0, 0, 3}, eta, {eta, std::nullopt, eta}},
+    {"all ones of order 2", 2, {1, 1, 1}, success, 1, {1, 1, 0}, eta, {eta, std::nullopt}},
     // The pivot of row 2 is 2^-50 or 2^-51 against an error bound near 1.414E-16:
     // 5.0 times the bound lies between the two.
     {"pivot above five error bounds",
      2,
      {1, 1, 1 + 0x1p-50},
-     0,
+     success,
      0,
      {1, 1, 0x1p-25},
      0.15922629181314438483,
      {eta, 0.15922629181314438483}},
-    {"pivot within five error bounds", 2, {1, 1, 1 + 0x1p-51}, 0, 1, {1, 1, 0}, eta,
-     {eta, std::nullopt}},
+    {"pivot within five error bounds", 2, {1, 1, 1 + 0x1p-51}, success, 1, {1, 1, 0}, eta, {eta, std::nullopt}},
     // The remainder of element (3, 2), in the column of the zero pivot, is rounding
     // noise larger than rmax times the input element.
     {"rank deficient with rounding remainder",
      3,
      {15, 30, 60, 16, 32, 39},
-     2,
+     not_semidefinite,
      1,
      {3.8729833462074168852, 7.7459666924148337704, 0, 4.1311822359545780109, 0, std::nullopt},
      eta,
@@ -108,7 +108,7 @@ TEST(CholeskyPacked, ExamplesInPlaceAndSeparate) {
         for (Storage storage : {Storage::separate, Storage::in_place}) {
             SCOPED_TRACE(c.name + (storage == Storage::in_place ? " (in place)" : " (separate)"));
             const Factorisation f = factorise(c.matrix, c.order, storage);
-            EXPECT_EQ(c.ifault, f.ifault);
+            EXPECT_EQ(c.status, f.status);
             EXPECT_EQ(c.nullity, f.nullity);
             expect_close(c.rmax, f.rmax, 1e-14);
             EXPECT_GE(f.rmax, eta);
@@ -117,8 +117,7 @@ TEST(CholeskyPacked, ExamplesInPlaceAndSeparate) {
                 if (c.factor[k]) {
                     expect_close(*c.factor[k], f.factor[k], 1e-15);
                 } else if (storage == Storage::in_place) {
-                    EXPECT_EQ(std::bit_cast<std::uint64_t>(c.matrix[k]),
-                              std::bit_cast<std::uint64_t>(f.factor[k]));
+                    EXPECT_EQ(std::bit_cast<std::uint64_t>(c.matrix[k]), std::bit_cast<std::uint64_t>(f.factor[k]));
                 } else {
                     EXPECT_EQ(unwritten_factor, f.factor[k]);
                 }
@@ -146,8 +145,7 @@ TEST(CholeskyPacked, FullRankResultIsTheSameBitsInPlaceAndSeparate) {
     const Factorisation separate = factorise(matrix, 3, Storage::separate);
     const Factorisation in_place = factorise(matrix, 3, Storage::in_place);
     for (std::size_t k = 0; k < matrix.size(); ++k) {
-        EXPECT_EQ(std::bit_cast<std::uint64_t>(separate.factor[k]),
-                  std::bit_cast<std::uint64_t>(in_place.factor[k]));
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(separate.factor[k]), std::bit_cast<std::uint64_t>(in_place.factor[k]));
     }
     EXPECT_EQ(separate.rmax, in_place.rmax);
 }
@@ -159,13 +157,13 @@ TEST(CholeskyPacked, ZeroPivotColumnRereadsTheStorageAfterStoringZero) {
     const std::vector<double> matrix = {45, 21, 26, 66, 47, 113, 4, 5, 9, 700};
 
     const Factorisation separate = factorise(matrix, 4, Storage::separate);
-    EXPECT_EQ(0, separate.ifault);
+    EXPECT_EQ(success, separate.status);
     EXPECT_EQ(1, separate.nullity);
     EXPECT_EQ(0.0, separate.factor[5]);
     EXPECT_EQ(0.0, separate.factor[8]);
 
     const Factorisation in_place = factorise(matrix, 4, Storage::in_place);
-    EXPECT_EQ(2, in_place.ifault);
+    EXPECT_EQ(not_semidefinite, in_place.status);
     EXPECT_EQ(1, in_place.nullity);
     EXPECT_EQ(0.0, in_place.factor[8]);
     EXPECT_EQ(700.0, in_place.factor[9]);
@@ -176,19 +174,19 @@ TEST(CholeskyPacked, ZeroPivotColumnRereadsTheStorageAfterStoringZero) {
 
 TEST(CholeskyPacked, NotANumberOffDiagonalEndsAtTheNextPivot) {
     const Factorisation f = factorise({4, nan, 1}, 2, Storage::separate);
-    EXPECT_EQ(2, f.ifault);
+    EXPECT_EQ(not_semidefinite, f.status);
     EXPECT_EQ(2.0, f.factor[0]);
     EXPECT_TRUE(std::isnan(f.factor[1]));
     EXPECT_EQ(unwritten_factor, f.factor[2]);
 }
 
-TEST(CholeskyPacked, OrderBelowOneWritesNothingButTheFaultCode) {
+TEST(CholeskyPacked, OrderBelowOneWritesNothingButTheStatus) {
     for (int order : {0, -3}) {
         std::vector<double> factor = {unwritten_factor};
         std::vector<double> pivot_accuracy = {unwritten_accuracy};
         const std::vector<double> matrix = {4.0};
         const FactorisationResult result = cholesky_packed(matrix, order, factor, pivot_accuracy);
-        EXPECT_EQ(1, result.ifault);
+        EXPECT_EQ(FactorisationStatus::order_below_one, result.status);
         EXPECT_EQ(0, result.nullity);
         EXPECT_EQ(unwritten_factor, factor[0]);
         EXPECT_EQ(unwritten_accuracy, pivot_accuracy[0]);

@@ -1,7 +1,5 @@
 #include "core/numeric/symmetric_inverse.hpp"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -10,12 +8,16 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "core/numeric/packed_index.hpp"
 
 namespace tarnek {
 namespace {
 
 constexpr double unwritten = -555.0;  // marks separate result slots the call must not write
+constexpr FactorisationStatus success = FactorisationStatus::success;
+constexpr FactorisationStatus not_semidefinite = FactorisationStatus::not_positive_semidefinite;
 
 enum class Storage { separate, in_place };
 
@@ -23,7 +25,7 @@ struct Inversion {
     std::vector<double> inverse;
     std::vector<double> matrix_after;
     int nullity = -9;
-    int ifault = -9;
+    FactorisationStatus status = FactorisationStatus::success;
     double rmax = -1.0;
 };
 
@@ -40,7 +42,7 @@ Inversion invert(const std::vector<double>& matrix, int order, Storage storage) 
         result = symmetric_inverse(out.matrix_after, order, out.inverse, work);
     }
     out.nullity = result.nullity;
-    out.ifault = result.ifault;
+    out.status = result.status;
     out.rmax = result.rmax;
     return out;
 }
@@ -71,35 +73,35 @@ struct InverseCase {
     std::string name;
     int order;
     std::vector<double> matrix;
-    int ifault;
+    FactorisationStatus status;
     int nullity;
     std::vector<std::optional<double>> result;
 };
 
 const std::vector<InverseCase> inverse_cases = {
-    {"order 1 positive", 1, {2.5}, 0, 0, {0.4}},
-    {"order 1 zero", 1, {0.0}, 0, 1, {0.0}},
-    {"order 1 negative", 1, {-3.0}, 2, 0, {std::nullopt}},
+    {"order 1 positive", 1, {2.5}, success, 0, {0.4}},
+    {"order 1 zero", 1, {0.0}, success, 1, {0.0}},
+    {"order 1 negative", 1, {-3.0}, not_semidefinite, 0, {std::nullopt}},
     {"full rank 3x3",
      3,
      {4, 2, 5, 0.6, 1, 3},
+     success,
      0,
-     0,
-     {0.31390134529147982063, -0.12107623318385650224, 0.26098654708520179372,
-      -0.022421524663677130045, -0.062780269058295964126, 0.35874439461883408072}},
-    {"diag(4, 0, 9)", 3, {4, 0, 0, 0, 0, 9}, 0, 1, {0.25, 0, 0, 0, 0, 1.0 / 9.0}},
-    {"all ones of order 2", 2, {1, 1, 1}, 0, 1, {1, 0, 0}},
+     {0.31390134529147982063, -0.12107623318385650224, 0.26098654708520179372, -0.022421524663677130045,
+      -0.062780269058295964126, 0.35874439461883408072}},
+    {"diag(4, 0, 9)", 3, {4, 0, 0, 0, 0, 9}, success, 1, {0.25, 0, 0, 0, 0, 1.0 / 9.0}},
+    {"all ones of order 2", 2, {1, 1, 1}, success, 1, {1, 0, 0}},
     {"second row repeats the first",
      3,
      {4, 4, 4, 11, 11, 39},
-     0,
+     success,
      1,
      {39.0 / 35.0, 0, 0, -11.0 / 35.0, 0, 4.0 / 35.0}},
     // Fails in the factorisation; the partial factor is left behind.
     {"rank deficient with rounding remainder",
      3,
      {15, 30, 60, 16, 32, 39},
-     2,
+     not_semidefinite,
      1,
      {3.8729833462074168852, 7.7459666924148337704, 0, 4.1311822359545780109, 0, std::nullopt}},
 };
@@ -111,7 +113,7 @@ TEST(SymmetricInverse, ExamplesInPlaceAndSeparate) {
         for (const Inversion* r : {&separate, &in_place}) {
             const bool is_in_place = r == &in_place;
             SCOPED_TRACE(c.name + (is_in_place ? " (in place)" : " (separate)"));
-            EXPECT_EQ(c.ifault, r->ifault);
+            EXPECT_EQ(c.status, r->status);
             EXPECT_EQ(c.nullity, r->nullity);
             for (std::size_t k = 0; k < c.result.size(); ++k) {
                 SCOPED_TRACE("position " + std::to_string(k + 1));
@@ -136,7 +138,7 @@ TEST(SymmetricInverse, ExamplesInPlaceAndSeparate) {
 TEST(SymmetricInverse, FullRankInverseTimesMatrixIsTheIdentity) {
     const std::vector<double> matrix = {4, 2, 5, 0.6, 1, 3};
     const Inversion r = invert(matrix, 3, Storage::in_place);
-    ASSERT_EQ(0, r.ifault);
+    ASSERT_EQ(success, r.status);
     EXPECT_LE(distance_from_identity(r.inverse, matrix, {1, 2, 3}), 2.3e-16);
 }
 
@@ -150,7 +152,7 @@ TEST(SymmetricInverse, LargestOrderInverseTimesMatrixIsTheIdentity) {
         }
     }
     const Inversion r = invert(matrix, n, Storage::separate);
-    ASSERT_EQ(0, r.ifault);
+    ASSERT_EQ(success, r.status);
     EXPECT_EQ(0, r.nullity);
     std::vector<int> all(n);
     for (int i = 0; i < n; ++i) {
@@ -164,8 +166,8 @@ TEST(SymmetricInverse, LargestOrderInverseTimesMatrixIsTheIdentity) {
 // inverse of A without row and column 3, with zeros put back in their place.
 TEST(SymmetricInverse, SingularMatrixGivesTheReducedInverseWithZeroRowAndColumn) {
     constexpr int n = 6;
-    const int factor[n][n] = {{2, 0, 0, 0, 0, 0},  {1, 4, 0, 0, 0, 0},  {3, 0, 0, 0, 0, 0},
-                              {1, 2, 0, 1, 0, 0},  {-1, 3, 0, 2, 2, 0}, {2, -1, 0, 1, 3, 4}};
+    const int factor[n][n] = {{2, 0, 0, 0, 0, 0}, {1, 4, 0, 0, 0, 0},  {3, 0, 0, 0, 0, 0},
+                              {1, 2, 0, 1, 0, 0}, {-1, 3, 0, 2, 2, 0}, {2, -1, 0, 1, 3, 4}};
     std::vector<double> matrix;
     std::vector<double> reduced;
     for (int i = 0; i < n; ++i) {
@@ -182,10 +184,10 @@ TEST(SymmetricInverse, SingularMatrixGivesTheReducedInverseWithZeroRowAndColumn)
     }
 
     const Inversion whole = invert(matrix, n, Storage::in_place);
-    ASSERT_EQ(0, whole.ifault);
+    ASSERT_EQ(success, whole.status);
     EXPECT_EQ(1, whole.nullity);
     const Inversion expected = invert(reduced, n - 1, Storage::separate);
-    ASSERT_EQ(0, expected.ifault);
+    ASSERT_EQ(success, expected.status);
     EXPECT_EQ(0, expected.nullity);
 
     for (int i = 1; i <= n; ++i) {
@@ -214,13 +216,12 @@ TEST(SymmetricInverse, ExactBitsAtOrderFive) {
             matrix.push_back(i == j ? 1.0 + i / 7.0 : 0.5 / (i + 2 * j));
         }
     }
-    const std::uint64_t expected[] = {
-        0x3fec998c63363d57, 0xbfb492950e57581c, 0x3fe943d1329a7b0c, 0xbfacb4293e159d17,
-        0xbfa088b30ef2d91f, 0x3fe69ccb4977188a, 0xbfa550238fc87e7e, 0xbf9a37c1bbcbb624,
-        0xbf924a0f2527eb40, 0x3fe47e71af7b9f05, 0xbfa07e6dc11d10cb, 0xbf954e8e7f89eaf9,
-        0xbf8e9ff060ad091b, 0xbf8734afd4582078, 0x3fe2c0846923ffe8};
+    const std::uint64_t expected[] = {0x3fec998c63363d57, 0xbfb492950e57581c, 0x3fe943d1329a7b0c, 0xbfacb4293e159d17,
+                                      0xbfa088b30ef2d91f, 0x3fe69ccb4977188a, 0xbfa550238fc87e7e, 0xbf9a37c1bbcbb624,
+                                      0xbf924a0f2527eb40, 0x3fe47e71af7b9f05, 0xbfa07e6dc11d10cb, 0xbf954e8e7f89eaf9,
+                                      0xbf8e9ff060ad091b, 0xbf8734afd4582078, 0x3fe2c0846923ffe8};
     const Inversion r = invert(matrix, n, Storage::in_place);
-    ASSERT_EQ(0, r.ifault);
+    ASSERT_EQ(success, r.status);
     EXPECT_EQ(0, r.nullity);
     EXPECT_EQ(0x3c9d226ce0b139b4u, std::bit_cast<std::uint64_t>(r.rmax));
     for (int k = 0; k < packed_size(n); ++k) {
@@ -228,13 +229,13 @@ TEST(SymmetricInverse, ExactBitsAtOrderFive) {
     }
 }
 
-TEST(SymmetricInverse, OrderBelowOneWritesNothingButTheFaultCode) {
+TEST(SymmetricInverse, OrderBelowOneWritesNothingButTheStatus) {
     for (int order : {0, -1}) {
         std::vector<double> inverse = {unwritten};
         std::vector<double> work = {unwritten};
         const std::vector<double> matrix = {4.0};
         const FactorisationResult result = symmetric_inverse(matrix, order, inverse, work);
-        EXPECT_EQ(1, result.ifault);
+        EXPECT_EQ(FactorisationStatus::order_below_one, result.status);
         EXPECT_EQ(0, result.nullity);
         EXPECT_EQ(unwritten, inverse[0]);
         EXPECT_EQ(unwritten, work[0]);

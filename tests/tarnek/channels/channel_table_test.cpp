@@ -2,11 +2,6 @@
 // console for the keyboard and the screen.
 
 #include "tarnek/channels/channel_table.hpp"
-#include "tarnek/run_time/run_ended.hpp"
-
-#include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -14,10 +9,16 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "support/fake_console.hpp"
 #include "support/memory_records.hpp"
 #include "support/ordinary_user.hpp"
 #include "support/process_run.hpp"
+#include "tarnek/run_time/run_ended.hpp"
 
 namespace tarnek {
 namespace {
@@ -30,12 +31,16 @@ using testing::TempDir;
 using testing::write_file;
 
 std::string describe(const Fault& f) {
-    return std::to_string(f.klass) + "/" + std::to_string(f.subclass) + " errno " +
+    return std::to_string(class_number(f.fault_class)) + "/" + std::to_string(f.subclass) + " errno " +
            std::to_string(f.os_error) + " [" + f.file_name + "]";
 }
 
-std::string fault_text(int klass, int subclass, int os_error = 0, const std::string& name = {}) {
-    return describe(Fault{klass, subclass, os_error, name});
+std::string fault_text(FileProgrammingFault subclass, const std::string& name = {}) {
+    return describe(Fault(subclass, name));
+}
+
+std::string fault_text(OsFileFault subclass, int os_error, const std::string& name = {}) {
+    return describe(Fault(subclass, os_error, name));
 }
 
 class ChannelTableTest : public ::testing::Test {
@@ -98,8 +103,9 @@ TEST_F(ChannelTableTest, AMissingFileIsCreatedEmptyAtTheOpenAndReadingItIsAFault
     std::string_view record;
     EXPECT_EQ(table.next_input_record(7, record), InputStatus::abandoned);
     EXPECT_EQ(table.next_input_record(7, record), InputStatus::abandoned) << "the same fault again";
-    EXPECT_EQ(faults_seen(), (std::vector<std::string>{fault_text(10, 36, 0, file("ch4mm.dat")),
-                                                       fault_text(10, 36, 0, file("ch4mm.dat"))}));
+    EXPECT_EQ(faults_seen(),
+              (std::vector<std::string>{fault_text(FileProgrammingFault::read_of_created_file, file("ch4mm.dat")),
+                                        fault_text(FileProgrammingFault::read_of_created_file, file("ch4mm.dat"))}));
     table.close_all();
     EXPECT_EQ(read_file(file("ch4mm.dat")), "");
 }
@@ -141,13 +147,15 @@ TEST_F(ChannelTableTest, ALineLongerThan253CharactersIsAFaultAndKeepsItsFirst253
     write_file(file("ch4mm.dat"), just_fits + "\r\n" + std::string(254, '2') + "\r\n3\r\n");
     table.open_channel(7, file("ch4mm.dat"));
     EXPECT_EQ(read_all(7), (std::vector<std::string>{just_fits, std::string(253, '2'), "3"}));
-    EXPECT_EQ(faults_seen(), (std::vector<std::string>{fault_text(10, 39, 0, file("ch4mm.dat"))}));
+    EXPECT_EQ(faults_seen(),
+              (std::vector<std::string>{fault_text(FileProgrammingFault::line_too_long, file("ch4mm.dat"))}));
 }
 
 TEST_F(ChannelTableTest, TheKeyboardDeliversLinesUntilItsEndWhichStays) {
     console.stdin_reads = {"0.15\n", std::string(300, '7') + "\n", "", "0.05\n"};
     EXPECT_EQ(read_all(keyboard_channel), (std::vector<std::string>{"0.15", std::string(253, '7')}));
-    EXPECT_EQ(faults_seen(), (std::vector<std::string>{fault_text(10, 39)})) << "no file name";
+    EXPECT_EQ(faults_seen(), (std::vector<std::string>{fault_text(FileProgrammingFault::line_too_long)}))
+        << "no file name";
 }
 
 TEST_F(ChannelTableTest, ChannelNumbersThatCannotBeUsedAreFaults) {
@@ -160,10 +168,10 @@ TEST_F(ChannelTableTest, ChannelNumbersThatCannotBeUsedAreFaults) {
     EXPECT_EQ(table.next_input_record(screen_channel, record), InputStatus::abandoned);
     table.put_output_record(9, " x");
     table.put_output_record(keyboard_channel, " x");
-    const std::string range = fault_text(10, 45);
-    const std::string unusable = fault_text(10, 46);
-    EXPECT_EQ(faults_seen(), (std::vector<std::string>{range, range, range, range, unusable,
-                                                       unusable, unusable, unusable}));
+    const std::string range = fault_text(FileProgrammingFault::unit_out_of_range);
+    const std::string unusable = fault_text(FileProgrammingFault::unit_not_usable);
+    EXPECT_EQ(faults_seen(),
+              (std::vector<std::string>{range, range, range, range, unusable, unusable, unusable, unusable}));
     EXPECT_EQ(console.out, "");
     EXPECT_FALSE(fs::exists(file("x")));
     EXPECT_EQ(table.file_name(999), "");
@@ -174,7 +182,7 @@ TEST_F(ChannelTableTest, AClosedChannelCanNoLongerBeUsed) {
     table.close_channel(4);
     table.close_channel(4);
     table.put_output_record(4, " late");
-    EXPECT_EQ(faults_seen(), (std::vector<std::string>{fault_text(10, 46)}));
+    EXPECT_EQ(faults_seen(), (std::vector<std::string>{fault_text(FileProgrammingFault::unit_not_usable)}));
 }
 
 struct ScreenCase {
@@ -185,9 +193,9 @@ struct ScreenCase {
 TEST_F(ChannelTableTest, OnATerminalTheFirstCharacterOfARecordIsLineControl) {
     console.stdout_terminal = true;
     const std::vector<ScreenCase> cases = {
-        {" text", "\r\ntext"},   {"0text", "\r\n\ntext"}, {"1text", "\r\n\ftext"},
-        {"+text", "\rtext"},     {"&text", "text"},       {"xtext", "\r\ntext"},
-        {"", "\r\n"},            {" ", "\r\n"},
+        {" text", "\r\ntext"}, {"0text", "\r\n\ntext"}, {"1text", "\r\n\ftext"},
+        {"+text", "\rtext"},   {"&text", "text"},       {"xtext", "\r\ntext"},
+        {"", "\r\n"},          {" ", "\r\n"},
     };
     for (const auto& c : cases) {
         console.out.clear();
@@ -215,7 +223,7 @@ TEST_F(ChannelTableTest, ATerminalScreenWithNothingWrittenGetsNothingAtTheEnd) {
 TEST_F(ChannelTableTest, AFailedWriteToStandardOutputIsAnOperatingSystemFault) {
     console.stdout_error = ENOSPC;
     table.put_output_record(screen_channel, " text");
-    EXPECT_EQ(faults_seen(), (std::vector<std::string>{fault_text(11, 127, ENOSPC)}));
+    EXPECT_EQ(faults_seen(), (std::vector<std::string>{fault_text(OsFileFault::record_incomplete, ENOSPC)}));
 }
 
 TEST_F(ChannelTableTest, AFullDeviceBehindAnOutputFileNameIsAFaultForEveryRecord) {
@@ -224,7 +232,7 @@ TEST_F(ChannelTableTest, AFullDeviceBehindAnOutputFileNameIsAFaultForEveryRecord
     table.open_channel(8, file("output.txt"));
     table.put_output_record(8, " one");
     table.put_output_record(8, " two");
-    const std::string full = fault_text(11, 127, ENOSPC, file("output.txt"));
+    const std::string full = fault_text(OsFileFault::record_incomplete, ENOSPC, file("output.txt"));
     EXPECT_EQ(faults_seen(), (std::vector<std::string>{full, full}));
 }
 
@@ -233,9 +241,9 @@ TEST_F(ChannelTableTest, AMissingFileWhoseNameCannotBeExaminedIsAFault) {
     table.open_channel(7, file("plain/ch4mm.dat"));
     std::string_view record;
     EXPECT_EQ(table.next_input_record(7, record), InputStatus::abandoned);
-    EXPECT_EQ(faults_seen(),
-              (std::vector<std::string>{fault_text(11, 140, ENOTDIR, file("plain/ch4mm.dat")),
-                                        fault_text(11, 124, ENOTDIR, file("plain/ch4mm.dat"))}));
+    EXPECT_EQ(faults_seen(), (std::vector<std::string>{
+                                 fault_text(OsFileFault::cannot_examine_missing, ENOTDIR, file("plain/ch4mm.dat")),
+                                 fault_text(OsFileFault::cannot_open_for_reading, ENOTDIR, file("plain/ch4mm.dat"))}));
 }
 
 TEST_F(ChannelTableTest, ADirectoryCannotBeReadAsAFile) {
@@ -243,7 +251,8 @@ TEST_F(ChannelTableTest, ADirectoryCannotBeReadAsAFile) {
     table.open_channel(7, file("ch4mm.dat"));
     std::string_view record;
     EXPECT_EQ(table.next_input_record(7, record), InputStatus::abandoned);
-    EXPECT_EQ(faults_seen(), (std::vector<std::string>{fault_text(11, 124, EISDIR, file("ch4mm.dat"))}));
+    EXPECT_EQ(faults_seen(),
+              (std::vector<std::string>{fault_text(OsFileFault::cannot_open_for_reading, EISDIR, file("ch4mm.dat"))}));
 }
 
 // Permissions do not stop the superuser, so these checks run in a child
@@ -257,9 +266,12 @@ protected:
 
 std::string status_name(InputStatus status) {
     switch (status) {
-        case InputStatus::record: return "record";
-        case InputStatus::end_of_file: return "end of file";
-        case InputStatus::abandoned: return "abandoned";
+        case InputStatus::record:
+            return "record";
+        case InputStatus::end_of_file:
+            return "end of file";
+        case InputStatus::abandoned:
+            return "abandoned";
     }
     return "?";
 }
@@ -280,9 +292,9 @@ TEST_F(PermissionTest, AFileThatCannotBeCreatedIsAFaultAtTheOpenAndAtEachWrite) 
     });
     if (run.no_ordinary_user) GTEST_SKIP() << "no ordinary user to run as";
     ASSERT_TRUE(run.completed);
-    EXPECT_EQ(run.lines, (std::vector<std::string>{fault_text(11, 139, EACCES, name),
-                                                   fault_text(11, 125, EACCES, name),
-                                                   fault_text(11, 125, EACCES, name),
+    EXPECT_EQ(run.lines, (std::vector<std::string>{fault_text(OsFileFault::cannot_create_missing, EACCES, name),
+                                                   fault_text(OsFileFault::cannot_create_for_writing, EACCES, name),
+                                                   fault_text(OsFileFault::cannot_create_for_writing, EACCES, name),
                                                    "connected to " + name}))
         << "the channel stays connected";
 }
@@ -305,7 +317,7 @@ TEST_F(PermissionTest, AnExistingFileThatCannotBeReadIsAFault) {
     ASSERT_TRUE(run.completed);
     // A later read tries again.
     EXPECT_EQ(run.lines, (std::vector<std::string>{"abandoned", "record 1 2 12",
-                                                   fault_text(11, 124, EACCES, data)}));
+                                                   fault_text(OsFileFault::cannot_open_for_reading, EACCES, data)}));
 }
 
 TEST_F(PermissionTest, AnExistingFileThatCannotBeWrittenIsAFaultAndKeepsItsContents) {
@@ -321,8 +333,8 @@ TEST_F(PermissionTest, AnExistingFileThatCannotBeWrittenIsAFaultAndKeepsItsConte
     });
     if (run.no_ordinary_user) GTEST_SKIP() << "no ordinary user to run as";
     ASSERT_TRUE(run.completed);
-    EXPECT_EQ(run.lines,
-              (std::vector<std::string>{fault_text(11, 125, EACCES, output), "contents kept"}));
+    EXPECT_EQ(run.lines, (std::vector<std::string>{fault_text(OsFileFault::cannot_create_for_writing, EACCES, output),
+                                                   "contents kept"}));
 }
 
 TEST_F(ChannelTableTest, AFaultThatEndsTheRunLeavesTheTableUsableForClosing) {

@@ -1,22 +1,22 @@
 #include "tarnek/free_form/free_form_reader.hpp"
-#include "tarnek/run_time/run_ended.hpp"
-
-#include <gtest/gtest.h>
 
 #include <clocale>
 #include <cmath>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "core/faults/fault.hpp"
-#include "tarnek/record_format/record_sink.hpp"
+#include "support/memory_records.hpp"
 #include "tarnek/free_form/free_form_number.hpp"
 #include "tarnek/free_form/record_source.hpp"
-#include "support/memory_records.hpp"
+#include "tarnek/record_format/record_sink.hpp"
+#include "tarnek/run_time/run_ended.hpp"
 
 namespace tarnek {
 namespace {
@@ -29,8 +29,9 @@ constexpr double first_start = -111.25;
 constexpr double second_start = -222.5;
 constexpr std::int32_t integer_start = -333;
 
+// The numbers the fault report shows.
 struct ClassAndSubclass {
-    int klass;
+    int fault_class;
     int subclass;
 };
 
@@ -75,15 +76,15 @@ void check(const ObservationCase& c) {
     EXPECT_EQ(got.end_of_file, c.end_of_file);
     if (c.fault) {
         ASSERT_EQ(got.faults.size(), 1u);
-        EXPECT_EQ(got.faults[0].klass, c.fault->klass);
+        EXPECT_EQ(class_number(got.faults[0].fault_class), c.fault->fault_class);
         EXPECT_EQ(got.faults[0].subclass, c.fault->subclass);
     } else {
         EXPECT_TRUE(got.faults.empty());
     }
 }
 
-constexpr double u1 = first_start;  // first double unchanged
-constexpr double u2 = second_start;  // second double unchanged
+constexpr double u1 = first_start;          // first double unchanged
+constexpr double u2 = second_start;         // second double unchanged
 constexpr std::int32_t ui = integer_start;  // integer unchanged
 constexpr std::nullopt_t no_fault = std::nullopt;
 
@@ -133,12 +134,22 @@ TEST(FreeFormReader, Edges) {
         {"second point", {"1.2.3 1 1"}, u1, u2, ui, ClassAndSubclass{9, 54}, false},
         {"lone sign and point", {"- . 5"}, 0.0, 0.0, 5, no_fault, false},
         // Magnitudes.
-        {"largest double", {"1.7976931348623157e308 -1.7976931348623157D+308 0"}, largest, -largest, 0,
-         no_fault, false},
+        {"largest double",
+         {"1.7976931348623157e308 -1.7976931348623157D+308 0"},
+         largest,
+         -largest,
+         0,
+         no_fault,
+         false},
         {"beyond the largest", {"0.5 1.8e308 0"}, 0.5, u2, ui, ClassAndSubclass{9, 70}, false},
         {"far beyond, negative", {"-1e400"}, u1, u2, ui, ClassAndSubclass{9, 70}, false},
-        {"subnormals kept", {"4.9e-324 2.2250738585072011e-308 0"}, smallest, 2.2250738585072011e-308, 0,
-         no_fault, false},
+        {"subnormals kept",
+         {"4.9e-324 2.2250738585072011e-308 0"},
+         smallest,
+         2.2250738585072011e-308,
+         0,
+         no_fault,
+         false},
         {"below half the smallest", {"2e-324 1e-400 0"}, 0.0, 0.0, 0, no_fault, false},
         // Integers.
         {"largest integer", {"0 0 2147483647"}, 0.0, 0.0, 2147483647, no_fault, false},
@@ -153,8 +164,7 @@ TEST(FreeFormReader, Edges) {
         {"repeated empties then slash", {"2*/ 7"}, u1, u2, ui, no_fault, false},
         {"blank after r* joins the comma", {"2* ,7"}, u1, u2, 7, no_fault, false},
         {"comma after r* is its separator", {"2*,7"}, u1, u2, 7, no_fault, false},
-        {"repeat count larger than the list", {"99999999999999999999*4"}, 4.0, 4.0, ui,
-         ClassAndSubclass{9, 66}, false},
+        {"repeat count larger than the list", {"99999999999999999999*4"}, 4.0, 4.0, ui, ClassAndSubclass{9, 66}, false},
         {"repeat across kinds after a read", {"1*0.5 2*3"}, 0.5, 3.0, ui, ClassAndSubclass{9, 66}, false},
         {"repeated integer", {"0.5 1.5 1*12"}, 0.5, 1.5, 12, no_fault, false},
         {"zeros as count", {"00*1"}, u1, u2, ui, ClassAndSubclass{9, 65}, false},
@@ -192,9 +202,9 @@ TEST(FreeFormNumber, AgreesWithCorrectRounding) {
     ASSERT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
     // Short and long digit strings over the whole exponent range, including the
     // boundaries of exact integers (2^53) and exact powers of ten (10^22).
-    std::vector<std::string> texts = {"9007199254740992", "9007199254740993", "9007199254740992e-22",
-                                      "9007199254740993e22", "1e22", "1e23", "4.35e-23", "123456789012345678",
-                                      "1234567890123456789", "12345678901234567890", "0.1", "0.3"};
+    std::vector<std::string> texts = {
+        "9007199254740992", "9007199254740993",   "9007199254740992e-22", "9007199254740993e22",  "1e22", "1e23",
+        "4.35e-23",         "123456789012345678", "1234567890123456789",  "12345678901234567890", "0.1",  "0.3"};
     std::uint64_t state = 12345;
     auto next = [&state] {
         state = state * 6364136223846793005u + 1442695040888963407u;
@@ -249,7 +259,7 @@ TEST(FreeFormReader, EndOfKeyboardIsAFaultWithoutFileName) {
     EXPECT_EQ(b, 0.5);
     EXPECT_EQ(k, 2.0);
     ASSERT_EQ(faults.faults.size(), 1u);
-    EXPECT_EQ(faults.faults[0].klass, 10);
+    EXPECT_EQ(faults.faults[0].fault_class, FaultClass::file_programming);
     EXPECT_EQ(faults.faults[0].subclass, 52);
     EXPECT_EQ(faults.faults[0].file_name, "");
 }

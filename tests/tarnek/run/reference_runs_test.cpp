@@ -1,10 +1,10 @@
 // Whole runs of the real program, compared byte for byte with recorded runs:
 // standard output and error, every file the run leaves, and the exit status.
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "support/process_run.hpp"
 
@@ -27,8 +27,7 @@ TEST_P(ReferenceRun, ReproducesEveryFileAndStream) {
             fs::permissions(dir.path() / name, fs::perms::owner_read | fs::perms::owner_write);
         }
     }
-    const int status =
-        tarnek::testing::run_in_directory(TARNEK_BINARY, dir.path(), source / "keyboard.txt");
+    const int status = tarnek::testing::run_in_directory(TARNEK_BINARY, dir.path(), source / "keyboard.txt");
 
     const fs::path expected = source / "expected";
     EXPECT_EQ(std::to_string(status) + "\n", read_file(expected / "exit_status"));

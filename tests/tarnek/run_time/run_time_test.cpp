@@ -3,14 +3,15 @@
 
 #include "tarnek/run_time/run_time.hpp"
 
-#include <gtest/gtest.h>
-
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "core/faults/checked_math.hpp"
 #include "support/fake_console.hpp"
@@ -51,60 +52,53 @@ TEST(FaultReport, MatchesTheRecordedRunsByteForByte) {
         Fault fault;
     };
     const Case cases[] = {
-        {"missing-data-file", {10, 36, 0, "ch4mm.dat"}},
-        {"answers-on-one-line", {10, 52, 0, ""}},  // the keyboard has no file name
-        {"six-observations", {4, 35, 0, ""}},
-        {"more-than-80", {7, 1, 0, ""}},
+        {"missing-data-file", Fault(FileProgrammingFault::read_of_created_file, "ch4mm.dat")},
+        {"answers-on-one-line", Fault(FileProgrammingFault::end_of_input)},  // the keyboard has no file name
+        {"six-observations", Fault(FloatingPointDomainFault::sqrt_of_negative)},
+        {"more-than-80", Fault(BoundsFault::capacity_exceeded)},
     };
     for (const auto& c : cases) {
         FakeConsole console;  // redirected: no question, the run ends
         RunTime rt(console);
-        EXPECT_EQ(exit_status_of([&] { rt.report_fault(c.fault); }), c.fault.klass) << c.run;
-        EXPECT_EQ(console.err, read_file(fs::path(TARNEK_TEST_DATA) / "runs" / c.run / "expected" /
-                                         "stderr"))
-            << c.run;
+        EXPECT_EQ(exit_status_of([&] { rt.report_fault(c.fault); }), class_number(c.fault.fault_class)) << c.run;
+        EXPECT_EQ(console.err, read_file(fs::path(TARNEK_TEST_DATA) / "runs" / c.run / "expected" / "stderr")) << c.run;
         EXPECT_EQ(console.keys_read, 0u);
     }
 }
 
 TEST(FaultReport, AnOperatingSystemFaultShowsItsErrorNumberAndFile) {
     FaultState state;
-    state.record(Fault{11, 127, ENOSPC, "output.txt"});
+    state.record(Fault(OsFileFault::record_incomplete, ENOSPC, "output.txt"));
     EXPECT_EQ(state.report_text(),
               "\r\n\r\nRuntime Error(s) detected --\r\n"
               "Class 11 -- OPERATING SYSTEM FILE ERROR subclass 127\r\n"
-              "  OS error code: " + std::to_string(ENOSPC) + "\r\n"
-              "  The most recent file error involved: output.txt\r\n");
+              "  OS error code: " +
+                  std::to_string(ENOSPC) +
+                  "\r\n"
+                  "  The most recent file error involved: output.txt\r\n");
 }
 
 TEST(FaultReport, ListsEveryClassSinceTheLastReportInOrderWithTheSubclassOfTheLatest) {
     FaultState state;
-    state.record(Fault{11, 125, EACCES, "resids.dat"});
-    state.record(Fault{9, 54, 0, ""});
-    state.record(Fault{13, 1, 0, ""});  // user-defined faults get no line
-    state.record(Fault{4, 37, 0, ""});
+    state.record(Fault(OsFileFault::cannot_create_for_writing, EACCES, "resids.dat"));
+    state.record(Fault(ConversionFault::unexpected_in_real));
+    state.record(Fault(FaultClass::user_defined, 1));  // user-defined faults get no line
+    state.record(Fault(FloatingPointDomainFault::log_out_of_domain));
     EXPECT_EQ(state.report_text(),
               "\r\n\r\nRuntime Error(s) detected --\r\n"
               "Class 4 -- FLOATING POINT DOMAIN ERROR subclass 37\r\n"
               "Class 9 -- I/O CONVERSION OR FORMAT ERROR\r\n"
               "Class 11 -- OPERATING SYSTEM FILE ERROR\r\n"
-              "  OS error code: " + std::to_string(EACCES) + "\r\n"
-              "  The most recent file error involved: resids.dat\r\n");
-    EXPECT_EQ(state.most_recent_class(), 4);
+              "  OS error code: " +
+                  std::to_string(EACCES) +
+                  "\r\n"
+                  "  The most recent file error involved: resids.dat\r\n");
+    EXPECT_EQ(state.most_recent_class(), FaultClass::floating_point_domain);
     state.clear();
-    state.record(Fault{12, 3, 0, ""});
+    EXPECT_EQ(state.most_recent_class(), std::nullopt);
+    state.record(Fault(FaultClass::miscellaneous, 3));
     EXPECT_EQ(state.report_text(),
               "\r\n\r\nRuntime Error(s) detected --\r\nClass 12 -- MISCELLANEOUS ERROR subclass 3\r\n");
-}
-
-TEST(FaultReport, ClassNamesAreThoseOfTheReport) {
-    EXPECT_EQ(fault_class_name(1), "INTEGER RANGE");
-    EXPECT_EQ(fault_class_name(5), "CHARACTER VARIABLE");
-    EXPECT_EQ(fault_class_name(6), "CONSISTENCY");
-    EXPECT_EQ(fault_class_name(8), "HEAP");
-    EXPECT_EQ(fault_class_name(13), "USER DEFINED");
-    EXPECT_EQ(fault_class_name(0), "");
-    EXPECT_EQ(fault_class_name(14), "");
 }
 
 TEST(Pause, ARedirectedRunDoesNotWait) {
@@ -202,7 +196,7 @@ const std::string class9_report =
 TEST(ReportFault, AsksInAnInteractiveRunAndReturnsAtY) {
     FakeConsole console = interactive_console("?y");
     RunTime rt(console);
-    EXPECT_EQ(exit_status_of([&] { rt.report_fault(Fault{9, 54, 0, ""}); }), -1);
+    EXPECT_EQ(exit_status_of([&] { rt.report_fault(Fault(ConversionFault::unexpected_in_real)); }), -1);
     EXPECT_EQ(console.err, class9_report + "\r\nDo you wish to continue? y\r\n");
     EXPECT_EQ(console.keys_outside_wait, 0);
 
@@ -210,7 +204,7 @@ TEST(ReportFault, AsksInAnInteractiveRunAndReturnsAtY) {
     console.err.clear();
     console.keys = "N";
     console.keys_read = 0;
-    EXPECT_EQ(exit_status_of([&] { rt.report_fault(Fault{10, 52, 0, ""}); }), 10);
+    EXPECT_EQ(exit_status_of([&] { rt.report_fault(Fault(FileProgrammingFault::end_of_input)); }), 10);
     EXPECT_EQ(console.err,
               "\r\n\r\nRuntime Error(s) detected --\r\nClass 10 -- FILE PROGRAMMING ERROR subclass 52\r\n"
               "\r\nDo you wish to continue? N\r\n");
@@ -220,18 +214,16 @@ TEST(ReportFault, EndsTheRunWithTheClassAtNOrWhenTheKeysRunOut) {
     for (const std::string keys : {"n", "", "abc"}) {
         FakeConsole console = interactive_console(keys);
         RunTime rt(console);
-        EXPECT_EQ(exit_status_of([&] { rt.report_fault(Fault{9, 54, 0, ""}); }), 9) << keys;
-        EXPECT_EQ(console.err, class9_report + "\r\nDo you wish to continue? " +
-                                   (keys == "n" ? "n" : "") + "\r\n");
+        EXPECT_EQ(exit_status_of([&] { rt.report_fault(Fault(ConversionFault::unexpected_in_real)); }), 9) << keys;
+        EXPECT_EQ(console.err, class9_report + "\r\nDo you wish to continue? " + (keys == "n" ? "n" : "") + "\r\n");
     }
 }
 
 TEST(ReportFault, MiscellaneousSubclassZeroNeverAsks) {
     FakeConsole console = interactive_console("y");
     RunTime rt(console);
-    EXPECT_EQ(exit_status_of([&] { rt.report_fault(Fault{12, 0, 0, ""}); }), 12);
-    EXPECT_EQ(console.err,
-              "\r\n\r\nRuntime Error(s) detected --\r\nClass 12 -- MISCELLANEOUS ERROR subclass 0\r\n");
+    EXPECT_EQ(exit_status_of([&] { rt.report_fault(Fault(MiscellaneousFault::ends_without_question)); }), 12);
+    EXPECT_EQ(console.err, "\r\n\r\nRuntime Error(s) detected --\r\nClass 12 -- MISCELLANEOUS ERROR subclass 0\r\n");
     EXPECT_EQ(console.keys_read, 0u);
 }
 
@@ -249,9 +241,11 @@ TEST(ReportFault, AFaultOfAChannelEndsTheRunThroughTheReport) {
     const std::string data = (dir.path() / "ch4mm.dat").string();
     rt.open_channel(7, data);
     EXPECT_EQ(rt.run(read_one_observation), 10);
-    EXPECT_EQ(console.err, "\r\n\r\nRuntime Error(s) detected --\r\n"
-                           "Class 10 -- FILE PROGRAMMING ERROR subclass 36\r\n"
-                           "  The most recent file error involved: " + data + "\r\n");
+    EXPECT_EQ(console.err,
+              "\r\n\r\nRuntime Error(s) detected --\r\n"
+              "Class 10 -- FILE PROGRAMMING ERROR subclass 36\r\n"
+              "  The most recent file error involved: " +
+                  data + "\r\n");
     EXPECT_EQ(rt.channels().file_name(7), "") << "closed at the end of the run";
 }
 
@@ -307,7 +301,7 @@ TEST(CheckedMath, RaisesTheDomainFaultAndGivesZeroWhenTheRunGoesOn) {
     EXPECT_EQ(checked_log(nan, faults), 0.0);
     ASSERT_EQ(faults.faults.size(), 6u);
     for (std::size_t i = 0; i < faults.faults.size(); ++i) {
-        EXPECT_EQ(faults.faults[i].klass, 4);
+        EXPECT_EQ(faults.faults[i].fault_class, FaultClass::floating_point_domain);
         EXPECT_EQ(faults.faults[i].subclass, i < 2 ? 35 : 37);
     }
 }
@@ -317,9 +311,10 @@ TEST(CheckedMath, TheRunTimeReportsThemLikeAnyFault) {
     RunTime rt(console);
     EXPECT_EQ(rt.checked_sqrt(-4.0), 0.0);
     EXPECT_EQ(rt.checked_log(1.0), 0.0);
-    EXPECT_EQ(console.err, "\r\n\r\nRuntime Error(s) detected --\r\n"
-                           "Class 4 -- FLOATING POINT DOMAIN ERROR subclass 35\r\n"
-                           "\r\nDo you wish to continue? y\r\n");
+    EXPECT_EQ(console.err,
+              "\r\n\r\nRuntime Error(s) detected --\r\n"
+              "Class 4 -- FLOATING POINT DOMAIN ERROR subclass 35\r\n"
+              "\r\nDo you wish to continue? y\r\n");
     FakeConsole redirected;
     RunTime ending(redirected);
     EXPECT_EQ(exit_status_of([&] { ending.checked_log(0.0); }), 4);
