@@ -99,8 +99,9 @@ int run_fit(int argc, const char* const* argv) {
     // A reading error names its file and line already.
     for (const DataSetFit& fit : fits) {
         if (!fit.failed()) continue;
-        const bool named = fit.error.starts_with(fit.name + ":");
-        write_fd(STDERR_FILENO, "tarnek-fit: " + (named ? fit.error : fit.name + ": " + fit.error) + "\n");
+        const std::string& error = *fit.error;
+        const bool named = error.starts_with(fit.name + ":");
+        write_fd(STDERR_FILENO, "tarnek-fit: " + (named ? error : fit.name + ": " + error) + "\n");
     }
     const bool any_failed = std::any_of(fits.begin(), fits.end(), [](const DataSetFit& f) { return f.failed(); });
     return any_failed || !written ? 1 : 0;

@@ -207,7 +207,7 @@ std::string data_set_section(const DataSetFit& fit, const std::string& anchor, b
         fmt::format("<section class=\"data-set\" id=\"{}\">\n<h2>{}</h2>\n", html_text(anchor), html_text(fit.name));
     out += "<p class=\"counts\">" + html_text(counts_text(fit)) + "</p>\n";
     if (fit.failed()) {
-        out += "<p class=\"error\">Failed: " + html_text(fit.error) + "</p>\n";
+        out += "<p class=\"error\">Failed: " + html_text(*fit.error) + "</p>\n";
     } else {
         out += figures(fit, figure_options);
         if (fit.estimates) out += estimates_table(fit, bootstrap);

@@ -72,7 +72,7 @@ std::string summary_section(const std::vector<DataSetFit>& fits, bool bootstrap)
         out += "<h3>Failed data sets</h3>\n<ul class=\"failed\">\n";
         for (const std::size_t i : failed) {
             out += fmt::format("<li><a href=\"#{}\">{}</a>: <span class=\"error\">{}</span></li>\n", data_set_anchor(i),
-                               html_text(fits[i].name), html_text(fits[i].error));
+                               html_text(fits[i].name), html_text(*fits[i].error));
         }
         out += "</ul>\n";
     }

@@ -153,7 +153,7 @@ Json data_set_json(const DataSetFit& fit, const FitOptions& options) {
                 {"diagnostics", std::move(diagnostics)},
                 {"residuals", std::move(residuals)},
                 {"warnings", std::move(warnings)},
-                {"error", fit.failed() ? Json(fit.error) : Json(nullptr)}};
+                {"error", fit.error ? Json(*fit.error) : Json(nullptr)}};
 }
 
 }  // namespace

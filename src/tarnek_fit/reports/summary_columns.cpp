@@ -91,7 +91,7 @@ std::vector<SummaryColumn> summary_columns() {
     add_model_columns(columns, "AICc", &FitStatistics::aicc);
     columns.push_back(
         {"warnings", [](const DataSetFit& fit) -> SummaryValue { return joined_warnings(fit.warnings); }});
-    columns.push_back({"error", [](const DataSetFit& fit) -> SummaryValue { return fit.error; }});
+    columns.push_back({"error", [](const DataSetFit& fit) -> SummaryValue { return fit.error.value_or(""); }});
     // The intervals and the bootstrap came later: their columns follow, so
     // that the earlier ones keep their places.
     for (const Term term : all_terms) {

@@ -140,7 +140,7 @@ void append_section(std::string& out, const std::string& section) {
 std::string format_text_report(const DataSetFit& fit) {
     std::string out = heading(fit);
     if (fit.failed()) {
-        out += fmt::format("failed: {}\n", fit.error);
+        out += fmt::format("failed: {}\n", *fit.error);
         if (!fit.warnings.empty()) append_section(out, warnings_section(fit.warnings));
         return out;
     }

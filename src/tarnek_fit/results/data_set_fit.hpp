@@ -149,9 +149,9 @@ struct DataSetFit {
     std::vector<Residual> residuals;      // in the order of the input
     std::vector<ProfileCurve> profiles;   // in the order of all_terms
     std::vector<std::string> warnings;
-    std::string error;  // empty, or why the data set failed
+    std::optional<std::string> error = std::nullopt;  // why the data set failed
 
-    bool failed() const { return !error.empty(); }
+    bool failed() const { return error.has_value(); }
     // The result of a test; null when it was left out.
     const TestResult* test(ModelTest which) const {
         for (const TestResult& t : tests)

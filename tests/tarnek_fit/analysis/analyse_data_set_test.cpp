@@ -29,7 +29,7 @@ double rounded(double value, int decimals) {
 
 TEST(AnalyseDataSet, AgreesWithTheConsoleProgramOnTheExampleWithoutStartingValues) {
     const DataSetFit fit = analyse_data_set("ch4mm.dat", example_observations(), {});
-    ASSERT_FALSE(fit.failed()) << fit.error;
+    ASSERT_FALSE(fit.failed()) << fit.error.value_or("");
     EXPECT_EQ(fit.start->method, StartMethod::grid);
     EXPECT_EQ(fit.n12, 16);
     EXPECT_EQ(fit.n13, 16);
@@ -69,7 +69,7 @@ TEST(AnalyseDataSet, DoesNotDependOnTheScaleOfTheData) {
     }
     const DataSetFit fit = analyse_data_set("plain", data, {});
     const DataSetFit big = analyse_data_set("scaled", scaled, {});
-    ASSERT_FALSE(big.failed()) << big.error;
+    ASSERT_FALSE(big.failed()) << big.error.value_or("");
     const std::pair<Term, double> factors[] = {{Term::A, 1.0E12}, {Term::B, 1.0E12}, {Term::K, 1.0E3}, {Term::P, 1.0}};
     for (const auto& [t, factor] : factors) {
         EXPECT_NEAR(term(big, t).estimate / (term(fit, t).estimate * factor), 1.0, 5.0E-9) << name(t);
@@ -141,7 +141,7 @@ TEST(AnalyseDataSet, LeavesOutModel3WhenThe12CSeriesCannotCarryIt) {
     };
     for (const auto& c : cases) {
         const DataSetFit fit = analyse_data_set("x", small_set(c.conc12, {0.25, 0.5, 1.0, 2.0, 4.0, 8.0}), {});
-        ASSERT_FALSE(fit.failed()) << fit.error;
+        ASSERT_FALSE(fit.failed()) << fit.error.value_or("");
         EXPECT_FALSE(fit.model3.has_value());
         ASSERT_EQ(fit.tests.size(), 1u);
         EXPECT_EQ(fit.tests[0].test, ModelTest::equal_variances);
@@ -165,7 +165,7 @@ TEST(AnalyseDataSet, NestedModelsNeverGiveANegativeStatistic) {
     // Data where the two variances are equal: model 2 gains almost nothing.
     std::vector<Observation> data = small_set({0.25, 0.5, 1.0, 2.0, 4.0, 8.0}, {0.25, 0.5, 1.0, 2.0, 4.0, 8.0});
     const DataSetFit fit = analyse_data_set("x", data, {});
-    ASSERT_FALSE(fit.failed()) << fit.error;
+    ASSERT_FALSE(fit.failed()) << fit.error.value_or("");
     for (const TestResult& t : fit.tests) {
         EXPECT_GE(t.statistic, 0.0) << name(t.test);
         EXPECT_GE(t.p_value, 0.0);
@@ -183,7 +183,7 @@ TEST(AnalyseDataSet, SaysWhenKRunsToInfinity) {
         data.push_back({c, 0.1 * c + 0.02 * c * c + 0.1 * wobble[i], carbon13});
     }
     const DataSetFit fit = analyse_data_set("x", data, {});
-    ASSERT_FALSE(fit.failed()) << fit.error;
+    ASSERT_FALSE(fit.failed()) << fit.error.value_or("");
     bool said = false;
     for (const std::string& w : fit.warnings) said = said || w.starts_with("K runs to infinity");
     EXPECT_TRUE(said);

@@ -45,7 +45,7 @@ TEST(InferenceProperties, ProfileIntervalsCoverTheTruthAtAbout95PerCent) {
     for (int set = 0; set < 200; ++set) {
         RandomStream random(12345, "coverage", 0, set);
         const DataSetFit fit = analyse_data_set("set", simulate(truth, 2, random), {});
-        ASSERT_FALSE(fit.failed()) << fit.error;
+        ASSERT_FALSE(fit.failed()) << fit.error.value_or("");
         ++analysed;
         for (const Term term : all_terms) covered[term] += covers(fit.estimates->terms[term], truths[term]);
     }
@@ -67,7 +67,7 @@ TEST(InferenceProperties, BootstrapEqualVariancesTestHoldsItsSize) {
     for (int set = 0; set < 500; ++set) {
         RandomStream random(2468, "size", 0, set);
         const DataSetFit fit = analyse_data_set("size" + std::to_string(set), simulate(truth, 1, random), options);
-        ASSERT_FALSE(fit.failed()) << fit.error;
+        ASSERT_FALSE(fit.failed()) << fit.error.value_or("");
         const TestResult& t = fit.tests.at(0);
         ASSERT_EQ(t.test, ModelTest::equal_variances);
         rejected += t.bootstrap && t.bootstrap->p_value && t.bootstrap->p_value->estimate < 0.05;
@@ -88,7 +88,7 @@ TEST(InferenceProperties, BootstrapAgreesWithTheChiSquareOnALargeDataSet) {
         ASSERT_LT(attempt, 20) << "no data set with a P-value between 0.1 and 0.9";
         RandomStream random(97531, "large", 0, attempt);
         const DataSetFit fit = analyse_data_set("large", simulate(truth, 12, random), options);
-        ASSERT_FALSE(fit.failed()) << fit.error;
+        ASSERT_FALSE(fit.failed()) << fit.error.value_or("");
         const TestResult& t = fit.tests.at(0);
         if (t.p_value < 0.1 || t.p_value > 0.9) continue;
         const BootstrapRefits& refits = t.bootstrap.value();

@@ -24,7 +24,7 @@ double deviance_at(const Model2Likelihood& likelihood, const DataSetFit& fit, Te
 TEST(ProfileIntervals, BoundsLieWhereAScanOfTheProfileCrossesTheCutOff) {
     const std::vector<Observation> data = example_observations();
     const DataSetFit fit = analyse_data_set("ch4mm.dat", data, {});
-    ASSERT_FALSE(fit.failed()) << fit.error;
+    ASSERT_FALSE(fit.failed()) << fit.error.value_or("");
     const Model2Likelihood likelihood(data);
     for (const Term term : all_terms) {
         const Estimate& e = fit.estimates->terms[term];
@@ -62,7 +62,7 @@ TEST(ProfileIntervals, AnOpenBoundIsReportedAsOpen) {
         data.push_back({c, f + wobble[i], carbon13});
     }
     const DataSetFit fit = analyse_data_set("linear", data, {});
-    ASSERT_FALSE(fit.failed()) << fit.error;
+    ASSERT_FALSE(fit.failed()) << fit.error.value_or("");
     const Estimate& k = fit.estimates->terms[Term::K];
     ASSERT_TRUE(k.profile.has_value());
     EXPECT_FALSE(k.profile->high.has_value());
