@@ -27,11 +27,6 @@ void FaultState::clear() {
     file_name_.clear();
 }
 
-std::optional<FaultClass> FaultState::most_recent_class() const {
-    if (!recent_) return std::nullopt;
-    return recent_->fault_class;
-}
-
 std::string FaultState::report_text() const {
     std::string text = "\r\n\r\nRuntime Error(s) detected --\r\n";
     for (const FaultClass fault_class : fault_classes) {

@@ -18,8 +18,6 @@ public:
     // The report's text up to the question: CR LF, CR LF, the heading and one
     // line per class in the set, with the OS error and file lines.
     std::string report_text() const;
-    // The class of the most recent fault (none since the last clear: empty).
-    std::optional<FaultClass> most_recent_class() const;
 
 private:
     std::bitset<14> classes_;  // by class number

@@ -93,9 +93,8 @@ TEST(FaultReport, ListsEveryClassSinceTheLastReportInOrderWithTheSubclassOfTheLa
                   std::to_string(EACCES) +
                   "\r\n"
                   "  The most recent file error involved: resids.dat\r\n");
-    EXPECT_EQ(state.most_recent_class(), FaultClass::floating_point_domain);
+    // After a clear, only what follows is reported.
     state.clear();
-    EXPECT_EQ(state.most_recent_class(), std::nullopt);
     state.record(Fault(FaultClass::miscellaneous, 3));
     EXPECT_EQ(state.report_text(),
               "\r\n\r\nRuntime Error(s) detected --\r\nClass 12 -- MISCELLANEOUS ERROR subclass 3\r\n");
