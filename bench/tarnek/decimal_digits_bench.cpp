@@ -3,12 +3,12 @@
 // included) and roundings at more than 17 decimals. The values are drawn once
 // with a fixed seed and cycled through, so every call sees a fresh double.
 
-#include <benchmark/benchmark.h>
-
 #include <cmath>
 #include <cstddef>
 #include <random>
 #include <vector>
+
+#include <benchmark/benchmark.h>
 
 #include "tarnek/record_format/decimal_digits.hpp"
 

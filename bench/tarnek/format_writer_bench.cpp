@@ -1,12 +1,12 @@
 // Rendering throughput of the format-directed writer into memory: records
 // per second (items) and characters per second (bytes).
 
-#include <benchmark/benchmark.h>
-
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <benchmark/benchmark.h>
 
 #include "core/faults/fault.hpp"
 #include "tarnek/record_format/format_value.hpp"

@@ -1,8 +1,6 @@
 // Throughput of the free-form reader on observation-style lines: two doubles
 // and a carbon type per line, one read per line, as the observation file is read.
 
-#include <benchmark/benchmark.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -11,15 +9,17 @@
 #include <string_view>
 #include <vector>
 
+#include <benchmark/benchmark.h>
+
 #include <unistd.h>
 
-#include "tarnek/channels/channel_table.hpp"
-#include "tarnek/terminal/console.hpp"
 #include "core/faults/fault.hpp"
-#include "tarnek/record_format/record_sink.hpp"
+#include "silent_console.hpp"
+#include "tarnek/channels/channel_table.hpp"
 #include "tarnek/free_form/free_form_reader.hpp"
 #include "tarnek/free_form/record_source.hpp"
-#include "silent_console.hpp"
+#include "tarnek/record_format/record_sink.hpp"
+#include "tarnek/terminal/console.hpp"
 
 namespace {
 

@@ -1,13 +1,14 @@
 // tarnek-fit's work in process: one data set from its text to its reports,
 // and a batch of generated data sets on one thread and on several.
 
-#include <benchmark/benchmark.h>
-
 #include <string>
 #include <vector>
 
+#include <benchmark/benchmark.h>
+
 #include <tbb/task_arena.h>
 
+#include "generated_data_sets.hpp"
 #include "tarnek_fit/analysis/analyse_data_set.hpp"
 #include "tarnek_fit/analysis/interval_estimates.hpp"
 #include "tarnek_fit/analysis/two_series.hpp"
@@ -15,7 +16,6 @@
 #include "tarnek_fit/input/read_input.hpp"
 #include "tarnek_fit/reports/json_report.hpp"
 #include "tarnek_fit/reports/text_report.hpp"
-#include "generated_data_sets.hpp"
 
 namespace {
 
@@ -119,9 +119,9 @@ void BM_BatchOfGeneratedDataSets(benchmark::State& state) {
         benchmark::DoNotOptimize(fits);
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(sets.size()));
-    state.counters["per_core"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * static_cast<double>(sets.size()) / threads,
-        benchmark::Counter::kIsRate);
+    state.counters["per_core"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * static_cast<double>(sets.size()) / threads,
+                           benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_BatchOfGeneratedDataSets)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 

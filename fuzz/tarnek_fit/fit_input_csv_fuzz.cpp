@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "tarnek_fit/input/read_input.hpp"
 #include "core/text_io/utf8_text.hpp"
+#include "tarnek_fit/input/read_input.hpp"
 
 namespace {
 

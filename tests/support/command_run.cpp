@@ -1,10 +1,10 @@
 #include "command_run.hpp"
 
+#include <stdexcept>
+
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <stdexcept>
 
 #include "process_run.hpp"
 

@@ -1,11 +1,11 @@
 #include "support/ordinary_user.hpp"
 
+#include <cerrno>
+#include <string_view>
+
 #include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <cerrno>
-#include <string_view>
 
 #include "core/text_io/write_all.hpp"
 
@@ -53,8 +53,7 @@ bool become_ordinary_user(const std::filesystem::path& dir) {
 std::vector<std::string> split_lines(std::string_view bytes) {
     std::vector<std::string> lines;
     std::size_t begin = 0;
-    for (std::size_t end = bytes.find('\n'); end != std::string_view::npos;
-         end = bytes.find('\n', begin)) {
+    for (std::size_t end = bytes.find('\n'); end != std::string_view::npos; end = bytes.find('\n', begin)) {
         lines.emplace_back(bytes.substr(begin, end - begin));
         begin = end + 1;
     }

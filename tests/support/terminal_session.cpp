@@ -1,6 +1,7 @@
 #include "support/terminal_session.hpp"
 
 #include <gtest/gtest.h>
+
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>

@@ -1,9 +1,9 @@
 #pragma once
 // The parent's side of a pseudo-terminal with a child process on its slave side.
 
-#include <sys/types.h>
-
 #include <string>
+
+#include <sys/types.h>
 
 namespace tarnek::testing {
 

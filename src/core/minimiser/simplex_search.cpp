@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <vector>
 
-
 namespace tarnek {
 
 namespace {
@@ -19,10 +18,8 @@ constexpr double shrink_factor = 0.5;
 // Calls the objective, counts the call and writes the progress records.
 class CountedObjective {
 public:
-    CountedObjective(const Objective& objective, MinimiserObserver* observer,
-                     std::int32_t print_every)
-        : objective_(objective), observer_(print_every > 0 ? observer : nullptr),
-          print_every_(print_every) {}
+    CountedObjective(const Objective& objective, MinimiserObserver* observer, std::int32_t print_every)
+        : objective_(objective), observer_(print_every > 0 ? observer : nullptr), print_every_(print_every) {}
 
     // An evaluation of the starting simplex: every one is reported while the
     // progress report is on.
@@ -106,8 +103,7 @@ bool below_some_vertex_other_than(const Simplex& simplex, std::size_t worst, dou
 
 // Moves every vertex but the best halfway towards the best, in its varied
 // coordinates, and evaluates it at `params`.
-void shrink_towards(Simplex& simplex, std::size_t best, std::span<double> params,
-                    CountedObjective& objective) {
+void shrink_towards(Simplex& simplex, std::size_t best, std::span<double> params, CountedObjective& objective) {
     const std::span<const double> best_vertex = simplex.vertex(best);
     for (std::size_t k = 0; k < simplex.n_vertices(); ++k) {
         if (k == best) continue;
@@ -127,8 +123,7 @@ void shrink_towards(Simplex& simplex, std::size_t best, std::span<double> params
 // whole simplex shrinks towards the best vertex.
 class Iteration {
 public:
-    explicit Iteration(std::size_t n_params)
-        : centroid_(n_params), reflected_(n_params), second_(n_params) {}
+    explicit Iteration(std::size_t n_params) : centroid_(n_params), reflected_(n_params), second_(n_params) {}
 
     void run(Simplex& simplex, std::span<double> params, CountedObjective& objective) {
         Extremes extremes = find_extremes(simplex);
@@ -174,8 +169,7 @@ public:
             extremes.largest = reflected_value;
         }
         for (std::size_t c = 0; c < n; ++c) {
-            second_[c] = contraction_coefficient * worst[c] +
-                         (1.0 - contraction_coefficient) * centroid_[c];
+            second_[c] = contraction_coefficient * worst[c] + (1.0 - contraction_coefficient) * centroid_[c];
         }
         double contracted_value = 0.0;
         objective.evaluate(second_, contracted_value);
@@ -226,9 +220,8 @@ void set_to_centroid(const Simplex& simplex, std::span<double> params) {
 
 }  // namespace
 
-SearchOutcome simplex_search(Simplex& simplex, std::span<double> params, double& f_min,
-                             const SearchSettings& settings, const Objective& objective,
-                             MinimiserObserver* observer) {
+SearchOutcome simplex_search(Simplex& simplex, std::span<double> params, double& f_min, const SearchSettings& settings,
+                             const Objective& objective, MinimiserObserver* observer) {
     CountedObjective counted(objective, observer, settings.print_every);
     for (std::size_t k = 0; k < simplex.n_vertices(); ++k) {
         const std::span<const double> vertex = simplex.vertex(k);

@@ -35,8 +35,7 @@ struct SearchOutcome {
 // evaluated.
 // The observer, when there is one, hears of every stage and, with
 // print_every > 0, of the evaluations due for a progress record.
-SearchOutcome simplex_search(Simplex& simplex, std::span<double> params, double& f_min,
-                             const SearchSettings& settings, const Objective& objective,
-                             MinimiserObserver* observer);
+SearchOutcome simplex_search(Simplex& simplex, std::span<double> params, double& f_min, const SearchSettings& settings,
+                             const Objective& objective, MinimiserObserver* observer);
 
 }  // namespace tarnek

@@ -32,14 +32,12 @@ Model2Summary summarise_model2(std::span<const Observation> data, double b, doub
     return s;
 }
 
-Percentage acetoclastic_percentage(double a, double b, std::span<const double> covariance,
-                                   FaultReporter& faults) {
+Percentage acetoclastic_percentage(double a, double b, std::span<const double> covariance, FaultReporter& faults) {
     const double var_a = covariance[0];
     const double cov_ab = covariance[1];
     const double var_b = covariance[2];
     const double a4 = ((a * a) * a) * a;
-    const double var_ratio =
-        b * b * var_a / a4 + var_b / (a * a) - 2.0 * b * cov_ab / (a * a * a);
+    const double var_ratio = b * b * var_a / a4 + var_b / (a * a) - 2.0 * b * cov_ab / (a * a * a);
     return Percentage{(b / a) * 100.0, 100.0 * checked_sqrt(var_ratio, faults)};
 }
 

@@ -30,7 +30,6 @@ struct Percentage {
 };
 // `covariance` holds at least var(A), cov(A, B), var(B), packed. A negative
 // variance of the ratio is a domain fault of the square root.
-Percentage acetoclastic_percentage(double a, double b, std::span<const double> covariance,
-                                   FaultReporter& faults);
+Percentage acetoclastic_percentage(double a, double b, std::span<const double> covariance, FaultReporter& faults);
 
 }  // namespace tarnek

@@ -13,13 +13,13 @@ namespace tarnek {
 class FaultReporter;
 
 // One shared residual variance; the total production A in closed form.
-void objective_model1(std::span<const Observation> data, FaultReporter& faults,
-                      std::span<const double> params, double& value);
+void objective_model1(std::span<const Observation> data, FaultReporter& faults, std::span<const double> params,
+                      double& value);
 // One residual variance per series (Model II).
-void objective_model2(std::span<const Observation> data, FaultReporter& faults,
-                      std::span<const double> params, double& value);
+void objective_model2(std::span<const Observation> data, FaultReporter& faults, std::span<const double> params,
+                      double& value);
 // Total production a + s*conc, one residual variance per series.
-void objective_model3(std::span<const Observation> data, FaultReporter& faults,
-                      std::span<const double> params, double& value);
+void objective_model3(std::span<const Observation> data, FaultReporter& faults, std::span<const double> params,
+                      double& value);
 
 }  // namespace tarnek

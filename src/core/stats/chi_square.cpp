@@ -1,11 +1,11 @@
 #include "core/stats/chi_square.hpp"
 
-#include "core/stats/quiet_policy.hpp"
+#include <cmath>
+#include <limits>
 
 #include <boost/math/distributions/chi_squared.hpp>
 
-#include <cmath>
-#include <limits>
+#include "core/stats/quiet_policy.hpp"
 
 namespace tarnek {
 

@@ -1,15 +1,15 @@
 #include "core/stats/runs_test.hpp"
 
-#include "core/stats/quiet_policy.hpp"
-
-#include <boost/math/special_functions/gamma.hpp>
-
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <limits>
 #include <numeric>
 #include <stdexcept>
+
+#include <boost/math/special_functions/gamma.hpp>
+
+#include "core/stats/quiet_policy.hpp"
 
 namespace tarnek {
 
@@ -39,8 +39,7 @@ public:
 
     double operator()(int k) const {
         if (k < 0 || k > n_) return minus_infinity;
-        return log_factorial_[static_cast<std::size_t>(n_)] -
-               log_factorial_[static_cast<std::size_t>(k)] -
+        return log_factorial_[static_cast<std::size_t>(n_)] - log_factorial_[static_cast<std::size_t>(k)] -
                log_factorial_[static_cast<std::size_t>(n_ - k)];
     }
 
@@ -104,10 +103,8 @@ RunsTestResult runs_test(std::span<const double> residuals) {
     return result;
 }
 
-std::vector<double> order_by_concentration(std::span<const double> conc,
-                                           std::span<const double> residuals) {
-    if (conc.size() != residuals.size())
-        throw std::invalid_argument("concentrations and residuals differ in length");
+std::vector<double> order_by_concentration(std::span<const double> conc, std::span<const double> residuals) {
+    if (conc.size() != residuals.size()) throw std::invalid_argument("concentrations and residuals differ in length");
     std::vector<std::size_t> order(conc.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
     // A plain < on values that may be not-a-number is no strict weak order,

@@ -6,7 +6,7 @@
 namespace tarnek {
 
 struct RunsTestResult {
-    int runs = 0;        // maximal stretches of one sign among the signed values
+    int runs = 0;  // maximal stretches of one sign among the signed values
     int n_positive = 0;
     int n_negative = 0;
     double p_value = 0;  // two-sided; not-a-number when either sign is absent
@@ -23,7 +23,6 @@ RunsTestResult runs_test(std::span<const double> residuals);
 // keep their input order, so the runs counted on the result do not depend on
 // the sorting algorithm; not-a-number concentrations go last. Throws
 // std::invalid_argument when the two lengths differ.
-std::vector<double> order_by_concentration(std::span<const double> conc,
-                                           std::span<const double> residuals);
+std::vector<double> order_by_concentration(std::span<const double> conc, std::span<const double> residuals);
 
 }  // namespace tarnek

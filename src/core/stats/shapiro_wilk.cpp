@@ -1,9 +1,5 @@
 #include "core/stats/shapiro_wilk.hpp"
 
-#include "core/stats/quiet_policy.hpp"
-
-#include <boost/math/distributions/normal.hpp>
-
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -12,6 +8,10 @@
 #include <limits>
 #include <numbers>
 #include <vector>
+
+#include <boost/math/distributions/normal.hpp>
+
+#include "core/stats/quiet_policy.hpp"
 
 namespace tarnek {
 
@@ -57,14 +57,12 @@ std::vector<double> upper_coefficients(std::size_t n) {
 
     const double u = 1.0 / std::sqrt(nd);
     const double norm = std::sqrt(sum_squares);
-    a[0] = m[0] / norm +
-           polynomial({0.0, 0.221157, -0.147981, -2.071190, 4.434685, -2.706056}, u);
+    a[0] = m[0] / norm + polynomial({0.0, 0.221157, -0.147981, -2.071190, 4.434685, -2.706056}, u);
     std::size_t first_plain = 1;
     double corrected_mass = 2.0 * a[0] * a[0];
     double corrected_scores = 2.0 * m[0] * m[0];
     if (n > 5) {
-        a[1] = m[1] / norm +
-               polynomial({0.0, 0.042981, -0.293762, -1.752461, 5.682633, -3.582633}, u);
+        a[1] = m[1] / norm + polynomial({0.0, 0.042981, -0.293762, -1.752461, 5.682633, -3.582633}, u);
         first_plain = 2;
         corrected_mass += 2.0 * a[1] * a[1];
         corrected_scores += 2.0 * m[1] * m[1];

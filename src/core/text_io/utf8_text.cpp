@@ -4,9 +4,7 @@ namespace tarnek {
 
 namespace {
 
-unsigned char byte_at(std::string_view text, std::size_t at) {
-    return static_cast<unsigned char>(text[at]);
-}
+unsigned char byte_at(std::string_view text, std::size_t at) { return static_cast<unsigned char>(text[at]); }
 
 bool is_continuation(unsigned char b) { return b >= 0x80 && b <= 0xBF; }
 

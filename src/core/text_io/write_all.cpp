@@ -1,8 +1,8 @@
 #include "core/text_io/write_all.hpp"
 
-#include <unistd.h>
-
 #include <cerrno>
+
+#include <unistd.h>
 
 namespace tarnek {
 

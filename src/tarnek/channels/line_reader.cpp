@@ -21,8 +21,7 @@ std::size_t find_line_end(const char* bytes, std::size_t count) {
 }  // namespace
 
 LineReader::LineReader(std::size_t buffer_size)
-    : buffer_(new char[std::max<std::size_t>(buffer_size, 1)]),
-      capacity_(std::max<std::size_t>(buffer_size, 1)) {
+    : buffer_(new char[std::max<std::size_t>(buffer_size, 1)]), capacity_(std::max<std::size_t>(buffer_size, 1)) {
     partial_.reserve(longest_input_line + 1);
 }
 

@@ -36,7 +36,7 @@ struct DecimalDigits {
     std::size_t count = 0;
     std::uint64_t leading = 0;  // the first `exact_integer_digits` digits as an integer
     std::int64_t scale = 0;
-    bool any_digit = false;       // a digit, zero or not, stood before the exponent part
+    bool any_digit = false;        // a digit, zero or not, stood before the exponent part
     bool dropped_nonzero = false;  // a non-zero digit beyond the kept ones
 };
 
@@ -69,8 +69,7 @@ std::size_t scan_mantissa(std::string_view text, std::size_t pos, DecimalDigits&
 }
 
 // The exponent part, if any: returns the position after it, or sets `fault`.
-std::size_t scan_exponent(std::string_view text, std::size_t pos, std::int32_t& exponent,
-                          NumberFault& fault) {
+std::size_t scan_exponent(std::string_view text, std::size_t pos, std::int32_t& exponent, NumberFault& fault) {
     const std::size_t size = text.size();
     if (pos >= size) return pos;
     if (is_exponent_letter(text[pos])) {
@@ -95,9 +94,8 @@ std::size_t scan_exponent(std::string_view text, std::size_t pos, std::int32_t& 
 }
 
 // Powers of ten that are exact doubles.
-constexpr double exact_powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                          1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                          1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr double exact_powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                          1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 constexpr std::int64_t largest_exact_power = 22;
 constexpr std::uint64_t largest_exact_integer = std::uint64_t{1} << 53;
 
@@ -109,8 +107,7 @@ bool convert(DecimalDigits& m, std::int64_t exponent, double& magnitude) {
     if (m.count <= exact_integer_digits && !m.dropped_nonzero && m.leading <= largest_exact_integer &&
         exponent >= -largest_exact_power && exponent <= largest_exact_power) {
         const double digits = static_cast<double>(m.leading);
-        magnitude = exponent >= 0 ? digits * exact_powers_of_ten[exponent]
-                                  : digits / exact_powers_of_ten[-exponent];
+        magnitude = exponent >= 0 ? digits * exact_powers_of_ten[exponent] : digits / exact_powers_of_ten[-exponent];
         return true;
     }
     if (m.dropped_nonzero) {

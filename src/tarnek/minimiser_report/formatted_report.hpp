@@ -13,8 +13,7 @@ public:
 
     void search_begins(int print_every) override;
     void progress(int n_evals, double value, std::span<const double> point) override;
-    void limit_passed(int max_evals, double spread, std::span<const double> centroid,
-                      double centroid_value) override;
+    void limit_passed(int max_evals, double spread, std::span<const double> centroid, double centroid_value) override;
     void convergence_evidence(std::span<const double> centroid, double centroid_value) override;
     void minimum_found(int n_evals, std::span<const double> minimum, double value) override;
     void surface_begins() override;
@@ -23,8 +22,7 @@ public:
     void surface_improved(double value) override;
     // The rank with the covariance, then the information matrix, then the
     // correlation matrix, and the count of evaluations of the surface fit.
-    void surface_matrices(int order, int rank, std::span<const double> covariance,
-                          std::span<const double> information,
+    void surface_matrices(int order, int rank, std::span<const double> covariance, std::span<const double> information,
                           std::span<const double> correlation, int n_evals) override;
 
 private:

@@ -4,13 +4,13 @@
 #include <array>
 #include <vector>
 
-#include "tarnek/record_format/format_writer.hpp"
 #include "core/numeric/packed_index.hpp"
+#include "tarnek/record_format/format_writer.hpp"
 
 namespace tarnek {
 
-void write_report_record(const MinimiserReport& report, std::string_view format,
-                         std::span<const FormatValue> leading, std::span<const double> point) {
+void write_report_record(const MinimiserReport& report, std::string_view format, std::span<const FormatValue> leading,
+                         std::span<const double> point) {
     std::vector<FormatValue> values;
     values.reserve(leading.size() + point.size());
     values.insert(values.end(), leading.begin(), leading.end());
@@ -23,8 +23,7 @@ void write_progress_header(const MinimiserReport& report, std::int32_t print_eve
     write_report_record(report, progress_header_format, values);
 }
 
-void write_progress(const MinimiserReport& report, std::int32_t n_evals, double value,
-                    std::span<const double> point) {
+void write_progress(const MinimiserReport& report, std::int32_t n_evals, double value, std::span<const double> point) {
     const std::array<FormatValue, 2> leading{n_evals, value};
     write_report_record(report, progress_format, leading, point);
 }
@@ -33,8 +32,7 @@ namespace {
 
 // The centroid and its value, with which both the limit block and the evidence
 // block end.
-void write_centroid(const MinimiserReport& report, std::span<const double> centroid,
-                           double centroid_value) {
+void write_centroid(const MinimiserReport& report, std::span<const double> centroid, double centroid_value) {
     write_report_record(report, centroid_format, {}, centroid);
     const std::array<FormatValue, 1> value{centroid_value};
     write_report_record(report, centroid_value_format, value);
@@ -51,14 +49,13 @@ void write_limit_block(const MinimiserReport& report, std::int32_t max_evals, do
     write_centroid(report, centroid, centroid_value);
 }
 
-void write_evidence_block(const MinimiserReport& report, std::span<const double> centroid,
-                          double centroid_value) {
+void write_evidence_block(const MinimiserReport& report, std::span<const double> centroid, double centroid_value) {
     write_report_record(report, evidence_format);
     write_centroid(report, centroid, centroid_value);
 }
 
-void write_result_block(const MinimiserReport& report, std::int32_t n_evals,
-                        std::span<const double> minimum, double minimum_value) {
+void write_result_block(const MinimiserReport& report, std::int32_t n_evals, std::span<const double> minimum,
+                        double minimum_value) {
     const std::array<FormatValue, 1> count{n_evals};
     write_report_record(report, minimum_found_format, count);
     write_report_record(report, minimum_at_format, {}, minimum);
@@ -66,8 +63,7 @@ void write_result_block(const MinimiserReport& report, std::int32_t n_evals,
     write_report_record(report, minimum_value_format, value);
 }
 
-void write_surface_minimum(const MinimiserReport& report, double y_min,
-                           std::span<const double> p_min) {
+void write_surface_minimum(const MinimiserReport& report, double y_min, std::span<const double> p_min) {
     const std::array<FormatValue, 1> value{y_min};
     write_report_record(report, surface_minimum_format, value, p_min);
     write_report_record(report, surface_caution_format);

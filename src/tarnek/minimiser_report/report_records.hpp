@@ -25,19 +25,16 @@ inline constexpr std::string_view progress_header_format =
     "(' PROGRESS REPORT EVERY',I4,' FUNCTION EVALUATIONS'/,      ' EVAL.  FUNC.',15X,'PARAMETER VALUES')";
 inline constexpr std::string_view progress_format = "(/I4, 2X, G12.5, 2X, 5G12.5, 3(/20X, 5G12.5))";
 inline constexpr std::string_view limit_exceeded_format = "(' NO. OF FUNCTION EVALUATIONS EXCEEDS',I5)";
-inline constexpr std::string_view last_simplex_rms_format =
-    "(' RMS OF FUNCTION VALUES OF LAST SIMPLEX =',G14.6)";
+inline constexpr std::string_view last_simplex_rms_format = "(' RMS OF FUNCTION VALUES OF LAST SIMPLEX =',G14.6)";
 inline constexpr std::string_view centroid_format = "(' CENTROID OF LAST SIMPLEX =',4(/1X,6G13.5))";
 inline constexpr std::string_view centroid_value_format = "(' FUNCTION VALUE AT CENTROID =',G14.6)";
 inline constexpr std::string_view evidence_format = "(/' EVIDENCE OF CONVERGENCE')";
-inline constexpr std::string_view minimum_found_format =
-    "(//' MINIMUM FOUND AFTER',I5,' FUNCTION EVALUATIONS')";
+inline constexpr std::string_view minimum_found_format = "(//' MINIMUM FOUND AFTER',I5,' FUNCTION EVALUATIONS')";
 inline constexpr std::string_view minimum_at_format = "(' MINIMUM AT',4(/1X,6G13.6))";
 inline constexpr std::string_view minimum_value_format = "(' FUNCTION VALUE AT MINIMUM =',G14.6)";
 
 // The quadratic surface fit.
-inline constexpr std::string_view surface_header_format =
-    "(/' QUADRATIC SURFACE FITTING ABOUT SUPPOSED MINIMUM'/)";
+inline constexpr std::string_view surface_header_format = "(/' QUADRATIC SURFACE FITTING ABOUT SUPPOSED MINIMUM'/)";
 inline constexpr std::string_view not_positive_definite_format =
     "(/' MATRIX OF ESTIMATED SECOND DERIVATIVES NOT +VE DEFN.'/  ' MINIMUM PROBABLY NOT FOUND'/)";
 inline constexpr std::string_view surface_minimum_format =
@@ -46,8 +43,7 @@ inline constexpr std::string_view surface_caution_format =
     "(' IF THIS DIFFERS BY MUCH FROM THE MINIMUM ESTIMATED',     1X,'FROM THE MINIMIZATION,'/"
     "                                      ' THE MINIMUM MAY BE FALSE &/OR THE INFORMATION MATRIX MAY BE',"
     "   1X,'INACCURATE'/)";
-inline constexpr std::string_view true_value_format =
-    "(' True func. value at minimum of quadratic = ', g14.6/)";
+inline constexpr std::string_view true_value_format = "(' True func. value at minimum of quadratic = ', g14.6/)";
 inline constexpr std::string_view rank_format =
     "(' RANK OF INFORMATION MATRIX =',I3/                        ' GENERALIZED INVERSE OF INFORMATION MATRIX:-')";
 inline constexpr std::string_view covariance_note_format =
@@ -68,19 +64,16 @@ inline constexpr std::string_view matrix_block_end_format = "(/)";
 // Writes one record (or the records of one format) with `leading` values
 // followed by the coordinates of `point`.
 void write_report_record(const MinimiserReport& report, std::string_view format,
-                         std::span<const FormatValue> leading = {},
-                         std::span<const double> point = {});
+                         std::span<const FormatValue> leading = {}, std::span<const double> point = {});
 
 // The search.
 void write_progress_header(const MinimiserReport& report, std::int32_t print_every);
-void write_progress(const MinimiserReport& report, std::int32_t n_evals, double value,
-                    std::span<const double> point);
+void write_progress(const MinimiserReport& report, std::int32_t n_evals, double value, std::span<const double> point);
 void write_limit_block(const MinimiserReport& report, std::int32_t max_evals, double spread,
                        std::span<const double> centroid, double centroid_value);
-void write_evidence_block(const MinimiserReport& report, std::span<const double> centroid,
-                          double centroid_value);
-void write_result_block(const MinimiserReport& report, std::int32_t n_evals,
-                        std::span<const double> minimum, double minimum_value);
+void write_evidence_block(const MinimiserReport& report, std::span<const double> centroid, double centroid_value);
+void write_result_block(const MinimiserReport& report, std::int32_t n_evals, std::span<const double> minimum,
+                        double minimum_value);
 
 // The surface fit.
 void write_surface_minimum(const MinimiserReport& report, double y_min,

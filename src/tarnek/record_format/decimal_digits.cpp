@@ -57,8 +57,7 @@ Wide multiply(std::uint64_t a, std::uint64_t b) {
     const std::uint64_t high_low = a_high * b_low;
     const std::uint64_t high_high = a_high * b_high;
     const std::uint64_t middle = (low_low >> 32) + (low_high & 0xFFFFFFFFu) + (high_low & 0xFFFFFFFFu);
-    return {high_high + (low_high >> 32) + (high_low >> 32) + (middle >> 32),
-            (middle << 32) | (low_low & 0xFFFFFFFFu)};
+    return {high_high + (low_high >> 32) + (high_low >> 32) + (middle >> 32), (middle << 32) | (low_low & 0xFFFFFFFFu)};
 }
 
 Wide shift_left(Wide value, int bits) {
@@ -185,8 +184,8 @@ Expansion exact_expansion(double a) {
     char* const first = expansion.text.data();
     // Written one place in, "d.ddd...e-xx"; the first digit then moves onto
     // the point so that all digits stand side by side.
-    const auto written = std::to_chars(first + 1, first + expansion.text.size(), a,
-                                       std::chars_format::scientific, precision);
+    const auto written =
+        std::to_chars(first + 1, first + expansion.text.size(), a, std::chars_format::scientific, precision);
     if (written.ec != std::errc{}) std::abort();  // the buffer is sized for the longest
     const bool point = first[2] == '.';
     expansion.count = point ? precision + 1 : 1;
@@ -227,8 +226,8 @@ struct ShortDigits {
 ShortDigits digits_from_short_print(double a) {
     constexpr int shown = 25;
     std::array<char, shown + 8> text;  // "d.ddd...de-308"
-    const auto written = std::to_chars(text.data(), text.data() + text.size(), a,
-                                       std::chars_format::scientific, shown - 1);
+    const auto written =
+        std::to_chars(text.data(), text.data() + text.size(), a, std::chars_format::scientific, shown - 1);
     if (written.ec != std::errc{}) std::abort();  // the buffer is sized for the longest
     ShortDigits result;
     result.digits.leading = static_cast<std::uint64_t>(text[0] - '0');

@@ -9,7 +9,7 @@ namespace tarnek {
 struct DecimalDigits {
     std::uint64_t leading = 0;  // D1 ... D19 as one integer, 10^18 <= leading < 10^19
     int exponent = 0;
-    bool inexact = false;       // a digit beyond the 19th is not zero
+    bool inexact = false;  // a digit beyond the 19th is not zero
 };
 
 // The first 19 significant digits of the exact decimal value of `a`,

@@ -20,8 +20,7 @@ public:
         if (!parse_items(program)) return FormatProgram{};
         program.valid = true;
         program.restart_has_field =
-            std::any_of(program.items.begin() + static_cast<std::ptrdiff_t>(program.restart),
-                        program.items.end(),
+            std::any_of(program.items.begin() + static_cast<std::ptrdiff_t>(program.restart), program.items.end(),
                         [](const FormatItem& item) { return item.kind == FormatItemKind::field; });
         return program;
     }

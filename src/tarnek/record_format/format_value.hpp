@@ -9,8 +9,8 @@ namespace tarnek {
 struct FormatValue {
     enum class Kind : std::uint8_t { real, integer };
 
-    FormatValue(double v) : kind(Kind::real), real(v) {}                  // NOLINT(implicit)
-    FormatValue(std::int32_t v) : kind(Kind::integer), integer(v) {}     // NOLINT(implicit)
+    FormatValue(double v) : kind(Kind::real), real(v) {}              // NOLINT(implicit)
+    FormatValue(std::int32_t v) : kind(Kind::integer), integer(v) {}  // NOLINT(implicit)
 
     Kind kind;
     double real = 0.0;

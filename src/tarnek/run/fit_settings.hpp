@@ -5,7 +5,7 @@
 
 namespace tarnek {
 
-inline constexpr int fit_n_params = 2;          // B and K
+inline constexpr int fit_n_params = 2;              // B and K
 inline constexpr double fit_initial_step = 1.0E-4;  // of B and of K
 
 inline constexpr MinimiserSettings fit_settings{

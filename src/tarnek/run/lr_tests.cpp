@@ -1,7 +1,7 @@
 #include "tarnek/run/lr_tests.hpp"
 
-#include "tarnek/run/channels.hpp"
 #include "core/numeric/normal_tail.hpp"
+#include "tarnek/run/channels.hpp"
 #include "tarnek/run_time/run_time.hpp"
 
 namespace tarnek {

@@ -6,11 +6,11 @@
 #include <span>
 #include <string_view>
 
-#include "tarnek/channels/channel_table.hpp"
 #include "core/faults/fault.hpp"
+#include "tarnek/channels/channel_table.hpp"
+#include "tarnek/free_form/free_form_reader.hpp"
 #include "tarnek/record_format/format_value.hpp"
 #include "tarnek/record_format/format_writer.hpp"
-#include "tarnek/free_form/free_form_reader.hpp"
 #include "tarnek/run_time/fault_state.hpp"
 
 namespace tarnek {
@@ -28,14 +28,12 @@ public:
     void close_channel(int unit) { channels_.close_channel(unit); }
 
     void write_formatted(int unit, std::string_view format, std::span<const FormatValue> values);
-    void write_formatted(int unit, std::string_view format,
-                         std::initializer_list<FormatValue> values = {}) {
+    void write_formatted(int unit, std::string_view format, std::initializer_list<FormatValue> values = {}) {
         write_formatted(unit, format, std::span<const FormatValue>(values.begin(), values.size()));
     }
     bool read_free_form(int unit, std::span<const FreeFormItem> items, bool eof_outcome);
     bool read_free_form(int unit, std::initializer_list<FreeFormItem> items, bool eof_outcome) {
-        return read_free_form(unit, std::span<const FreeFormItem>(items.begin(), items.size()),
-                              eof_outcome);
+        return read_free_form(unit, std::span<const FreeFormItem>(items.begin(), items.size()), eof_outcome);
     }
 
     // "PAUSE " on standard error; interactive runs ask "Continue ? (Y/N)".

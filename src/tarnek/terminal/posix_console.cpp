@@ -1,8 +1,8 @@
 #include "tarnek/terminal/posix_console.hpp"
 
-#include <unistd.h>
-
 #include <cerrno>
+
+#include <unistd.h>
 
 #include "core/text_io/write_all.hpp"
 
@@ -31,13 +31,9 @@ PosixConsole::PosixConsole()
 
 PosixConsole::~PosixConsole() { end_key_wait(); }
 
-bool PosixConsole::write_stdout(std::string_view bytes) {
-    return write_all(STDOUT_FILENO, bytes) == bytes.size();
-}
+bool PosixConsole::write_stdout(std::string_view bytes) { return write_all(STDOUT_FILENO, bytes) == bytes.size(); }
 
-bool PosixConsole::write_stderr(std::string_view bytes) {
-    return write_all(STDERR_FILENO, bytes) == bytes.size();
-}
+bool PosixConsole::write_stderr(std::string_view bytes) { return write_all(STDERR_FILENO, bytes) == bytes.size(); }
 
 std::ptrdiff_t PosixConsole::read_stdin(char* buffer, std::size_t capacity) {
     for (;;) {

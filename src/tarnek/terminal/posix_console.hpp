@@ -1,10 +1,10 @@
 #pragma once
 // The real console: the process's standard streams and its terminal.
 
+#include <array>
+
 #include <signal.h>
 #include <termios.h>
-
-#include <array>
 
 #include "tarnek/terminal/console.hpp"
 

@@ -2,9 +2,9 @@
 // Parametric-bootstrap P-values of the two tests, and percentile intervals
 // of model 2's estimates from the replicates simulated from model 2.
 
+#include "tarnek_fit/analysis/two_series.hpp"
 #include "tarnek_fit/results/data_set_fit.hpp"
 #include "tarnek_fit/results/fit_options.hpp"
-#include "tarnek_fit/analysis/two_series.hpp"
 
 namespace tarnek {
 

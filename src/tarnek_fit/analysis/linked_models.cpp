@@ -8,9 +8,12 @@ namespace tarnek {
 
 int parameter_count(LinkedModel model) {
     switch (model) {
-        case LinkedModel::one_variance: return 4;
-        case LinkedModel::two_variances: return 5;
-        case LinkedModel::linear_total: return 6;
+        case LinkedModel::one_variance:
+            return 4;
+        case LinkedModel::two_variances:
+            return 5;
+        case LinkedModel::linear_total:
+            return 6;
     }
     return 0;
 }

@@ -7,8 +7,8 @@
 #include <span>
 #include <vector>
 
-#include "tarnek_fit/analysis/series_columns.hpp"
 #include "core/models/observation.hpp"
+#include "tarnek_fit/analysis/series_columns.hpp"
 
 namespace tarnek {
 

@@ -32,8 +32,7 @@ struct SeriesSums {
         const double w = n / (2.0 * s);
         for (int i = 0; i < 3; ++i) {
             out.gradient[i] -= w * ds[i];
-            for (int j = 0; j < 3; ++j)
-                out.hessian[i * 3 + j] += -w * d2s[i * 3 + j] + (w / s) * ds[i] * ds[j];
+            for (int j = 0; j < 3; ++j) out.hessian[i * 3 + j] += -w * d2s[i * 3 + j] + (w / s) * ds[i] * ds[j];
         }
         out.log_lik += series_log_lik(n, s);
     }

@@ -26,7 +26,7 @@ struct ModelSearch {
 
 // `log_k_low`, `log_k_high`: the range of ln K searched; beyond it the
 // likelihood is treated as unattainable.
-ModelSearch search_model(LinkedModel model, ProfileLikelihood& likelihood, const SearchStart& start,
-                         double log_k_low, double log_k_high);
+ModelSearch search_model(LinkedModel model, ProfileLikelihood& likelihood, const SearchStart& start, double log_k_low,
+                         double log_k_high);
 
 }  // namespace tarnek

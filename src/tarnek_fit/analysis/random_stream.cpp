@@ -15,8 +15,7 @@ std::uint64_t stream_of(std::string_view data_set, int test, int replicate) {
         h ^= static_cast<unsigned char>(c);
         h *= 1099511628211ULL;
     }
-    h ^= (static_cast<std::uint64_t>(static_cast<std::uint32_t>(test)) << 32) ^
-         static_cast<std::uint32_t>(replicate);
+    h ^= (static_cast<std::uint64_t>(static_cast<std::uint32_t>(test)) << 32) ^ static_cast<std::uint32_t>(replicate);
     h += 0x9E3779B97F4A7C15ULL;
     h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9ULL;
     h = (h ^ (h >> 27)) * 0x94D049BB133111EBULL;

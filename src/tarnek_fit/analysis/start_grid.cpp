@@ -42,9 +42,7 @@ double sum_squares12(const SeriesSums& s, double b) {
     return std::max(ss_r + 2.0 * b * ss_gr + b * b * ss_g, 0.0);
 }
 
-double sum_squares13(const SeriesSums& s, double b) {
-    return std::max(s.rr - 2.0 * b * s.gr + b * b * s.gg, 0.0);
-}
+double sum_squares13(const SeriesSums& s, double b) { return std::max(s.rr - 2.0 * b * s.gr + b * b * s.gg, 0.0); }
 
 // The B minimising w12 sum_12 (r - A + B g)^2 + w13 sum_13 (r - B g)^2, A in
 // closed form.
@@ -82,13 +80,16 @@ std::optional<GridStart> grid_start(std::span<const Observation> data) {
         SeriesSums s12, s13;
         for (const Observation& o : data) {
             const double g = o.conc / (k + o.conc);
-            if (o.carbon_type == carbon12) s12.add(g, o.rate);
-            else if (o.carbon_type == carbon13) s13.add(g, o.rate);
+            if (o.carbon_type == carbon12)
+                s12.add(g, o.rate);
+            else if (o.carbon_type == carbon13)
+                s13.add(g, o.rate);
         }
         // Equal weights first, then each series weighted by its residual
         // variance at the previous solution, twice.
         LinearStart s = solve(s12, s13, 1.0, 1.0);
-        for (int pass = 0; pass < 2 && s.v12 > 0.0 && s.v13 > 0.0; ++pass) s = solve(s12, s13, 1.0 / s.v12, 1.0 / s.v13);
+        for (int pass = 0; pass < 2 && s.v12 > 0.0 && s.v13 > 0.0; ++pass)
+            s = solve(s12, s13, 1.0 / s.v12, 1.0 / s.v13);
         if (!std::isfinite(s.b) || !std::isfinite(s.log_lik)) continue;
         if (!best || s.log_lik > best->log_lik) best = GridStart{s.b, k, s.log_lik};
     }

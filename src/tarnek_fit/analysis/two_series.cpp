@@ -67,16 +67,14 @@ TwoSeries split_series(std::span<const Observation> observations) {
 void check_estimable(const TwoSeries& s) {
     if (s.n12 < 2)
         throw DataSetFailure(
-            fmt::format("the 12C series has {} observation{}: at least 2 are needed", s.n12,
-                        s.n12 == 1 ? "" : "s"));
+            fmt::format("the 12C series has {} observation{}: at least 2 are needed", s.n12, s.n12 == 1 ? "" : "s"));
     if (s.n13 < 3)
-        throw DataSetFailure(fmt::format(
-            "the 13C series has {} observation{}: at least 3 are needed, since the curve's two "
-            "parameters would fit fewer exactly",
-            s.n13, s.n13 == 1 ? "" : "s"));
-    if (distinct_concentrations(s.data, carbon13, true) < 2)
         throw DataSetFailure(
-            "the 13C series has fewer than 2 distinct positive concentrations: K cannot be estimated");
+            fmt::format("the 13C series has {} observation{}: at least 3 are needed, since the curve's two "
+                        "parameters would fit fewer exactly",
+                        s.n13, s.n13 == 1 ? "" : "s"));
+    if (distinct_concentrations(s.data, carbon13, true) < 2)
+        throw DataSetFailure("the 13C series has fewer than 2 distinct positive concentrations: K cannot be estimated");
 }
 
 std::string model3_obstacle(const TwoSeries& s) {

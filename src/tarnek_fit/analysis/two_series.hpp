@@ -23,7 +23,7 @@ struct TwoSeries {
     double min_conc = 0.0;  // over the positive concentrations
     double max_conc = 0.0;
 
-    double log_k_low() const;   // of the search
+    double log_k_low() const;  // of the search
     double log_k_high() const;
     bool k_at_edge(double k) const;
 };

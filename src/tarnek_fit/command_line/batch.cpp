@@ -39,8 +39,8 @@ DataSetFit analyse_one(const InputDataSet& input, const FitOptions& options) {
 
 }  // namespace
 
-std::vector<DataSetFit> analyse_batch(std::span<const InputDataSet> inputs, const FitOptions& options,
-                                      int threads, const ProgressCallback& progress) {
+std::vector<DataSetFit> analyse_batch(std::span<const InputDataSet> inputs, const FitOptions& options, int threads,
+                                      const ProgressCallback& progress) {
     std::vector<DataSetFit> results(inputs.size());
     std::atomic<std::size_t> done{0};
     auto body = [&](const tbb::blocked_range<std::size_t>& range) {

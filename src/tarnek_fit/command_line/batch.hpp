@@ -5,9 +5,9 @@
 #include <span>
 #include <vector>
 
+#include "tarnek_fit/input/input_data_set.hpp"
 #include "tarnek_fit/results/data_set_fit.hpp"
 #include "tarnek_fit/results/fit_options.hpp"
-#include "tarnek_fit/input/input_data_set.hpp"
 
 namespace tarnek {
 
@@ -17,7 +17,7 @@ using ProgressCallback = std::function<void(std::size_t done, std::size_t total)
 // One result per input, in input order whatever the number of threads
 // (0: all cores). A data set that cannot be read or analysed comes back with
 // its error; it never stops the others.
-std::vector<DataSetFit> analyse_batch(std::span<const InputDataSet> inputs, const FitOptions& options,
-                                      int threads, const ProgressCallback& progress = {});
+std::vector<DataSetFit> analyse_batch(std::span<const InputDataSet> inputs, const FitOptions& options, int threads,
+                                      const ProgressCallback& progress = {});
 
 }  // namespace tarnek

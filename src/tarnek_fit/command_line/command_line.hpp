@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "tarnek_fit/results/fit_options.hpp"
 #include "tarnek_fit/figures/figure_options.hpp"
+#include "tarnek_fit/results/fit_options.hpp"
 
 namespace tarnek {
 
 struct CommandLine {
-    std::vector<std::string> files;   // "-" is standard input
+    std::vector<std::string> files;  // "-" is standard input
     FitOptions options;
     std::optional<std::string> json;  // path, or "-" for standard output
     std::optional<std::string> csv;

@@ -11,8 +11,8 @@ constexpr std::size_t max_stem = 100;
 std::string safe_stem(const std::string& name) {
     std::string stem;
     for (const char c : name) {
-        const bool kept = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                          c == '.' || c == '-' || c == '_';
+        const bool kept = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+                          c == '-' || c == '_';
         stem += kept ? c : '_';
         if (stem.size() == max_stem) break;
     }

@@ -1,8 +1,8 @@
 #include "tarnek_fit/command_line/progress_bar.hpp"
 
-#include <unistd.h>
-
 #include <string>
+
+#include <unistd.h>
 
 #include "core/text_io/write_all.hpp"
 
@@ -31,9 +31,8 @@ void ProgressBar::update(std::size_t done) {
     last_percent_ = percent;
     const int filled = percent * bar_width / 100;
     std::string line = "\r[" + std::string(static_cast<std::size_t>(filled), '#') +
-                       std::string(static_cast<std::size_t>(bar_width - filled), ' ') + "] " +
-                       std::to_string(percent) + "% " + std::to_string(done) + "/" +
-                       std::to_string(total_);
+                       std::string(static_cast<std::size_t>(bar_width - filled), ' ') + "] " + std::to_string(percent) +
+                       "% " + std::to_string(done) + "/" + std::to_string(total_);
     write_stderr(line);
 }
 

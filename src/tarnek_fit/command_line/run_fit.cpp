@@ -1,26 +1,26 @@
 #include "tarnek_fit/command_line/run_fit.hpp"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "core/text_io/write_all.hpp"
 #include "tarnek_fit/command_line/batch.hpp"
 #include "tarnek_fit/command_line/command_line.hpp"
+#include "tarnek_fit/command_line/figure_files.hpp"
 #include "tarnek_fit/command_line/progress_bar.hpp"
 #include "tarnek_fit/command_line/version.hpp"
+#include "tarnek_fit/figures/fit_figure.hpp"
+#include "tarnek_fit/figures/profile_figure.hpp"
+#include "tarnek_fit/html/html_report.hpp"
 #include "tarnek_fit/input/read_input.hpp"
 #include "tarnek_fit/reports/atomic_file.hpp"
 #include "tarnek_fit/reports/csv_report.hpp"
 #include "tarnek_fit/reports/json_report.hpp"
 #include "tarnek_fit/reports/text_report.hpp"
-#include "tarnek_fit/command_line/figure_files.hpp"
-#include "tarnek_fit/figures/fit_figure.hpp"
-#include "tarnek_fit/figures/profile_figure.hpp"
-#include "tarnek_fit/html/html_report.hpp"
 #include "tarnek_fit/workbook/workbook.hpp"
 
 namespace tarnek {

@@ -163,8 +163,8 @@ bool labels_clear(const AxisScale& scale, const AxisTicks& ticks, AxisDirection 
 }
 
 AxisTicks ticks_of(const AxisScale& scale, int max_count) {
-    const std::vector<Decimal> decimals =
-        scale.logarithmic ? log_decimals(scale.low, scale.high, max_count) : round_decimals(scale.low, scale.high, max_count);
+    const std::vector<Decimal> decimals = scale.logarithmic ? log_decimals(scale.low, scale.high, max_count)
+                                                            : round_decimals(scale.low, scale.high, max_count);
     AxisTicks ticks;
     if (scale.logarithmic && std::isfinite(scale.zero_at)) {
         ticks.values.push_back(0.0);

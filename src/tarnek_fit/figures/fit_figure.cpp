@@ -148,8 +148,7 @@ void draw_legend(SvgWriter& svg, const std::vector<LegendEntry>& legend) {
     }
 }
 
-std::vector<Point> curve_points(const AxisScale& x, const AxisScale& y, const std::vector<double>& grid,
-                                auto rate_at) {
+std::vector<Point> curve_points(const AxisScale& x, const AxisScale& y, const std::vector<double>& grid, auto rate_at) {
     std::vector<Point> points;
     for (const double c : grid) {
         const Point p{axis_position(x, c), axis_position(y, rate_at(c))};
@@ -161,16 +160,15 @@ std::vector<Point> curve_points(const AxisScale& x, const AxisScale& y, const st
 void draw_curves(SvgWriter& svg, const DataSetFit& fit, const FitFigureLayout& layout) {
     const std::vector<double> grid = concentration_grid(layout.x, grid_points);
     if (const std::optional<Model3Line> line = model3_line(fit)) {
-        draw_clipped_polyline(svg,
-                              curve_points(layout.x, layout.rate, grid,
-                                           [&](double c) { return line->intercept + line->slope * c; }),
-                              layout.rates, {palette::black, 0.6, "3 2"});
+        draw_clipped_polyline(
+            svg, curve_points(layout.x, layout.rate, grid, [&](double c) { return line->intercept + line->slope * c; }),
+            layout.rates, {palette::black, 0.6, "3 2"});
     }
     if (const std::optional<Model2Curve> curve = model2_curve(fit)) {
-        draw_clipped_polyline(svg,
-                              curve_points(layout.x, layout.rate, grid,
-                                           [&](double c) { return curve->a - labelled_rate(*curve, c); }),
-                              layout.rates, {palette::series_12c, 1.0, ""});
+        draw_clipped_polyline(
+            svg,
+            curve_points(layout.x, layout.rate, grid, [&](double c) { return curve->a - labelled_rate(*curve, c); }),
+            layout.rates, {palette::series_12c, 1.0, ""});
         draw_clipped_polyline(
             svg, curve_points(layout.x, layout.rate, grid, [&](double c) { return labelled_rate(*curve, c); }),
             layout.rates, {palette::series_13c, 1.0, ""});
@@ -230,8 +228,8 @@ FitFigureLayout fit_figure_layout(const DataSetFit& fit, const FigureOptions& op
     layout.rate_ticks = axis_ticks(layout.rate, AxisDirection::vertical, tick_font_size);
 
     layout.y_title_x = outer_margin + ascent_em * title_font_size;
-    const double labels = std::max(widest_label(layout.rate_ticks, tick_font_size),
-                                   widest_label(layout.residual_ticks, tick_font_size));
+    const double labels =
+        std::max(widest_label(layout.rate_ticks, tick_font_size), widest_label(layout.residual_ticks, tick_font_size));
     const double left = std::max(28.0, layout.y_title_x + 3.0 + labels + tick_label_gap);
     for (PanelBox* box : {&layout.rates, &layout.residuals}) {
         box->x = left;

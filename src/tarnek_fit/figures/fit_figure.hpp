@@ -5,20 +5,20 @@
 #include <string>
 #include <vector>
 
-#include "tarnek_fit/results/data_set_fit.hpp"
 #include "tarnek_fit/figures/axis_scale.hpp"
 #include "tarnek_fit/figures/axis_ticks.hpp"
 #include "tarnek_fit/figures/figure_options.hpp"
 #include "tarnek_fit/figures/panel_drawing.hpp"
+#include "tarnek_fit/results/data_set_fit.hpp"
 
 namespace tarnek {
 
 struct LegendEntry {
     Point at;  // the left end of its symbol, on the middle line of its text
     std::string label;
-    bool line = false;         // a stroke of the series' curve
-    bool dashed = false;       // model 3's total
-    int marker_type = 0;       // 12 or 13: that series' marker; 0 none
+    bool line = false;    // a stroke of the series' curve
+    bool dashed = false;  // model 3's total
+    int marker_type = 0;  // 12 or 13: that series' marker; 0 none
 };
 
 // Everything placed, before anything is drawn; the positions of the

@@ -16,8 +16,7 @@ void draw_frame(SvgWriter& svg, const PanelBox& box) {
     svg.rectangle({box.x, box.y}, box.width, box.height, frame_stroke);
 }
 
-void draw_x_ticks(SvgWriter& svg, const PanelBox& box, const AxisScale& scale, const AxisTicks& ticks,
-                  bool labelled) {
+void draw_x_ticks(SvgWriter& svg, const PanelBox& box, const AxisScale& scale, const AxisTicks& ticks, bool labelled) {
     const TextStyle style{tick_font_size, TextAnchor::middle, 0.0, "#000000"};
     for (std::size_t i = 0; i < ticks.values.size(); ++i) {
         const double x = axis_position(scale, ticks.values[i]);

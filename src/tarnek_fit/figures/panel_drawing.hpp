@@ -31,8 +31,7 @@ inline constexpr std::string_view frame_colour = "#000000";
 void draw_frame(SvgWriter& svg, const PanelBox& box);
 
 // Ticks inward from the bottom edge; with labels below it when asked.
-void draw_x_ticks(SvgWriter& svg, const PanelBox& box, const AxisScale& scale, const AxisTicks& ticks,
-                  bool labelled);
+void draw_x_ticks(SvgWriter& svg, const PanelBox& box, const AxisScale& scale, const AxisTicks& ticks, bool labelled);
 
 // Ticks inward from the left edge, labels to the left of it.
 void draw_y_ticks(SvgWriter& svg, const PanelBox& box, const AxisScale& scale, const AxisTicks& ticks);
@@ -44,8 +43,7 @@ double widest_label(const AxisTicks& ticks, double font_size);
 // leaves a panel is cut at its edge, and points that are not finite break it.
 std::vector<std::vector<Point>> clip_polyline(const std::vector<Point>& points, const PanelBox& box);
 
-void draw_clipped_polyline(SvgWriter& svg, const std::vector<Point>& points, const PanelBox& box,
-                           const Stroke& stroke);
+void draw_clipped_polyline(SvgWriter& svg, const std::vector<Point>& points, const PanelBox& box, const Stroke& stroke);
 
 // Two slanted strokes across the top and bottom edges at `x`, the edges
 // interrupted between them.

@@ -24,9 +24,12 @@ std::size_t code_points(std::string_view text) {
 
 std::string_view anchor_name(TextAnchor anchor) {
     switch (anchor) {
-        case TextAnchor::middle: return "middle";
-        case TextAnchor::end: return "end";
-        case TextAnchor::start: break;
+        case TextAnchor::middle:
+            return "middle";
+        case TextAnchor::end:
+            return "end";
+        case TextAnchor::start:
+            break;
     }
     return "start";
 }
@@ -67,12 +70,23 @@ std::string escape_xml(std::string_view text) {
     out.reserve(text.size());
     for (const char c : text) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&#39;"; break;
-            default: out += c;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&#39;";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -98,13 +112,12 @@ std::string svg_number(double x) {
 }
 
 SvgWriter::SvgWriter(double width, double height, std::string_view title) {
-    out_ = fmt::format(
-        R"(<svg xmlns="http://www.w3.org/2000/svg" width="{0}pt" height="{1}pt" viewBox="0 0 {0} {1}" )"
-        R"(font-family="sans-serif">)"
-        "\n<title>{2}</title>\n"
-        R"(<rect x="0" y="0" width="{0}" height="{1}" fill="#ffffff"/>)"
-        "\n",
-        svg_number(width), svg_number(height), escape_xml(title));
+    out_ = fmt::format(R"(<svg xmlns="http://www.w3.org/2000/svg" width="{0}pt" height="{1}pt" viewBox="0 0 {0} {1}" )"
+                       R"(font-family="sans-serif">)"
+                       "\n<title>{2}</title>\n"
+                       R"(<rect x="0" y="0" width="{0}" height="{1}" fill="#ffffff"/>)"
+                       "\n",
+                       svg_number(width), svg_number(height), escape_xml(title));
 }
 
 void SvgWriter::line(Point from, Point to, const Stroke& stroke) {
@@ -160,7 +173,8 @@ void SvgWriter::text(Point at, const std::vector<TextRun>& runs, const TextStyle
     bool raised = false;
     for (const TextRun& run : runs) {
         std::string attributes;
-        if (run.superscript != raised) attributes += fmt::format(R"( dy="{}")", svg_number(run.superscript ? -rise : rise));
+        if (run.superscript != raised)
+            attributes += fmt::format(R"( dy="{}")", svg_number(run.superscript ? -rise : rise));
         if (run.superscript) {
             attributes += fmt::format(R"( font-size="{}")", svg_number(style.size * superscript_scale));
         }

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "tarnek_fit/results/data_set_fit.hpp"
 #include "tarnek_fit/figures/figure_options.hpp"
+#include "tarnek_fit/results/data_set_fit.hpp"
 
 namespace tarnek {
 

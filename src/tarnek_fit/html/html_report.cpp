@@ -12,8 +12,7 @@
 namespace tarnek {
 namespace {
 
-std::string options_section(const FitOptions& options, std::size_t data_sets,
-                            std::size_t failed) {
+std::string options_section(const FitOptions& options, std::size_t data_sets, std::size_t failed) {
     const auto row = [](std::string_view name, const std::string& value) {
         return HtmlRow{{text_cell(name), text_cell(value)}, ""};
     };
@@ -25,9 +24,9 @@ std::string options_section(const FitOptions& options, std::size_t data_sets,
     rows.push_back(row("Bootstrap replicates", options.bootstrap > 0 ? std::to_string(options.bootstrap) : "none"));
     if (options.bootstrap > 0) rows.push_back(row("Bootstrap seed", std::to_string(options.seed)));
     rows.push_back(row("Start of the search",
-                       options.start ? fmt::format("B = {}, K = {}", html_number(options.start->b),
-                                                   html_number(options.start->k))
-                                     : "best point of the grid of K"));
+                       options.start
+                           ? fmt::format("B = {}, K = {}", html_number(options.start->b), html_number(options.start->k))
+                           : "best point of the grid of K"));
     return "<section class=\"options\">\n<h2>Options</h2>\n" + html_table("options", {"Option", "Value"}, rows) +
            "</section>\n";
 }
@@ -36,8 +35,8 @@ std::string options_section(const FitOptions& options, std::size_t data_sets,
 
 std::string html_report(const std::vector<DataSetFit>& fits, const FitOptions& options, std::string_view version,
                         const FigureOptions& figure_options) {
-    const std::size_t failed =
-        static_cast<std::size_t>(std::count_if(fits.begin(), fits.end(), [](const DataSetFit& f) { return f.failed(); }));
+    const std::size_t failed = static_cast<std::size_t>(
+        std::count_if(fits.begin(), fits.end(), [](const DataSetFit& f) { return f.failed(); }));
     const bool bootstrap = options.bootstrap > 0;
     std::string out =
         "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"

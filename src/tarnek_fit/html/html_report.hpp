@@ -4,9 +4,9 @@
 #include <string_view>
 #include <vector>
 
+#include "tarnek_fit/figures/figure_options.hpp"
 #include "tarnek_fit/results/data_set_fit.hpp"
 #include "tarnek_fit/results/fit_options.hpp"
-#include "tarnek_fit/figures/figure_options.hpp"
 
 namespace tarnek {
 

@@ -16,8 +16,8 @@ struct CsvField {
 struct CsvLine {
     std::vector<CsvField> fields;  // the first ones, as many as were asked for
     std::size_t field_count = 0;   // every field of the line
-    std::string error;         // empty when the line splits
-    std::size_t error_at = 0;  // offset in the line that the error points at
+    std::string error;             // empty when the line splits
+    std::size_t error_at = 0;      // offset in the line that the error points at
 };
 
 // Fields are separated by commas and lose the blanks and tabs around them. A

@@ -7,11 +7,11 @@
 #include <unordered_map>
 #include <utility>
 
+#include "core/text_io/utf8_text.hpp"
+#include "tarnek/free_form/free_form_number.hpp"
 #include "tarnek_fit/input/csv_fields.hpp"
 #include "tarnek_fit/input/input_messages.hpp"
 #include "tarnek_fit/input/text_lines.hpp"
-#include "core/text_io/utf8_text.hpp"
-#include "tarnek/free_form/free_form_number.hpp"
 
 namespace tarnek {
 
@@ -26,14 +26,13 @@ struct ColumnName {
 };
 
 constexpr ColumnName column_names[] = {
-    {"conc", Column::conc},     {"concentration", Column::conc}, {"rate", Column::rate},
-    {"type", Column::type},     {"carbon_type", Column::type},   {"sample", Column::sample},
+    {"conc", Column::conc}, {"concentration", Column::conc}, {"rate", Column::rate},
+    {"type", Column::type}, {"carbon_type", Column::type},   {"sample", Column::sample},
 };
 
 // The columns every file needs, by the name a missing one is asked for by,
 // in the order they are checked.
-constexpr ColumnName required_columns[] = {
-    {"conc", Column::conc}, {"rate", Column::rate}, {"type", Column::type}};
+constexpr ColumnName required_columns[] = {{"conc", Column::conc}, {"rate", Column::rate}, {"type", Column::type}};
 
 std::string ascii_lower(std::string_view text) {
     std::string out(text);
@@ -51,9 +50,7 @@ std::optional<Column> column_named(std::string_view text) {
     return std::nullopt;
 }
 
-bool is_blank_line(std::string_view line) {
-    return line.find_first_not_of(" \t") == std::string_view::npos;
-}
+bool is_blank_line(std::string_view line) { return line.find_first_not_of(" \t") == std::string_view::npos; }
 
 // Where each column stands in a row, and how many fields a row has.
 struct Header {
@@ -99,8 +96,7 @@ Header read_header(std::string_view name, std::string_view line, int line_number
     }
     for (const ColumnName& required : required_columns) {
         if (!field_of(header, required.column)) {
-            header.error = at_line(name, line_number) + "missing column '" +
-                           std::string(required.name) + "'";
+            header.error = at_line(name, line_number) + "missing column '" + std::string(required.name) + "'";
             return header;
         }
     }
@@ -124,8 +120,7 @@ public:
         : name_(name), line_(line), line_number_(line_number) {}
 
     std::string at(const CsvField& field, std::string_view problem) const {
-        return at_column(name_, line_number_, character_column(line_, field.start)) +
-               std::string(problem);
+        return at_column(name_, line_number_, character_column(line_, field.start)) + std::string(problem);
     }
     std::string found(const CsvField& field, std::string_view problem) const {
         if (field.text.empty()) return at(field, std::string(problem) + ", found an empty field");
@@ -173,8 +168,8 @@ Row read_row(std::string_view name, std::string_view line, int line_number, cons
         return row;
     }
     if (split.field_count != header.field_count) {
-        row.error = at_line(name, line_number) + "expected " + std::to_string(header.field_count) +
-                    " fields, found " + std::to_string(split.field_count);
+        row.error = at_line(name, line_number) + "expected " + std::to_string(header.field_count) + " fields, found " +
+                    std::to_string(split.field_count);
         return row;
     }
     // Fields are checked from left to right, so the error names the first bad one.

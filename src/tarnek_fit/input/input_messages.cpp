@@ -67,11 +67,15 @@ std::string shown_field(std::string_view field) {
 
 std::string_view number_problem(NumberFault fault, bool integer) {
     switch (fault) {
-        case NumberFault::exponent_too_large: return "exponent too large";
-        case NumberFault::magnitude_too_large: return "number too large";
-        case NumberFault::integer_too_large: return "carbon type too large";
+        case NumberFault::exponent_too_large:
+            return "exponent too large";
+        case NumberFault::magnitude_too_large:
+            return "number too large";
+        case NumberFault::integer_too_large:
+            return "carbon type too large";
         case NumberFault::no_digits:
-        case NumberFault::none: break;
+        case NumberFault::none:
+            break;
     }
     return integer ? "expected an integer carbon type" : "expected a number";
 }

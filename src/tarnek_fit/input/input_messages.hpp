@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "tarnek_fit/input/input_data_set.hpp"
 #include "tarnek/free_form/free_form_number.hpp"
+#include "tarnek_fit/input/input_data_set.hpp"
 
 namespace tarnek {
 

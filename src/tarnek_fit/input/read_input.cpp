@@ -1,17 +1,17 @@
 #include "tarnek_fit/input/read_input.hpp"
 
+#include <cerrno>
+#include <system_error>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <system_error>
-
+#include "tarnek/free_form/free_form_number.hpp"
 #include "tarnek_fit/input/csv_file.hpp"
 #include "tarnek_fit/input/input_messages.hpp"
 #include "tarnek_fit/input/observation_file.hpp"
 #include "tarnek_fit/input/text_lines.hpp"
-#include "tarnek/free_form/free_form_number.hpp"
 
 namespace tarnek {
 

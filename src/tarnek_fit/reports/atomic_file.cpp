@@ -1,8 +1,5 @@
 #include "tarnek_fit/reports/atomic_file.hpp"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +7,9 @@
 #include <limits>
 #include <system_error>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "core/text_io/write_all.hpp"
 
@@ -21,9 +21,7 @@ std::string cannot_write(std::string_view name, int error) {
 }
 
 // Returns 0, or the errno of the write that failed.
-int write_whole(int fd, std::string_view bytes) {
-    return write_all(fd, bytes) == bytes.size() ? 0 : errno;
-}
+int write_whole(int fd, std::string_view bytes) { return write_all(fd, bytes) == bytes.size() ? 0 : errno; }
 
 // The mask the process creates files under. Asking umask() means setting it
 // for a moment, which other threads creating files would see; the kernel
@@ -75,8 +73,7 @@ int fill_and_close(int fd, std::string_view contents) {
 
 }  // namespace
 
-std::optional<std::string> write_file_atomically(const std::string& path,
-                                                 std::string_view contents) {
+std::optional<std::string> write_file_atomically(const std::string& path, std::string_view contents) {
     if (path == "-") return write_standard_output(contents);
     if (path.empty()) return "cannot write: the file name is empty";
     // The system would see the name only up to the first NUL, a different file.

@@ -11,7 +11,6 @@ namespace tarnek {
 // half a file and a failure leaves what was there before. "-" is standard
 // output. Returns nullopt, or why it failed ("results.json: cannot write:
 // No space left on device").
-std::optional<std::string> write_file_atomically(const std::string& path,
-                                                 std::string_view contents);
+std::optional<std::string> write_file_atomically(const std::string& path, std::string_view contents);
 
 }  // namespace tarnek

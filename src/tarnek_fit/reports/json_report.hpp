@@ -12,7 +12,6 @@ namespace tarnek {
 // Every data set's results as one JSON document, keys in a fixed order, two
 // spaces of indent and a final newline. A value that does not exist is null;
 // every number reads back to the very double it was written from.
-std::string format_json(const std::vector<DataSetFit>& fits, const FitOptions& options,
-                        std::string_view version);
+std::string format_json(const std::vector<DataSetFit>& fits, const FitOptions& options, std::string_view version);
 
 }  // namespace tarnek

@@ -6,8 +6,8 @@
 namespace tarnek {
 namespace {
 
-void append_line(std::string& out, const std::vector<TableColumn>& columns,
-                 const std::vector<std::size_t>& widths, const std::vector<std::string>& cells) {
+void append_line(std::string& out, const std::vector<TableColumn>& columns, const std::vector<std::size_t>& widths,
+                 const std::vector<std::string>& cells) {
     std::string line = "  ";
     for (std::size_t c = 0; c < columns.size(); ++c) {
         const std::string empty;
@@ -26,8 +26,7 @@ void append_line(std::string& out, const std::vector<TableColumn>& columns,
 
 }  // namespace
 
-std::string format_table(const std::vector<TableColumn>& columns,
-                         const std::vector<std::vector<std::string>>& rows) {
+std::string format_table(const std::vector<TableColumn>& columns, const std::vector<std::vector<std::string>>& rows) {
     std::vector<std::size_t> widths;
     std::vector<std::string> headings;
     for (const TableColumn& column : columns) {

@@ -16,7 +16,6 @@ struct TableColumn {
 // cell, columns two spaces apart, every line indented by two spaces and
 // free of trailing blanks. A row with fewer cells than columns leaves the
 // rest empty; cells beyond the columns are not shown.
-std::string format_table(const std::vector<TableColumn>& columns,
-                         const std::vector<std::vector<std::string>>& rows);
+std::string format_table(const std::vector<TableColumn>& columns, const std::vector<std::vector<std::string>>& rows);
 
 }  // namespace tarnek

@@ -41,9 +41,7 @@ std::size_t sequence_length(std::string_view bytes) {
 }
 
 // U+FFFE and U+FFFF are well-formed but not characters XML allows.
-bool xml_noncharacter(std::string_view sequence) {
-    return sequence == "\xEF\xBF\xBE" || sequence == "\xEF\xBF\xBF";
-}
+bool xml_noncharacter(std::string_view sequence) { return sequence == "\xEF\xBF\xBE" || sequence == "\xEF\xBF\xBF"; }
 
 bool starts_escape(std::string_view rest) {
     if (rest.size() < 7 || rest[0] != '_' || rest[1] != 'x' || rest[6] != '_') return false;

@@ -1,13 +1,13 @@
 #include "tarnek_fit/workbook/workbook.hpp"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <system_error>
+
+#include <unistd.h>
 
 #include "tarnek_fit/reports/atomic_file.hpp"
 #include "tarnek_fit/workbook/workbook_sheets.hpp"
@@ -51,8 +51,7 @@ std::string scratch_pattern(const std::string& path) {
     // stands in.
     std::error_code ignored;
     const std::filesystem::path directory = std::filesystem::temp_directory_path(ignored);
-    return (directory.empty() ? std::filesystem::path("/tmp") : directory) /
-           "tarnek-workbook.XXXXXX";
+    return (directory.empty() ? std::filesystem::path("/tmp") : directory) / "tarnek-workbook.XXXXXX";
 }
 
 std::optional<std::string> contents_of(const std::string& file) {
@@ -70,8 +69,7 @@ std::string cannot_write(const std::string& path, const std::string& reason) {
 
 }  // namespace
 
-std::optional<std::string> write_workbook(const std::string& path,
-                                          const std::vector<DataSetFit>& fits) {
+std::optional<std::string> write_workbook(const std::string& path, const std::vector<DataSetFit>& fits) {
     // Names the system cannot take are refused before anything is made, in
     // the words every other output uses; the atomic writer writes nothing
     // for them.

@@ -14,7 +14,6 @@ namespace tarnek {
 // row per data set and item. Headings are bold and stay in view; numbers are
 // numbers; a value that does not exist is a blank cell. Returns nullopt, or
 // why it failed ("book.xlsx: cannot write: No such file or directory").
-std::optional<std::string> write_workbook(const std::string& path,
-                                          const std::vector<DataSetFit>& fits);
+std::optional<std::string> write_workbook(const std::string& path, const std::vector<DataSetFit>& fits);
 
 }  // namespace tarnek

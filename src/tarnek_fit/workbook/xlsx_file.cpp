@@ -1,9 +1,9 @@
 #include "tarnek_fit/workbook/xlsx_file.hpp"
 
-#include <xlsxwriter.h>
-
 #include <cstddef>
 #include <variant>
+
+#include <xlsxwriter.h>
 
 #include "tarnek_fit/workbook/column_widths.hpp"
 
@@ -45,9 +45,7 @@ struct CellWriter {
     lxw_error operator()(const std::string& text) const {
         return worksheet_write_string(sheet, row, column, text.c_str(), nullptr);
     }
-    lxw_error operator()(double number) const {
-        return worksheet_write_number(sheet, row, column, number, nullptr);
-    }
+    lxw_error operator()(double number) const { return worksheet_write_number(sheet, row, column, number, nullptr); }
 };
 
 lxw_error fill_sheet(lxw_worksheet* sheet, const SheetTable& table, lxw_format* heading) {
@@ -61,8 +59,7 @@ lxw_error fill_sheet(lxw_worksheet* sheet, const SheetTable& table, lxw_format* 
     for (std::size_t r = 0; r < table.rows.size(); ++r) {
         const std::vector<SheetCell>& cells = table.rows[r];
         for (std::size_t c = 0; c < cells.size() && c < table.headings.size(); ++c) {
-            const CellWriter writer{sheet, static_cast<lxw_row_t>(r + 1),
-                                    static_cast<lxw_col_t>(c)};
+            const CellWriter writer{sheet, static_cast<lxw_row_t>(r + 1), static_cast<lxw_col_t>(c)};
             if (lxw_error e = std::visit(writer, cells[c])) return e;
         }
     }
@@ -72,8 +69,7 @@ lxw_error fill_sheet(lxw_worksheet* sheet, const SheetTable& table, lxw_format* 
 
 }  // namespace
 
-std::optional<std::string> write_xlsx(const std::string& file,
-                                      const std::vector<SheetTable>& sheets) {
+std::optional<std::string> write_xlsx(const std::string& file, const std::vector<SheetTable>& sheets) {
     OpenWorkbook workbook(file);
     if (workbook.get() == nullptr) return "the workbook cannot be made";
     lxw_format* heading = workbook_add_format(workbook.get());

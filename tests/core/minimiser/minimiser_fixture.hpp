@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "tarnek/record_format/format_writer.hpp"
 #include "core/minimiser/minimise.hpp"
-#include "tarnek/minimiser_report/formatted_report.hpp"
 #include "support/memory_records.hpp"
+#include "tarnek/minimiser_report/formatted_report.hpp"
+#include "tarnek/record_format/format_writer.hpp"
 
 namespace tarnek::testing {
 

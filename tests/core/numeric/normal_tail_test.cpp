@@ -1,11 +1,11 @@
 #include "core/numeric/normal_tail.hpp"
 
-#include <gtest/gtest.h>
-
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+
+#include <gtest/gtest.h>
 
 namespace tarnek {
 namespace {

@@ -1,9 +1,9 @@
 #include "core/stats/chi_square.hpp"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <limits>
+
+#include <gtest/gtest.h>
 
 namespace tarnek {
 namespace {
@@ -20,13 +20,10 @@ struct TailCase {
 TEST(ChiSquareUpperTail, MatchesReferenceValuesToRelativePrecision) {
     // Far-tail entries would be 0 or pure rounding noise if computed as 1 - cdf.
     const TailCase cases[] = {
-        {3.841459, 1.0, 0.049999994653195629},
-        {10.0, 2.0, 0.0067379469990854679},
-        {100.0, 1.0, 1.5239706048320995e-23},
-        {1000.0, 10.0, 1.870290720915977e-208},
+        {3.841459, 1.0, 0.049999994653195629},  {10.0, 2.0, 0.0067379469990854679},
+        {100.0, 1.0, 1.5239706048320995e-23},   {1000.0, 10.0, 1.870290720915977e-208},
         {1400.0, 2.0, 9.8596765437597708e-305},  // exp(-700)
-        {0.5, 0.5, 0.25632205526853896},
-        {1e-3, 4.0, 0.99999987504165888},
+        {0.5, 0.5, 0.25632205526853896},        {1e-3, 4.0, 0.99999987504165888},
     };
     for (const TailCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.statistic << " on " << c.df);
@@ -50,12 +47,8 @@ TEST(ChiSquareUpperTail, EdgesOfTheStatisticAndDegreesOfFreedom) {
 TEST(ChiSquareQuantile, MatchesReferenceValuesAndInvertsTheTail) {
     const TailCase cases[] = {
         // {x, df, lower-tail probability}
-        {3.841458820694124, 1.0, 0.95},
-        {1.386294361119891, 2.0, 0.5},
-        {23.209251158954356, 10.0, 0.99},
-        {5.2093976214344798e-07, 3.0, 1e-10},
-        {23.928126976879469, 1.0, 0.999999},
-        {0.010982604948550948, 0.5, 0.3},
+        {3.841458820694124, 1.0, 0.95},       {1.386294361119891, 2.0, 0.5},       {23.209251158954356, 10.0, 0.99},
+        {5.2093976214344798e-07, 3.0, 1e-10}, {23.928126976879469, 1.0, 0.999999}, {0.010982604948550948, 0.5, 0.3},
     };
     for (const TailCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.p << " on " << c.df);

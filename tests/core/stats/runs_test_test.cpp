@@ -1,13 +1,13 @@
 #include "core/stats/runs_test.hpp"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
 #include <stdexcept>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace tarnek {
 namespace {
@@ -25,8 +25,7 @@ std::vector<double> arrangement(int n_positive, int n_negative, int runs) {
         const int index = run / 2;
         const int last = positive ? positive_runs - 1 : negative_runs - 1;
         const int remaining = positive ? n_positive - last : n_negative - last;
-        values.insert(values.end(), static_cast<std::size_t>(index == last ? remaining : 1),
-                      positive ? 1.0 : -1.0);
+        values.insert(values.end(), static_cast<std::size_t>(index == last ? remaining : 1), positive ? 1.0 : -1.0);
     }
     return values;
 }
@@ -118,8 +117,7 @@ TEST(RunsTest, LargeCountsMatchExactReferenceValues) {
 TEST(RunsTest, HundredThousandValuesApproachTheNormalLimit) {
     const int n = 50000;
     const double mean = n + 1.0;
-    const double sd = std::sqrt(2.0 * n * n * (2.0 * n * n - 2.0 * n) /
-                                (4.0 * n * n * (2.0 * n - 1.0)));
+    const double sd = std::sqrt(2.0 * n * n * (2.0 * n * n - 2.0 * n) / (4.0 * n * n * (2.0 * n - 1.0)));
     const struct {
         double z;
         double p;  // 2 (1 - Phi(|z|))

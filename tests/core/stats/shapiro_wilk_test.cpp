@@ -1,14 +1,14 @@
 #include "core/stats/shapiro_wilk.hpp"
 
-#include <boost/math/distributions/normal.hpp>
-
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include <boost/math/distributions/normal.hpp>
 
 namespace tarnek {
 namespace {

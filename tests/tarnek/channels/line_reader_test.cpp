@@ -3,13 +3,13 @@
 
 #include "tarnek/channels/line_reader.hpp"
 
-#include <gtest/gtest.h>
-
 #include <cerrno>
 #include <cstring>
 #include <deque>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace tarnek {
 namespace {
@@ -82,10 +82,10 @@ TEST(LineReader, SplitsAtEveryKindOfLineEndWithAnyBufferSize) {
     const std::vector<SplitCase> cases = {
         {"", {}},
         {"a\r\nb\r\n", {"a", "b"}},
-        {"a\nbc", {"a", "bc"}},                  // Linux line ends; last line unterminated
-        {"a\rb\r", {"a", "b"}},                   // lone CR
-        {"a\r\r\nb", {"a", "", "b"}},             // CR, then CR LF
-        {"a\n\r\n", {"a", ""}},                   // LF, then an empty CR LF line
+        {"a\nbc", {"a", "bc"}},        // Linux line ends; last line unterminated
+        {"a\rb\r", {"a", "b"}},        // lone CR
+        {"a\r\r\nb", {"a", "", "b"}},  // CR, then CR LF
+        {"a\n\r\n", {"a", ""}},        // LF, then an empty CR LF line
         {"a\n\rb", {"a", "", "b"}},
         {"\n\n", {"", ""}},
         {" 1.5, 2 \t12\r\n", {" 1.5, 2 \t12"}},
@@ -98,8 +98,7 @@ TEST(LineReader, SplitsAtEveryKindOfLineEndWithAnyBufferSize) {
     };
     for (const auto& c : cases) {
         for (std::size_t size : {1u, 2u, 3u, 5u, 8u, 65536u}) {
-            EXPECT_EQ(all_lines(c.bytes, size), c.lines)
-                << "input \"" << c.bytes << "\" with a buffer of " << size;
+            EXPECT_EQ(all_lines(c.bytes, size), c.lines) << "input \"" << c.bytes << "\" with a buffer of " << size;
         }
     }
 }
@@ -110,13 +109,12 @@ TEST(LineReader, KeepsTheFirst253CharactersOfALongerLineAndSkipsTheRest) {
     const std::string huge = std::string(200000, 'c');
     for (std::size_t size : {1u, 7u, 253u, 254u, 65536u}) {
         EXPECT_EQ(all_lines(longest + "\r\n" + one_more + "\r\nnext\r\n" + huge + "\nlast", size),
-                  (std::vector<std::string>{longest, "!" + std::string(253, 'b'), "next",
-                                            "!" + std::string(253, 'c'), "last"}))
+                  (std::vector<std::string>{longest, "!" + std::string(253, 'b'), "next", "!" + std::string(253, 'c'),
+                                            "last"}))
             << "buffer of " << size;
         EXPECT_EQ(all_lines(huge, size), (std::vector<std::string>{"!" + std::string(253, 'c')}));
         // A CR LF split by the end of a skipped line is still one line end.
-        EXPECT_EQ(all_lines(one_more + "\r\n\r\n", size),
-                  (std::vector<std::string>{"!" + std::string(253, 'b'), ""}));
+        EXPECT_EQ(all_lines(one_more + "\r\n\r\n", size), (std::vector<std::string>{"!" + std::string(253, 'b'), ""}));
     }
 }
 

@@ -4,7 +4,7 @@
 // read back through strtod: neither shares code with std::to_chars or
 // std::from_chars, on which the wide paths are built.
 
-#include <gtest/gtest.h>
+#include "tarnek/record_format/decimal_digits.hpp"
 
 #include <bit>
 #include <cmath>
@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "tarnek/record_format/decimal_digits.hpp"
+#include <gtest/gtest.h>
 
 namespace tarnek {
 namespace {
@@ -145,8 +145,7 @@ std::vector<double> far_magnitudes(std::size_t random_count, int power_of_two_st
     const double largest = std::numeric_limits<double>::max();
     const double smallest = std::numeric_limits<double>::denorm_min();
     const double normal = std::numeric_limits<double>::min();
-    for (double extreme :
-         {largest, std::nextafter(largest, 0.0), smallest, 2 * smallest, normal - smallest, normal}) {
+    for (double extreme : {largest, std::nextafter(largest, 0.0), smallest, 2 * smallest, normal - smallest, normal}) {
         values.push_back(extreme);
     }
     return values;
@@ -177,10 +176,10 @@ TEST(DecimalDigits, FarMagnitudesWithZerosOrNinesAfterTheNineteenthDigit) {
         std::uint64_t significand;
         int power;
     } cases[] = {
-        {5325839954839914, 74}, {6719719876405291, 77}, {8458600148526264, -86}, {5286625092828915, -87},
-        {6343950111394698, -88},  // then zeros
-        {5355312388910086, 74}, {6631720553282209, 77}, {8247646014910150, -86}, {7993479314376728, -87},
-        {6936154295810945, -88},  // then nines
+        {5325839954839914, 74},  {6719719876405291, 77},  {8458600148526264, -86},
+        {5286625092828915, -87}, {6343950111394698, -88},  // then zeros
+        {5355312388910086, 74},  {6631720553282209, 77},  {8247646014910150, -86},
+        {7993479314376728, -87}, {6936154295810945, -88},  // then nines
     };
     for (const auto& c : cases) {
         const double a = std::ldexp(static_cast<double>(c.significand), c.power);

@@ -1,15 +1,16 @@
 // Single-field rendering: every value below must come out character for
 // character as listed ('_' stands for one blank).
 
-#include <gtest/gtest.h>
+#include "tarnek/record_format/output_editing.hpp"
 
 #include <cstdint>
 #include <limits>
 #include <string>
 #include <string_view>
 
+#include <gtest/gtest.h>
+
 #include "tarnek/record_format/format_value.hpp"
-#include "tarnek/record_format/output_editing.hpp"
 
 namespace tarnek {
 namespace {
@@ -25,9 +26,15 @@ struct FieldCase {
 std::string render(const FieldCase& c) {
     std::string out(static_cast<std::size_t>(c.width), '#');
     switch (c.descriptor) {
-        case 'I': edit_integer(c.value.integer, c.width, out.data()); break;
-        case 'F': edit_fixed(c.value.real, c.width, c.decimals, out.data()); break;
-        default: edit_general(c.value.real, c.width, c.decimals, out.data()); break;
+        case 'I':
+            edit_integer(c.value.integer, c.width, out.data());
+            break;
+        case 'F':
+            edit_fixed(c.value.real, c.width, c.decimals, out.data());
+            break;
+        default:
+            edit_general(c.value.real, c.width, c.decimals, out.data());
+            break;
     }
     return out;
 }
@@ -138,8 +145,7 @@ TEST(OutputEditing, RendersEveryFieldExactly) {
     for (const FieldCase& c : cases) {
         EXPECT_EQ(render(c), blanks(c.expected))
             << c.descriptor << c.width << '.' << c.decimals << " of "
-            << (c.value.kind == FormatValue::Kind::integer ? static_cast<double>(c.value.integer)
-                                                           : c.value.real);
+            << (c.value.kind == FormatValue::Kind::integer ? static_cast<double>(c.value.integer) : c.value.real);
     }
 }
 

@@ -1,16 +1,15 @@
 // The warning after a fit that ended with a fault code names the model; the
 // recorded runs show it for models 2 and 3 only.
 
-#include "tarnek/run/run_analysis.hpp"
-
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <string>
 
-#include "tarnek/run/channels.hpp"
-#include "tarnek/run_time/run_time.hpp"
+#include <gtest/gtest.h>
+
 #include "support/fake_console.hpp"
+#include "tarnek/run/channels.hpp"
+#include "tarnek/run/run_analysis.hpp"
+#include "tarnek/run_time/run_time.hpp"
 
 namespace tarnek {
 namespace {

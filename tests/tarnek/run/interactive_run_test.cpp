@@ -1,11 +1,12 @@
 // The whole run on a pseudo-terminal: the prompts answered by typing, the
 // pauses by single keys.
 
-#include <gtest/gtest.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <string>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include "support/process_run.hpp"
 #include "support/terminal_session.hpp"
@@ -61,8 +62,7 @@ TEST(InteractiveRun, YesAtTheFirstPauseGoesOnAndNoAtTheLastEndsWithStatusZero) {
     // On the terminal each record's first character is line control, not text.
     EXPECT_NE(run.screen().find("\r\n**********   TARNEK   **********"), std::string::npos);
     for (const char* name : {"output.txt", "resids.dat", "logfile.txt"}) {
-        EXPECT_EQ(read_file(example_run / "expected" / name), read_file(dir.path() / name))
-            << "in " << name;
+        EXPECT_EQ(read_file(example_run / "expected" / name), read_file(dir.path() / name)) << "in " << name;
     }
 }
 
@@ -78,8 +78,7 @@ TEST(InteractiveRun, NoAtTheFirstPauseEndsWithCompleteFilesAndNoModelIIReport) {
     EXPECT_EQ(run.wait_for_exit(), 0);
     EXPECT_NE(run.screen().find("(Y/N)N\r\n"), std::string::npos);
 
-    EXPECT_EQ(read_file(example_run / "expected" / "output.txt"),
-              read_file(dir.path() / "output.txt"));
+    EXPECT_EQ(read_file(example_run / "expected" / "output.txt"), read_file(dir.path() / "output.txt"));
     EXPECT_EQ(read_file(dir.path() / "resids.dat"), "");
     const std::string log = read_file(dir.path() / "logfile.txt");
     const std::string full_log = read_file(example_run / "expected" / "logfile.txt");

@@ -2,14 +2,14 @@
 
 #include "tarnek/run/lr_tests.hpp"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 
-#include "tarnek/run_time/run_ended.hpp"
-#include "tarnek/run_time/run_time.hpp"
+#include <gtest/gtest.h>
+
 #include "support/fake_console.hpp"
 #include "support/process_run.hpp"
+#include "tarnek/run_time/run_ended.hpp"
+#include "tarnek/run_time/run_time.hpp"
 
 namespace {
 
@@ -43,8 +43,7 @@ TEST(LikelihoodRatioTests, NegativeStatisticIsADomainFaultAndGivesPOneWhenTheRun
     console.keys = "y";
     RunTime rt(console);
     EXPECT_EQ(tarnek::chi_square1_p_value(rt, -0.5), 1.0);
-    EXPECT_NE(console.err.find("Class 4 -- FLOATING POINT DOMAIN ERROR subclass 35\r\n"),
-              std::string::npos);
+    EXPECT_NE(console.err.find("Class 4 -- FLOATING POINT DOMAIN ERROR subclass 35\r\n"), std::string::npos);
 }
 
 TEST(LikelihoodRatioTests, NegativeStatisticEndsANonInteractiveRunWithStatusFour) {

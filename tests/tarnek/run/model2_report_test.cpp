@@ -3,20 +3,20 @@
 
 #include "tarnek/run/model2_report.hpp"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "tarnek/terminal/console.hpp"
+#include <gtest/gtest.h>
+
+#include "support/fake_console.hpp"
+#include "support/process_run.hpp"
 #include "tarnek/run/channels.hpp"
 #include "tarnek/run_time/run_ended.hpp"
 #include "tarnek/run_time/run_time.hpp"
-#include "support/fake_console.hpp"
-#include "support/process_run.hpp"
+#include "tarnek/terminal/console.hpp"
 
 namespace tarnek {
 namespace {
@@ -32,9 +32,7 @@ public:
         }
         return fake.write_stderr(bytes);
     }
-    std::ptrdiff_t read_stdin(char* buffer, std::size_t capacity) override {
-        return fake.read_stdin(buffer, capacity);
-    }
+    std::ptrdiff_t read_stdin(char* buffer, std::size_t capacity) override { return fake.read_stdin(buffer, capacity); }
     int read_key() override { return fake.read_key(); }
     bool stdin_is_terminal() const override { return fake.stdin_is_terminal(); }
     bool stdout_is_terminal() const override { return fake.stdout_is_terminal(); }
@@ -74,8 +72,8 @@ TEST(Model2Report, NoStandardErrorsEndsTheRunAfterTheMessage) {
         // The 12C variance is 0: besides the zero pivot the inversion faults,
         // and the zero pivot is what is reported.
         {"one observation per series", {{0.1, 0.9, 12}, {0.2, 0.1, 13}}, singular_message},
-        {"a not-a-number rate", {{0.05, nan, 12}, {0.20, 0.90, 12}, {0.50, 0.88, 12},
-                                 {0.05, 0.07, 13}, {0.20, 0.11, 13}, {0.50, 0.14, 13}},
+        {"a not-a-number rate",
+         {{0.05, nan, 12}, {0.20, 0.90, 12}, {0.50, 0.88, 12}, {0.05, 0.07, 13}, {0.20, 0.11, 13}, {0.50, 0.14, 13}},
          not_semi_definite_message},
     };
     for (const EndingCase& c : cases) {

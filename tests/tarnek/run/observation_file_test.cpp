@@ -1,10 +1,10 @@
 // The observation file and the keyboard answers, through the real program.
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "support/process_run.hpp"
 
@@ -42,8 +42,7 @@ Outcome run(const std::string& observations, const std::string& keyboard) {
     TempDir dir;
     write_file(dir.path() / "ch4mm.dat", observations);
     write_file(dir.path() / "keyboard.txt", keyboard);
-    const int status =
-        tarnek::testing::run_in_directory(TARNEK_BINARY, dir.path(), dir.path() / "keyboard.txt");
+    const int status = tarnek::testing::run_in_directory(TARNEK_BINARY, dir.path(), dir.path() / "keyboard.txt");
     return {status, read_file(dir.path() / "logfile.txt"), read_file(dir.path() / "stderr")};
 }
 
@@ -84,8 +83,7 @@ TEST(ObservationFile, EightyObservationsAreAllKept) {
     std::vector<std::string> listed;
     for (int i = 1; i <= 80; ++i) {
         file += "0.05 0.95 " + std::string(i % 2 ? "12" : "13") + "\n";
-        listed.push_back("             0.050000            0.950000  " +
-                         std::string(i % 2 ? "12" : "13"));
+        listed.push_back("             0.050000            0.950000  " + std::string(i % 2 ? "12" : "13"));
     }
     const Outcome r = run(file, "");
     EXPECT_EQ(r.status, 10);
@@ -105,12 +103,9 @@ TEST(KeyboardAnswers, EmptyLinesAreWaitedPast) {
     fs::copy_file(example_run / "ch4mm.dat", dir.path() / "ch4mm.dat");
     fs::permissions(dir.path() / "ch4mm.dat", fs::perms::owner_read | fs::perms::owner_write);
     write_file(dir.path() / "keyboard.txt", "\n  \n0.15\n\n0.05\n");
-    EXPECT_EQ(tarnek::testing::run_in_directory(TARNEK_BINARY, dir.path(),
-                                                dir.path() / "keyboard.txt"),
-              0);
+    EXPECT_EQ(tarnek::testing::run_in_directory(TARNEK_BINARY, dir.path(), dir.path() / "keyboard.txt"), 0);
     for (const char* name : {"logfile.txt", "output.txt", "resids.dat", "stdout"}) {
-        EXPECT_EQ(read_file(example_run / "expected" / name), read_file(dir.path() / name))
-            << "in " << name;
+        EXPECT_EQ(read_file(example_run / "expected" / name), read_file(dir.path() / name)) << "in " << name;
     }
 }
 

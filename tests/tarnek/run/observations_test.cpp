@@ -2,15 +2,15 @@
 
 #include "tarnek/run/observations.hpp"
 
-#include <gtest/gtest.h>
-
 #include <string>
 
+#include <gtest/gtest.h>
+
+#include "support/fake_console.hpp"
+#include "support/process_run.hpp"
 #include "tarnek/run/channels.hpp"
 #include "tarnek/run_time/run_ended.hpp"
 #include "tarnek/run_time/run_time.hpp"
-#include "support/fake_console.hpp"
-#include "support/process_run.hpp"
 
 namespace {
 
@@ -47,9 +47,7 @@ TEST(ReadObservations, MoreThanEightyKeepsTheFirstEightyWhenTheRunGoesOn) {
     tarnek::read_observations(rt, data);
     EXPECT_EQ(data.n_obs, 80);
     EXPECT_EQ(data.obs[79].conc, 80.0);
-    EXPECT_EQ(count(tarnek::testing::read_file(dir.path() / "logfile.txt"),
-                    "only the first 80 can be analysed."),
-              1u);
+    EXPECT_EQ(count(tarnek::testing::read_file(dir.path() / "logfile.txt"), "only the first 80 can be analysed."), 1u);
     EXPECT_EQ(rt.channels().file_name(tarnek::observation_channel), "");  // closed
     EXPECT_EQ(count(console.out, "only the first 80 can be analysed."), 1u);
     EXPECT_EQ(count(console.err, "Class 7 -- BOUNDS ERROR subclass 1\r\n"), 1u);

@@ -1,18 +1,19 @@
 // The real console on a pseudo-terminal: line control on the screen, a pause
 // answered by single keys without echo, and the terminal put back afterwards.
 
+#include <string>
+
 #include <gtest/gtest.h>
+
 #include <signal.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include <string>
-
-#include "tarnek/terminal/posix_console.hpp"
 #include "core/faults/fault.hpp"
-#include "tarnek/run_time/run_time.hpp"
 #include "support/terminal_session.hpp"
+#include "tarnek/run_time/run_time.hpp"
+#include "tarnek/terminal/posix_console.hpp"
 
 namespace tarnek {
 namespace {
@@ -22,8 +23,7 @@ constexpr int not_interactive = 20;
 constexpr int attributes_changed = 21;
 
 bool same_attributes(const termios& a, const termios& b) {
-    if (a.c_iflag != b.c_iflag || a.c_oflag != b.c_oflag || a.c_cflag != b.c_cflag ||
-        a.c_lflag != b.c_lflag) {
+    if (a.c_iflag != b.c_iflag || a.c_oflag != b.c_oflag || a.c_cflag != b.c_cflag || a.c_lflag != b.c_lflag) {
         return false;
     }
     for (int i = 0; i < NCCS; ++i) {

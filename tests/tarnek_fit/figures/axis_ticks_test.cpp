@@ -1,10 +1,10 @@
 #include "tarnek_fit/figures/axis_ticks.hpp"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace tarnek {
 namespace {
@@ -45,7 +45,8 @@ TEST(RoundTicks, FinestStepWithinTheCount) {
         {-1e300, 1e300, 4, {-1e300, 0.0, 1e300}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(round_ticks(c.low, c.high, c.max_count), c.ticks) << c.low << " .. " << c.high << " in " << c.max_count;
+        EXPECT_EQ(round_ticks(c.low, c.high, c.max_count), c.ticks)
+            << c.low << " .. " << c.high << " in " << c.max_count;
     }
 }
 
@@ -76,14 +77,17 @@ TEST(AxisTicks, LabelsAndTheirPowerOfTen) {
         std::vector<std::string> labels;
         int power;
     } cases[] = {
-        {scale(0.0, 1.3e6, 200.0), AxisDirection::horizontal,
-         {"0", "0.2", "0.4", "0.6", "0.8", "1.0", "1.2"}, 6},
+        {scale(0.0, 1.3e6, 200.0), AxisDirection::horizontal, {"0", "0.2", "0.4", "0.6", "0.8", "1.0", "1.2"}, 6},
         {scale(-0.037, 0.037, 56.0), AxisDirection::vertical, {"\u22120.02", "0", "0.02"}, 0},
         {scale(0.0, 8.5e-4, 200.0), AxisDirection::horizontal, {"0", "1", "2", "3", "4", "5", "6", "7", "8"}, -4},
-        {scale(1e-6, 1e6, 200.0, true), AxisDirection::horizontal,
-         {"10^\u22126", "10^\u22124", "10^\u22122", "10^0", "10^2", "10^4", "10^6"}, 0},
-        {scale(0.004, 1.3, 200.0, true), AxisDirection::horizontal,
-         {"0.005", "0.01", "0.02", "0.05", "0.1", "0.2", "0.5", "1"}, 0},
+        {scale(1e-6, 1e6, 200.0, true),
+         AxisDirection::horizontal,
+         {"10^\u22126", "10^\u22124", "10^\u22122", "10^0", "10^2", "10^4", "10^6"},
+         0},
+        {scale(0.004, 1.3, 200.0, true),
+         AxisDirection::horizontal,
+         {"0.005", "0.01", "0.02", "0.05", "0.1", "0.2", "0.5", "1"},
+         0},
         {scale(0.004, 1.3, 120.0, true), AxisDirection::horizontal, {"0.01", "0.1", "1"}, 0},
     };
     for (const auto& c : cases) {
@@ -120,7 +124,7 @@ TEST(AxisTicks, LabelsNeverOverlap) {
         }
         return w;
     };
-    const double ranges[][2] = {{0.0, 1.04},   {-0.031, 0.047}, {0.98, 1.023},  {0.0, 123456.0},
+    const double ranges[][2] = {{0.0, 1.04},   {-0.031, 0.047}, {0.98, 1.023},   {0.0, 123456.0},
                                 {1e-4, 0.052}, {3.3e6, 3.9e6},  {0.0021, 980.0}, {-7.5e-7, 2.2e-6}};
     for (const auto& range : ranges) {
         for (const bool logarithmic : {false, true}) {

@@ -41,17 +41,16 @@ std::string render_png(const std::filesystem::path& svg, const std::filesystem::
     TempDir dir;
     // 72 points to the inch.
     const std::string dpi = std::to_string(72 * pixels_per_point);
-    const CommandRun run =
-        run_command(renderer, {"-d", dpi, "-p", dpi, "-o", png.string(), svg.string()}, dir.path());
+    const CommandRun run = run_command(renderer, {"-d", dpi, "-p", dpi, "-o", png.string(), svg.string()}, dir.path());
     return run.exit_status == 0 ? "" : run.err + "(status " + std::to_string(run.exit_status) + ")";
 }
 
 Rgb pixel_at(const std::filesystem::path& png, double x, double y) {
     TempDir dir;
-    const CommandRun run = run_command(
-        python, {"-c", pixel_script, png.string(), std::to_string(std::lround(std::floor(x))),
-                 std::to_string(std::lround(std::floor(y)))},
-        dir.path());
+    const CommandRun run = run_command(python,
+                                       {"-c", pixel_script, png.string(), std::to_string(std::lround(std::floor(x))),
+                                        std::to_string(std::lround(std::floor(y)))},
+                                       dir.path());
     if (run.exit_status != 0) throw std::runtime_error("reading a pixel failed: " + run.err);
     Rgb c;
     std::istringstream in(run.out);

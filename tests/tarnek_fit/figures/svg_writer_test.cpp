@@ -10,12 +10,9 @@ TEST(EscapeXml, EveryMarkupCharacter) {
         const char* text;
         const char* escaped;
     } cases[] = {
-        {"plain 12C", "plain 12C"},
-        {"a&b", "a&amp;b"},
-        {"<tag>", "&lt;tag&gt;"},
-        {"\"quoted\" 'single'", "&quot;quoted&quot; &#39;single&#39;"},
-        {"&amp;", "&amp;amp;"},
-        {"\u00b5mol \u2212", "\u00b5mol \u2212"},
+        {"plain 12C", "plain 12C"}, {"a&b", "a&amp;b"},
+        {"<tag>", "&lt;tag&gt;"},   {"\"quoted\" 'single'", "&quot;quoted&quot; &#39;single&#39;"},
+        {"&amp;", "&amp;amp;"},     {"\u00b5mol \u2212", "\u00b5mol \u2212"},
     };
     for (const auto& c : cases) EXPECT_EQ(escape_xml(c.text), c.escaped);
 }

@@ -2,10 +2,10 @@
 
 #include "tarnek_fit/input/csv_file.hpp"
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "data_set_checks.hpp"
 
@@ -33,7 +33,8 @@ TEST(CsvFile, ReadsRowsIntoDataSets) {
         {"samples in the order they first appear; quoted names with commas and quotes",
          "sample,conc,rate,type\n\"B, \"\"x\"\"\",1,2,12\nA,3,4,13\n \"B, \"\"x\"\"\" ,5,6,12\n",
          {{"data.csv:B, \"x\"", {{1, 2, 12}, {5, 6, 12}}, {2, 4}}, {"data.csv:A", {{3, 4, 13}}, {3}}}},
-        {"sample names are kept as written, UTF-8 included", "conc,rate,type,SAMPLE\n1,2,12,Moor\xC3\xA9 1\n",
+        {"sample names are kept as written, UTF-8 included",
+         "conc,rate,type,SAMPLE\n1,2,12,Moor\xC3\xA9 1\n",
          {{"data.csv:Moor\xC3\xA9 1", {{1, 2, 12}}, {2}}}},
         {"CR LF line ends, blank lines skipped, no line end at the last",
          "\r\nconc,rate,type\r\n\r\n1,2,12\r\n  \r\n3,4,13",
@@ -58,29 +59,21 @@ TEST(CsvFile, NamesWhatCannotBeRead) {
     const std::string header = "conc,rate,type\n";
     const std::string sample_header = "sample,conc,rate,type\n";
     const BadCase cases[] = {
-        {"a word for the rate", header + "1,2,12\n1, abc ,12\n",
-         "data.csv:3:4: expected a number, found 'abc'"},
+        {"a word for the rate", header + "1,2,12\n1, abc ,12\n", "data.csv:3:4: expected a number, found 'abc'"},
         {"columns are characters, not bytes", sample_header + "\"\xC2\xB5g\", 1x,2,12\n",
          "data.csv:2:7: expected a number, found '1x'"},
-        {"a number with more after it", header + "1 2,3,12\n",
-         "data.csv:2:1: expected a number, found '1 2'"},
+        {"a number with more after it", header + "1 2,3,12\n", "data.csv:2:1: expected a number, found '1 2'"},
         {"an empty number", header + "1,,12\n", "data.csv:2:3: expected a number, found an empty field"},
         {"a point alone is no number", header + ".,2,12\n", "data.csv:2:1: expected a number, found '.'"},
         {"a sign alone is no number", header + "1,-,12\n", "data.csv:2:3: expected a number, found '-'"},
         {"a number too large", header + "1e400,2,12\n", "data.csv:2:1: number too large, found '1e400'"},
-        {"an exponent too large", header + "1,2e99999,12\n",
-         "data.csv:2:3: exponent too large, found '2e99999'"},
-        {"a type with a point", header + "1,2,12.0\n",
-         "data.csv:2:5: expected an integer carbon type, found '12.0'"},
-        {"an empty type", header + "1,2,\n",
-         "data.csv:2:5: expected an integer carbon type, found an empty field"},
-        {"a type too large", header + "1,2,3000000000\n",
-         "data.csv:2:5: carbon type too large, found '3000000000'"},
-        {"the first bad field of a row is named", header + "x,y,z\n",
-         "data.csv:2:1: expected a number, found 'x'"},
+        {"an exponent too large", header + "1,2e99999,12\n", "data.csv:2:3: exponent too large, found '2e99999'"},
+        {"a type with a point", header + "1,2,12.0\n", "data.csv:2:5: expected an integer carbon type, found '12.0'"},
+        {"an empty type", header + "1,2,\n", "data.csv:2:5: expected an integer carbon type, found an empty field"},
+        {"a type too large", header + "1,2,3000000000\n", "data.csv:2:5: carbon type too large, found '3000000000'"},
+        {"the first bad field of a row is named", header + "x,y,z\n", "data.csv:2:1: expected a number, found 'x'"},
         {"a missing column", "conc,type\n1,12\n", "data.csv:1: missing column 'rate'"},
-        {"missing columns are named in the order conc, rate, type", "sample\nA\n",
-         "data.csv:1: missing column 'conc'"},
+        {"missing columns are named in the order conc, rate, type", "sample\nA\n", "data.csv:1: missing column 'conc'"},
         {"an unknown column", "conc,rate,type,weight\n", "data.csv:1:16: unknown column 'weight'"},
         {"a repeated column, under another name", "conc,rate,type,Concentration\n",
          "data.csv:1:16: repeated column 'Concentration'"},
@@ -92,10 +85,8 @@ TEST(CsvFile, NamesWhatCannotBeRead) {
          "data.csv:2: expected 3 fields, found 100001"},
         {"an unterminated quote", sample_header + "\"A,1,2,12\n", "data.csv:2:1: unterminated quoted field"},
         {"a lone quote", sample_header + "A,1,2,\"\n", "data.csv:2:7: unterminated quoted field"},
-        {"text after a closing quote", sample_header + "\"A\" x,1,2,12\n",
-         "data.csv:2:5: text after a closing quote"},
-        {"an empty sample name", sample_header + "A,1,2,12\n \"\" ,1,2,12\n",
-         "data.csv:3:2: empty sample name"},
+        {"text after a closing quote", sample_header + "\"A\" x,1,2,12\n", "data.csv:2:5: text after a closing quote"},
+        {"an empty sample name", sample_header + "A,1,2,12\n \"\" ,1,2,12\n", "data.csv:3:2: empty sample name"},
         {"a sample name that is not UTF-8", sample_header + "caf\xE9,1,2,12\n",
          "data.csv:2:1: sample name is not valid UTF-8"},
         {"a header alone", header, "data.csv: no observations"},

@@ -1,12 +1,12 @@
 #pragma once
 // What a data set read from an input is expected to hold, and the check.
 
-#include <gtest/gtest.h>
-
 #include <bit>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "tarnek_fit/input/input_data_set.hpp"
 
@@ -19,8 +19,7 @@ struct ExpectedSet {
 };
 
 // Values are compared bit for bit, so that a zero's sign counts too.
-inline void expect_observations(const std::vector<Observation>& got,
-                                const std::vector<Observation>& expected) {
+inline void expect_observations(const std::vector<Observation>& got, const std::vector<Observation>& expected) {
     ASSERT_EQ(got.size(), expected.size());
     for (std::size_t i = 0; i < got.size(); ++i) {
         SCOPED_TRACE("observation " + std::to_string(i + 1));
@@ -46,8 +45,7 @@ inline void expect_sets(const std::vector<InputDataSet>& got, const std::vector<
 }
 
 // An input that failed: one data set, named after the input, holding the error alone.
-inline void expect_failure(const std::vector<InputDataSet>& got, const std::string& name,
-                           const std::string& error) {
+inline void expect_failure(const std::vector<InputDataSet>& got, const std::string& name, const std::string& error) {
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].name, name);
     EXPECT_EQ(got[0].error, error);

@@ -2,9 +2,9 @@
 
 #include "tarnek_fit/input/input_messages.hpp"
 
-#include <gtest/gtest.h>
-
 #include <string>
+
+#include <gtest/gtest.h>
 
 namespace tarnek {
 namespace {
@@ -19,10 +19,10 @@ TEST(InputMessages, ColumnsCountCharacters) {
     const ColumnCase cases[] = {
         {"abc", 0, 1},
         {"abc", 2, 3},
-        {"\xC2\xB5g x", 4, 4},           // a two-byte character is one column
-        {"\xF0\x9F\x98\x80x", 4, 2},     // so is a four-byte one
-        {"\xFF\xFEx", 2, 3},             // each stray byte is one
-        {"\xE2\x82", 2, 3},              // a sequence cut short is its bytes
+        {"\xC2\xB5g x", 4, 4},        // a two-byte character is one column
+        {"\xF0\x9F\x98\x80x", 4, 2},  // so is a four-byte one
+        {"\xFF\xFEx", 2, 3},          // each stray byte is one
+        {"\xE2\x82", 2, 3},           // a sequence cut short is its bytes
     };
     for (const ColumnCase& c : cases) {
         SCOPED_TRACE(c.line);

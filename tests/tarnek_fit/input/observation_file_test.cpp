@@ -2,16 +2,16 @@
 
 #include "tarnek_fit/input/observation_file.hpp"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "data_set_checks.hpp"
-#include "tarnek/run_time/run_time.hpp"
 #include "support/fake_console.hpp"
 #include "support/process_run.hpp"
+#include "tarnek/run_time/run_time.hpp"
 
 namespace tarnek {
 namespace {
@@ -50,10 +50,7 @@ TEST(ObservationFile, ReadsEveryLayoutTheFreeFormReaderTakes) {
          "1,,12\n2*5 13\n7 /\n",
          {{1, 0, 12}, {5, 5, 13}, {7, 0, 0}},
          {1, 2, 3}},
-        {"a line beginning with Ctrl-Z ends the file",
-         "1 2 12\n\x1a\n3 4 13\n",
-         {{1, 2, 12}},
-         {1}},
+        {"a line beginning with Ctrl-Z ends the file", "1 2 12\n\x1a\n3 4 13\n", {{1, 2, 12}}, {1}},
         {"a type of any value is kept", "1 2 -3\n", {{1, 2, -3}}, {1}},
     };
     for (const GoodCase& c : cases) {
@@ -126,10 +123,8 @@ TEST(ObservationFile, NamesTheLineAndColumnOfWhatCannotBeRead) {
          "ch4mm.dat:1:8: expected a number, found 'x7y'"},
         {"a field ends at a slash", "1 2x/ 12\n", "ch4mm.dat:1:3: expected a number, found '2x'"},
         {"a type with a point", "1 2 12.5\n", "ch4mm.dat:1:5: expected an integer carbon type, found '12.5'"},
-        {"a type on a later line", "1\n2\n  bad\n",
-         "ch4mm.dat:3:3: expected an integer carbon type, found 'bad'"},
-        {"a type too large", "1 2 99999999999\n",
-         "ch4mm.dat:1:5: carbon type too large, found '99999999999'"},
+        {"a type on a later line", "1\n2\n  bad\n", "ch4mm.dat:3:3: expected an integer carbon type, found 'bad'"},
+        {"a type too large", "1 2 99999999999\n", "ch4mm.dat:1:5: carbon type too large, found '99999999999'"},
         {"an exponent too large", "1e99999 2 12\n", "ch4mm.dat:1:1: exponent too large, found '1e99999'"},
         {"a number too large", "1 1d400 12\n", "ch4mm.dat:1:3: number too large, found '1d400'"},
         {"a repeat count of zero", "0*1 2 12\n", "ch4mm.dat:1:1: repeat count of zero, found '0*1'"},
@@ -137,8 +132,7 @@ TEST(ObservationFile, NamesTheLineAndColumnOfWhatCannotBeRead) {
          "ch4mm.dat:1:1: a repeated number cannot be the carbon type, found '3*1.5'"},
         {"a long field is shortened", "1 " + std::string(30, 'x') + " 12\n",
          "ch4mm.dat:1:3: expected a number, found 'xxxxxxxxxxxxxxxxxxxx...'"},
-        {"a NUL byte is shown escaped", std::string("1 \0 12\n", 7),
-         "ch4mm.dat:1:3: expected a number, found '\\x00'"},
+        {"a NUL byte is shown escaped", std::string("1 \0 12\n", 7), "ch4mm.dat:1:3: expected a number, found '\\x00'"},
         {"a byte that is not UTF-8 is shown escaped", "1 2 \xff\n",
          "ch4mm.dat:1:5: expected an integer carbon type, found '\\xFF'"},
         {"the end of the file after two values", "1 2 12\n3 4\n",

@@ -2,14 +2,14 @@
 
 #include "tarnek_fit/input/read_input.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "data_set_checks.hpp"
 #include "support/process_run.hpp"
@@ -34,9 +34,9 @@ TEST(ReadInput, AHeaderIsAFirstFieldThatIsNoNumber) {
         {"0.5 1 12\n", false},
         {"  \n\n 1e5,2,3\n", false},
         {"8.4d-01\t1 12\n", false},
-        {",1,12\n", false},        // an empty entry
-        {"/\n", false},            // a read ended at once
-        {"3*1.5 12\n", false},     // a repeat count
+        {",1,12\n", false},         // an empty entry
+        {"/\n", false},             // a read ended at once
+        {"3*1.5 12\n", false},      // a repeat count
         {"1e99999 2 12\n", false},  // a number the reader refuses: it says why
         {"", false},
     };
@@ -54,9 +54,14 @@ TEST(ReadInput, ReadsEachKindWithItsOwnReader) {
     testing::expect_sets(read_data_sets("b.csv", "sample,conc,rate,type\nB,1,2,12\nC,3,4,13\n"),
                          {{"b.csv:B", {{1, 2, 12}}, {2}}, {"b.csv:C", {{3, 4, 13}}, {3}}});
     // A byte order mark, as spreadsheets write, is no part of the first field.
-    testing::expect_sets(read_data_sets("c.csv", "\xEF\xBB\xBF" "conc,rate,type\n1,2,12\n"),
+    testing::expect_sets(read_data_sets("c.csv",
+                                        "\xEF\xBB\xBF"
+                                        "conc,rate,type\n1,2,12\n"),
                          {{"c.csv", {{1, 2, 12}}, {2}}});
-    testing::expect_sets(read_data_sets("d.dat", "\xEF\xBB\xBF" "1 2 12\n"), {{"d.dat", {{1, 2, 12}}, {1}}});
+    testing::expect_sets(read_data_sets("d.dat",
+                                        "\xEF\xBB\xBF"
+                                        "1 2 12\n"),
+                         {{"d.dat", {{1, 2, 12}}, {1}}});
 }
 
 TEST(ReadInput, FilesThatCannotBeReadGiveOneDataSetWithTheReason) {
@@ -68,8 +73,7 @@ TEST(ReadInput, FilesThatCannotBeReadGiveOneDataSetWithTheReason) {
     testing::write_file(header_only, "conc,rate,type\r\n");
     const std::string directory = dir.path().string();
 
-    testing::expect_failure(read_input_file(missing), missing,
-                            missing + ": cannot open: No such file or directory");
+    testing::expect_failure(read_input_file(missing), missing, missing + ": cannot open: No such file or directory");
     testing::expect_failure(read_input_file(directory), directory, directory + ": is a directory");
     testing::expect_failure(read_input_file(empty), empty, empty + ": no observations");
     testing::expect_failure(read_input_file(header_only), header_only, header_only + ": no observations");

@@ -3,13 +3,13 @@
 
 #include "tarnek_fit/input/text_lines.hpp"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "tarnek/channels/line_reader.hpp"
 

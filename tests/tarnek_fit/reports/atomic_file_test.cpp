@@ -1,15 +1,15 @@
 #include "tarnek_fit/reports/atomic_file.hpp"
 
+#include <csignal>
+#include <filesystem>
+#include <set>
+
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
-
-#include <csignal>
-#include <filesystem>
-#include <set>
 
 #include "support/process_run.hpp"
 
@@ -138,8 +138,7 @@ TEST(AtomicFile, DashIsStandardOutput) {
 TEST(AtomicFile, DashReportsAStandardOutputThatCannotBeWritten) {
     const int fd = ::open("/dev/null", O_RDONLY);
     ASSERT_GE(fd, 0);
-    EXPECT_EQ("standard output: cannot write: Bad file descriptor",
-              write_dash_into(fd, "report\n").value_or("none"));
+    EXPECT_EQ("standard output: cannot write: Bad file descriptor", write_dash_into(fd, "report\n").value_or("none"));
     ::close(fd);
 }
 

@@ -1,11 +1,11 @@
 #include "tarnek_fit/reports/number_text.hpp"
 
-#include <gtest/gtest.h>
-
 #include <bit>
 #include <charconv>
 #include <cstdint>
 #include <limits>
+
+#include <gtest/gtest.h>
 
 namespace tarnek {
 namespace {

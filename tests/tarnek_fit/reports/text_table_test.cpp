@@ -9,9 +9,8 @@ namespace {
 // columns empty without trailing blanks, and a left-aligned last column is
 // not padded.
 TEST(TextTable, AlignsColumnsToTheirWidestCell) {
-    const std::string table = format_table(
-        {{"Name", Align::left}, {"Value", Align::right}, {"Note", Align::left}},
-        {{"a", "1.5", "x"}, {"longer name", "-12345.6", ""}, {"b"}});
+    const std::string table = format_table({{"Name", Align::left}, {"Value", Align::right}, {"Note", Align::left}},
+                                           {{"a", "1.5", "x"}, {"longer name", "-12345.6", ""}, {"b"}});
     EXPECT_EQ(
         "  Name            Value  Note\n"
         "  a                 1.5  x\n"

@@ -18,8 +18,7 @@ TEST(CellText, KeepsWhatACellCanShowAndReplacesTheRest) {
         {"plain", "alpha 1", "alpha 1"},
         {"two, three and four bytes", "L\xC3\xA4gern \xE2\x82\xAC \xF0\x9F\x98\x80",
          "L\xC3\xA4gern \xE2\x82\xAC \xF0\x9F\x98\x80"},
-        {"line ends, tab and a control character (the library escapes it)", "a\tb\nc\r\x01",
-         "a\tb\nc\r\x01"},
+        {"line ends, tab and a control character (the library escapes it)", "a\tb\nc\r\x01", "a\tb\nc\r\x01"},
         {"a byte that starts nothing",
          "a\xFF"
          "b",

@@ -18,15 +18,11 @@ TEST(ColumnWidths, FitTheWidestTextWithinLimits) {
         {"a heading wider than its cells", {"s", {"std_error_observed"}, {{0.5}}, 0}, {18 + pad}},
         {"characters, not bytes", {"s", {"name"}, {{"L\xC3\xA4gern, plot 1"}}, 0}, {14 + pad}},
         {"a number as it is shown", {"s", {"x"}, {{1.0 / 3.0}, {-2.5}}, 0}, {11 + pad}},
-        {"long text stops at the widest",
-         {"s", {"w"}, {{std::string(100, 'w')}}, 0},
-         {widest_column + pad}},
+        {"long text stops at the widest", {"s", {"w"}, {{std::string(100, 'w')}}, 0}, {widest_column + pad}},
         {"blanks and short rows count for nothing",
          {"s", {"name", "value"}, {{std::monostate{}}}, 0},
          {narrowest_column + pad, 5 + pad}},
-        {"each column its own",
-         {"s", {"a", "b"}, {{"twelve chars", 1e-300}}, 0},
-         {12 + pad, 6 + pad}},
+        {"each column its own", {"s", {"a", "b"}, {{"twelve chars", 1e-300}}, 0}, {12 + pad, 6 + pad}},
     };
     for (const WidthCase& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,11 +1,11 @@
 #include "xlsx_reading.hpp"
 
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
+
+#include <sys/wait.h>
 
 namespace tarnek::testing {
 namespace {
@@ -40,8 +40,7 @@ std::string unescaped(const std::string& xml) {
 }
 
 // The texts between each <open ...> and </close> in turn.
-std::vector<std::string> contents_of(const std::string& xml, const std::string& open,
-                                     const std::string& close) {
+std::vector<std::string> contents_of(const std::string& xml, const std::string& open, const std::string& close) {
     std::vector<std::string> out;
     for (std::size_t at = xml.find(open); at != std::string::npos; at = xml.find(open, at)) {
         const std::size_t body = xml.find('>', at) + 1;
@@ -71,12 +70,10 @@ std::pair<std::size_t, std::size_t> position(const std::string& ref) {
     return {std::stoul(ref.substr(i)) - 1, column - 1};
 }
 
-ReadSheet read_sheet(const std::string& name, std::string xml,
-                     const std::vector<std::string>& strings) {
+ReadSheet read_sheet(const std::string& name, std::string xml, const std::vector<std::string>& strings) {
     ReadSheet sheet{name, std::move(xml), {}};
     std::size_t width = 0;
-    for (std::size_t at = sheet.xml.find("<c "); at != std::string::npos;
-         at = sheet.xml.find("<c ", at + 1)) {
+    for (std::size_t at = sheet.xml.find("<c "); at != std::string::npos; at = sheet.xml.find("<c ", at + 1)) {
         const std::size_t tag_end = sheet.xml.find('>', at);
         const std::string tag = sheet.xml.substr(at, tag_end - at);
         ReadCell cell;
@@ -135,8 +132,7 @@ ReadWorkbook read_workbook(const std::filesystem::path& archive) {
          at = workbook_xml.find("<sheet ", at + 1), ++number) {
         const std::string tag = workbook_xml.substr(at, workbook_xml.find('>', at) - at);
         const std::string part = "xl/worksheets/sheet" + std::to_string(number) + ".xml";
-        book.sheets.push_back(
-            read_sheet(unescaped(attribute(tag, "name")), unzipped(archive, part), strings));
+        book.sheets.push_back(read_sheet(unescaped(attribute(tag, "name")), unzipped(archive, part), strings));
     }
     return book;
 }
@@ -144,8 +140,7 @@ ReadWorkbook read_workbook(const std::filesystem::path& archive) {
 bool bold_style(const std::string& styles_xml, int style) {
     const std::string cell_xfs = contents_of(styles_xml, "<cellXfs", "</cellXfs>").at(0);
     std::vector<std::string> xfs;
-    for (std::size_t at = cell_xfs.find("<xf "); at != std::string::npos;
-         at = cell_xfs.find("<xf ", at + 1)) {
+    for (std::size_t at = cell_xfs.find("<xf "); at != std::string::npos; at = cell_xfs.find("<xf ", at + 1)) {
         xfs.push_back(cell_xfs.substr(at, cell_xfs.find('>', at) - at));
     }
     const std::string font_id = attribute(xfs.at(static_cast<std::size_t>(style)), "fontId");
