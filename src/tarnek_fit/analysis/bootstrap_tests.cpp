@@ -8,9 +8,13 @@
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 
+#include "core/stats/chi_square.hpp"
 #include "tarnek_fit/analysis/abandoning_faults.hpp"
+#include "tarnek_fit/analysis/interval_estimates.hpp"
 #include "tarnek_fit/analysis/linked_models.hpp"
+#include "tarnek_fit/analysis/model2_likelihood.hpp"
 #include "tarnek_fit/analysis/model_fits.hpp"
+#include "tarnek_fit/analysis/profile_intervals.hpp"
 #include "tarnek_fit/analysis/random_stream.hpp"
 
 namespace tarnek {
@@ -32,10 +36,35 @@ struct Replicate {
     bool ok = false;
     double statistic = 0.0;
     PerTerm<double> estimates;  // model 2's on this replicate
+    // Model 2's profile deviance 2 (l_hat* - l_p*(theta)) at the value of each
+    // term that generated the replicate; not-a-number when not asked for.
+    PerTerm<double> deviances{not_a_number, not_a_number, not_a_number, not_a_number};
 };
 
+// What one stream of replicates refits besides the null model.
+struct RefitsAsked {
+    bool alternative = false;
+    bool deviances = false;  // the null model is model 2
+};
+
+// The profile deviances of model 2 on a replicate at the values that
+// generated it, the replicate's own fit at (a, b, k); a profile that rises
+// above the fit (the fit was not the replicate's optimum) counts as 0.
+PerTerm<double> profile_deviances(std::span<const Observation> data, const NullModel& null, const ParameterPoint& fit) {
+    const Model2Likelihood likelihood(data);
+    const double log_lik = likelihood.log_lik(fit.a, fit.b, fit.k);
+    const PerTerm<double> generating(null.a, null.b, null.k, 100.0 * null.b / null.a);
+    PerTerm<double> out;
+    for (const Term term : all_terms) {
+        ParameterPoint from = fit;
+        const double held = profile_log_lik(likelihood, term, generating[term], from);
+        out[term] = std::isfinite(held) ? std::max(0.0, 2.0 * (log_lik - held)) : not_a_number;
+    }
+    return out;
+}
+
 Replicate run_replicate(const TwoSeries& s, const NullModel& null, const FitOptions& options, const std::string& name,
-                        int test, int replicate, bool refit_alternative) {
+                        int test, int replicate, RefitsAsked asked) {
     RandomStream random(options.seed, name, test, replicate);
     TwoSeries sim = s;
     for (Observation& o : sim.data) {
@@ -52,7 +81,8 @@ Replicate run_replicate(const TwoSeries& s, const NullModel& null, const FitOpti
         const ProfilePoint p0 = likelihood.at(null.null, h0.b, h0.k);
         check_not_exact(sim, p0.s12 / p0.n12, p0.s13 / p0.n13);
         r.estimates = {p0.a, h0.b, h0.k, 100.0 * h0.b / p0.a};
-        if (refit_alternative) {
+        if (asked.deviances) r.deviances = profile_deviances(sim.data, null, ParameterPoint{p0.a, h0.b, h0.k});
+        if (asked.alternative) {
             const ModelSearch h1 =
                 best_search(null.alternative, sim, likelihood, std::array{SearchStart{h0.b, h0.k, null.b}});
             if (!h1.converged || !std::isfinite(h1.log_lik)) return r;
@@ -66,22 +96,25 @@ Replicate run_replicate(const TwoSeries& s, const NullModel& null, const FitOpti
 }
 
 std::vector<Replicate> run_replicates(const TwoSeries& s, const NullModel& null, const FitOptions& options,
-                                      const std::string& name, int test, bool refit_alternative) {
+                                      const std::string& name, int test, RefitsAsked asked) {
     std::vector<Replicate> replicates(static_cast<std::size_t>(options.bootstrap));
     tbb::parallel_for(tbb::blocked_range<int>(0, options.bootstrap), [&](const tbb::blocked_range<int>& range) {
         for (int i = range.begin(); i != range.end(); ++i)
-            replicates[static_cast<std::size_t>(i)] = run_replicate(s, null, options, name, test, i, refit_alternative);
+            replicates[static_cast<std::size_t>(i)] = run_replicate(s, null, options, name, test, i, asked);
     });
     return replicates;
 }
 
 void add_p_value(const std::vector<Replicate>& replicates, TestResult& test, DataSetFit& out) {
     int failed = 0, at_least = 0;
+    double sum = 0.0;
     for (const Replicate& r : replicates) {
-        if (!r.ok)
+        if (!r.ok) {
             ++failed;
-        else if (r.statistic >= test.statistic)
-            ++at_least;
+            continue;
+        }
+        if (r.statistic >= test.statistic) ++at_least;
+        sum += r.statistic;
     }
     const int total = static_cast<int>(replicates.size());
     const int counted = total - failed;
@@ -89,6 +122,11 @@ void add_p_value(const std::vector<Replicate>& replicates, TestResult& test, Dat
     if (counted > 0) {
         const double p = (1.0 + at_least) / (counted + 1.0);
         refits.p_value = MonteCarloP{p, std::sqrt(p * (1.0 - p) / counted)};
+        const double mean = sum / counted;
+        if (mean > 0.0) {
+            const double corrected = test.statistic * test.df / mean;
+            refits.bartlett = BartlettCorrected{corrected, chi_square_upper_tail(corrected, test.df)};
+        }
     }
     if (failed > failed_share_warned * total)
         out.warnings.push_back(fmt::format("{} of the {} bootstrap refits of the {} test failed and are left out",
@@ -118,6 +156,20 @@ void add_percentile_intervals(const std::vector<Replicate>& replicates, double l
     }
 }
 
+// Each term's cut-off: the level-quantile of the replicates' deviances;
+// not-a-number where no replicate has one.
+PerTerm<double> calibrated_cutoffs(const std::vector<Replicate>& replicates, double level) {
+    PerTerm<double> cutoffs;
+    for (const Term term : all_terms) {
+        std::vector<double> values;
+        for (const Replicate& r : replicates)
+            if (r.ok && std::isfinite(r.deviances[term])) values.push_back(r.deviances[term]);
+        std::sort(values.begin(), values.end());
+        cutoffs[term] = values.empty() ? not_a_number : percentile(values, level);
+    }
+    return cutoffs;
+}
+
 }  // namespace
 
 void add_bootstrap(const TwoSeries& s, const FitOptions& options, DataSetFit& out) {
@@ -129,16 +181,21 @@ void add_bootstrap(const TwoSeries& s, const FitOptions& options, DataSetFit& ou
                              std::sqrt(m2.sigma2_12),    std::sqrt(m2.sigma2_13)};
     for (TestResult& test : out.tests) {
         if (test.test == ModelTest::equal_variances) {
-            add_p_value(run_replicates(s, equal, options, out.name, 1, true), test, out);
+            add_p_value(run_replicates(s, equal, options, out.name, 1, RefitsAsked{true, false}), test, out);
         }
     }
     // Model 2's replicates serve the constant-total test when model 3 was
-    // fitted, and the percentile intervals always.
-    const bool with_model3 = out.model3.has_value();
-    const std::vector<Replicate> from_model2 = run_replicates(s, constant, options, out.name, 2, with_model3);
+    // fitted, the percentile intervals always, and the calibrated intervals
+    // with the profile intervals.
+    const bool calibrate = std::any_of(out.estimates->terms.begin(), out.estimates->terms.end(),
+                                       [](const Estimate& e) { return e.profile.has_value(); });
+    const std::vector<Replicate> from_model2 =
+        run_replicates(s, constant, options, out.name, 2, RefitsAsked{out.model3.has_value(), calibrate});
     for (TestResult& test : out.tests)
         if (test.test == ModelTest::constant_total) add_p_value(from_model2, test, out);
     add_percentile_intervals(from_model2, options.level, out);
+    if (calibrate)
+        add_calibrated_intervals(s, out.model2->log_lik, calibrated_cutoffs(from_model2, options.level), out);
 }
 
 }  // namespace tarnek

@@ -51,6 +51,16 @@ ProfileCurve profile_curve(const Model2Likelihood& likelihood, Term term, const 
     return curve;
 }
 
+ParameterPoint model2_point(const PerTerm<Estimate>& estimates) {
+    return {estimates[Term::A].estimate, estimates[Term::B].estimate, estimates[Term::K].estimate};
+}
+
+PerTerm<double> std_errors(const PerTerm<Estimate>& estimates) {
+    PerTerm<double> se;
+    for (const Term term : all_terms) se[term] = estimates[term].std_error;
+    return se;
+}
+
 }  // namespace
 
 std::optional<ParameterPoint> add_intervals(const TwoSeries& s, double log_lik, const FitOptions& options,
@@ -64,11 +74,9 @@ std::optional<ParameterPoint> add_intervals(const TwoSeries& s, double log_lik, 
     if (!options.intervals) return std::nullopt;
 
     const Model2Likelihood likelihood(s.data);
-    const ParameterPoint fit{estimates[Term::A].estimate, estimates[Term::B].estimate, estimates[Term::K].estimate};
-    PerTerm<double> se;
-    for (const Term term : all_terms) se[term] = estimates[term].std_error;
-    const ProfileIntervals found =
-        profile_intervals(likelihood, fit, log_lik, se, ProfileSettings{cutoff, s.log_k_low(), s.log_k_high()});
+    const ParameterPoint fit = model2_point(estimates);
+    const ProfileIntervals found = profile_intervals(likelihood, fit, log_lik, std_errors(estimates),
+                                                     ProfileSettings{cutoff, s.log_k_low(), s.log_k_high()});
     if (found.higher) return found.higher;
 
     const std::string percent = fmt::format("{:g}", options.level * 100.0);
@@ -85,6 +93,19 @@ std::optional<ParameterPoint> add_intervals(const TwoSeries& s, double log_lik, 
             out.profiles.push_back(
                 profile_curve(likelihood, term, fit, log_lik, estimates[term], found.intervals[term], cutoff));
     return std::nullopt;
+}
+
+void add_calibrated_intervals(const TwoSeries& s, double log_lik, const PerTerm<double>& cutoffs, DataSetFit& out) {
+    PerTerm<Estimate>& estimates = out.estimates->terms;
+    const ProfileSettings settings{not_a_number, s.log_k_low(), s.log_k_high()};
+    const ProfileIntervals found = profile_intervals(Model2Likelihood(s.data), model2_point(estimates), log_lik,
+                                                     std_errors(estimates), cutoffs, settings);
+    // The fit was the optimum when the intervals were found at the chi-square
+    // cut-off; should a search now rise above it, nothing is claimed.
+    if (found.higher) return;
+    for (const Term term : all_terms)
+        if (!std::isnan(cutoffs[term]))
+            estimates[term].calibrated = CalibratedInterval{cutoffs[term], found.intervals[term]};
 }
 
 }  // namespace tarnek

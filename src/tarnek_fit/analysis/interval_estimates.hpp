@@ -19,4 +19,9 @@ namespace tarnek {
 std::optional<ParameterPoint> add_intervals(const TwoSeries& s, double log_lik, const FitOptions& options,
                                             DataSetFit& out);
 
+// Adds each term's profile interval at its own calibrated cut-off (from the
+// bootstrap; not-a-number leaves the term without one) to out.estimates,
+// whose profile intervals exist already; `log_lik` is model 2's.
+void add_calibrated_intervals(const TwoSeries& s, double log_lik, const PerTerm<double>& cutoffs, DataSetFit& out);
+
 }  // namespace tarnek

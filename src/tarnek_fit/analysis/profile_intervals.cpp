@@ -235,14 +235,22 @@ double profile_log_lik(const Model2Likelihood& likelihood, Term term, double val
 
 ProfileIntervals profile_intervals(const Model2Likelihood& likelihood, const ParameterPoint& fit, double log_lik,
                                    const PerTerm<double>& std_error, const ProfileSettings& settings) {
+    const PerTerm<double> cutoffs(settings.cutoff, settings.cutoff, settings.cutoff, settings.cutoff);
+    return profile_intervals(likelihood, fit, log_lik, std_error, cutoffs, settings);
+}
+
+ProfileIntervals profile_intervals(const Model2Likelihood& likelihood, const ParameterPoint& fit, double log_lik,
+                                   const PerTerm<double>& std_error, const PerTerm<double>& cutoffs,
+                                   const ProfileSettings& settings) {
     ProfileIntervals out;
-    BoundSearch search{likelihood,
-                       fit,
-                       log_lik,
-                       log_lik - settings.cutoff / 2.0,
-                       log_lik + higher_tolerance * (1.0 + std::fabs(log_lik)),
-                       out};
     for (const Term term : all_terms) {
+        if (std::isnan(cutoffs[term])) continue;
+        BoundSearch search{likelihood,
+                           fit,
+                           log_lik,
+                           log_lik - cutoffs[term] / 2.0,
+                           log_lik + higher_tolerance * (1.0 + std::fabs(log_lik)),
+                           out};
         ProfileInterval& interval = out.intervals[term];
         const double step = default_step(term, fit, std_error[term]);
         interval.low = find_bound(search, term, -1, step, settings);

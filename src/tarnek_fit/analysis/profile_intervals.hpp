@@ -37,6 +37,12 @@ struct ProfileSettings {
 ProfileIntervals profile_intervals(const Model2Likelihood& likelihood, const ParameterPoint& fit, double log_lik,
                                    const PerTerm<double>& std_error, const ProfileSettings& settings);
 
+// The same with a cut-off of each term's own (settings.cutoff is not used);
+// a term whose cut-off is not-a-number is left out, its interval empty.
+ProfileIntervals profile_intervals(const Model2Likelihood& likelihood, const ParameterPoint& fit, double log_lik,
+                                   const PerTerm<double>& std_error, const PerTerm<double>& cutoffs,
+                                   const ProfileSettings& settings);
+
 // The profile at one value of one term, maximised from `from`; the
 // maximiser is left in `from`. For tests and scans.
 double profile_log_lik(const Model2Likelihood& likelihood, Term term, double value, ParameterPoint& from);

@@ -81,6 +81,10 @@ Json estimate_json(Term term, const Estimate& e, bool bootstrap) {
     if (bootstrap) {
         row["boot_low"] = e.bootstrap ? number(e.bootstrap->low) : Json(nullptr);
         row["boot_high"] = e.bootstrap ? number(e.bootstrap->high) : Json(nullptr);
+        const std::optional<CalibratedInterval>& calibrated = e.calibrated;
+        row["calibrated_low"] = calibrated ? number(calibrated->interval.low) : Json(nullptr);
+        row["calibrated_high"] = calibrated ? number(calibrated->interval.high) : Json(nullptr);
+        row["calibrated_cutoff"] = calibrated ? number(calibrated->cutoff) : Json(nullptr);
     }
     return row;
 }
@@ -96,6 +100,9 @@ Json test_json(const TestResult& t, bool bootstrap) {
         // Without the bootstrap no replicate was drawn, and none failed.
         row["bootstrap_replicates"] = refits ? refits->replicates : 0;
         row["bootstrap_failed"] = refits ? refits->failed : 0;
+        const bool bartlett = refits && refits->bartlett;
+        row["statistic_bartlett"] = bartlett ? number(refits->bartlett->statistic) : Json(nullptr);
+        row["p_value_bartlett"] = bartlett ? number(refits->bartlett->p_value) : Json(nullptr);
     }
     return row;
 }

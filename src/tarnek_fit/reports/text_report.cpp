@@ -39,14 +39,24 @@ std::string bound(const std::optional<double>& value) { return value ? number(*v
 std::string estimates_section(const Model2Estimates& estimates) {
     std::vector<std::vector<std::string>> rows;
     bool profiled = false;
+    bool calibrated = false;
+    for (const Estimate& e : estimates.terms) {
+        profiled = profiled || e.profile;
+        calibrated = calibrated || e.calibrated;
+    }
+    const std::string none(absent);
     for (const Term term : all_terms) {
         const Estimate& e = estimates.terms[term];
         std::vector<std::string> row{std::string(name(term)), number(e.estimate), number(e.std_error),
                                      number(e.std_error_observed)};
-        if (e.profile) {
-            profiled = true;
-            row.push_back(bound(e.profile->low));
-            row.push_back(bound(e.profile->high));
+        if (profiled) {
+            row.push_back(e.profile ? bound(e.profile->low) : none);
+            row.push_back(e.profile ? bound(e.profile->high) : none);
+        }
+        if (calibrated) {
+            row.push_back(e.calibrated ? bound(e.calibrated->interval.low) : none);
+            row.push_back(e.calibrated ? bound(e.calibrated->interval.high) : none);
+            row.push_back(e.calibrated ? number(e.calibrated->cutoff) : none);
         }
         rows.push_back(std::move(row));
     }
@@ -57,6 +67,11 @@ std::string estimates_section(const Model2Estimates& estimates) {
     if (profiled) {
         columns.push_back({"Profile low", Align::right});
         columns.push_back({"Profile high", Align::right});
+    }
+    if (calibrated) {
+        columns.push_back({"Calibrated low", Align::right});
+        columns.push_back({"Calibrated high", Align::right});
+        columns.push_back({"Cut-off", Align::right});
     }
     return "Model 2 estimates\n" + format_table(columns, rows);
 }
@@ -73,6 +88,8 @@ std::string tests_section(const std::vector<TestResult>& tests) {
             row.push_back(refits.p_value ? number(refits.p_value->estimate) : std::string(absent));
             row.push_back(refits.p_value ? number(refits.p_value->std_error) : std::string(absent));
             row.push_back(fmt::format("{}/{}", refits.replicates - refits.failed, refits.replicates));
+            row.push_back(refits.bartlett ? number(refits.bartlett->statistic) : std::string(absent));
+            row.push_back(refits.bartlett ? number(refits.bartlett->p_value) : std::string(absent));
         }
         rows.push_back(std::move(row));
     }
@@ -82,6 +99,8 @@ std::string tests_section(const std::vector<TestResult>& tests) {
         columns.push_back({"Bootstrap P", Align::right});
         columns.push_back({"MC s.e.", Align::right});
         columns.push_back({"Refits", Align::right});
+        columns.push_back({"Bartlett T", Align::right});
+        columns.push_back({"Bartlett P", Align::right});
     }
     return "Tests\n" + format_table(columns, rows);
 }

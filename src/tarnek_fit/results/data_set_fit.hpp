@@ -13,8 +13,9 @@
 //   exist only when the information matrix could be inverted; each term's
 //   Wald interval only with its standard error; its profile interval only
 //   when asked for and valid; its bootstrap interval only with the bootstrap
-//   and a refit that succeeded. A profile bound that the profile never
-//   reaches is open, and absent.
+//   and a refit that succeeded; its calibrated interval only with the
+//   bootstrap and the profile intervals. A profile bound that the profile
+//   never reaches is open, and absent.
 // - A test's bootstrap exists only when asked for; its P-value only when a
 //   refit succeeded.
 // - The profile curves exist only when asked for, with the profile
@@ -67,11 +68,12 @@ using Model3Fit = ModelFit<Model3Parameters>;
 // One of model 2's estimates, of one term.
 struct Estimate {
     double estimate = not_a_number;
-    double std_error = not_a_number;                             // information with the variances held fixed
-    double std_error_observed = not_a_number;                    // full observed information, variances free
-    std::optional<ConfidenceInterval> wald = std::nullopt;       // estimate -/+ z std_error, a finite std_error
-    std::optional<ProfileInterval> profile = std::nullopt;       // at the level, when computed
-    std::optional<ConfidenceInterval> bootstrap = std::nullopt;  // percentile interval of the refits
+    double std_error = not_a_number;                              // information with the variances held fixed
+    double std_error_observed = not_a_number;                     // full observed information, variances free
+    std::optional<ConfidenceInterval> wald = std::nullopt;        // estimate -/+ z std_error, a finite std_error
+    std::optional<ProfileInterval> profile = std::nullopt;        // at the level, when computed
+    std::optional<ConfidenceInterval> bootstrap = std::nullopt;   // percentile interval of the refits
+    std::optional<CalibratedInterval> calibrated = std::nullopt;  // profile at the bootstrap's cut-off
 };
 
 // Row-major, rows and columns in the order A, B, K.
@@ -91,13 +93,22 @@ struct MonteCarloP {
     double std_error = not_a_number;
 };
 
+// A statistic divided by the mean of its replicates over its degrees of
+// freedom, T df / mean(T*), referred to the chi-square distribution.
+struct BartlettCorrected {
+    double statistic = not_a_number;
+    double p_value = not_a_number;
+};
+
 // The parametric bootstrap of a test: the replicates drawn, those whose refit
 // failed and were left out, and P = (1 + #{T* >= T}) / (R + 1) over the rest
-// (none when every refit failed).
+// (none when every refit failed); the Bartlett-corrected statistic when the
+// replicates' mean is positive.
 struct BootstrapRefits {
     int replicates = 0;
     int failed = 0;
     std::optional<MonteCarloP> p_value = std::nullopt;
+    std::optional<BartlettCorrected> bartlett = std::nullopt;
 };
 
 struct TestResult {

@@ -21,4 +21,12 @@ struct ProfileInterval {
     std::optional<double> high = std::nullopt;
 };
 
+// The profile interval at a cut-off calibrated by the parametric bootstrap:
+// the level-quantile of the replicates' profile deviances
+// 2 (l_hat* - l_p*(theta_hat)) at the value that generated them.
+struct CalibratedInterval {
+    double cutoff = not_a_number;
+    ProfileInterval interval;
+};
+
 }  // namespace tarnek

@@ -52,11 +52,12 @@ SheetTable summary_sheet(const std::vector<DataSetFit>& fits) {
 }
 
 SheetTable estimates_sheet(const std::vector<DataSetFit>& fits) {
-    SheetTable table{estimates_name,
-                     {"name", "term", "estimate", "std_error", "std_error_observed", "conf_low", "conf_high",
-                      "conf_method", "wald_low", "wald_high", "boot_low", "boot_high"},
-                     {},
-                     0};
+    SheetTable table{
+        estimates_name,
+        {"name", "term", "estimate", "std_error", "std_error_observed", "conf_low", "conf_high", "conf_method",
+         "wald_low", "wald_high", "boot_low", "boot_high", "calibrated_low", "calibrated_high", "calibrated_cutoff"},
+        {},
+        0};
     table.rows.reserve(item_rows(fits, estimates_of));
     for (const DataSetFit& fit : fits) {
         if (!fit.estimates) continue;
@@ -65,13 +66,17 @@ SheetTable estimates_sheet(const std::vector<DataSetFit>& fits) {
             const std::optional<ProfileInterval>& profile = e.profile;
             const std::optional<ConfidenceInterval>& wald = e.wald;
             const std::optional<ConfidenceInterval>& bootstrap = e.bootstrap;
+            const std::optional<CalibratedInterval>& calibrated = e.calibrated;
             table.rows.push_back(
                 {text_cell(fit.name), text_cell(name(term)), number_cell(e.estimate), number_cell(e.std_error),
                  number_cell(e.std_error_observed), profile ? bound_cell(profile->low) : SheetCell{},
                  profile ? bound_cell(profile->high) : SheetCell{},
                  profile ? text_cell(profile_method_name) : SheetCell{}, wald ? number_cell(wald->low) : SheetCell{},
                  wald ? number_cell(wald->high) : SheetCell{}, bootstrap ? number_cell(bootstrap->low) : SheetCell{},
-                 bootstrap ? number_cell(bootstrap->high) : SheetCell{}});
+                 bootstrap ? number_cell(bootstrap->high) : SheetCell{},
+                 calibrated ? bound_cell(calibrated->interval.low) : SheetCell{},
+                 calibrated ? bound_cell(calibrated->interval.high) : SheetCell{},
+                 calibrated ? number_cell(calibrated->cutoff) : SheetCell{}});
         }
     }
     return table;
@@ -80,7 +85,7 @@ SheetTable estimates_sheet(const std::vector<DataSetFit>& fits) {
 SheetTable tests_sheet(const std::vector<DataSetFit>& fits) {
     SheetTable table{tests_name,
                      {"name", "test", "statistic", "df", "p_value", "p_value_bootstrap", "p_value_bootstrap_se",
-                      "bootstrap_replicates", "bootstrap_failed"},
+                      "bootstrap_replicates", "bootstrap_failed", "statistic_bartlett", "p_value_bartlett"},
                      {},
                      0};
     table.rows.reserve(item_rows(fits, tests_of));
@@ -92,7 +97,9 @@ SheetTable tests_sheet(const std::vector<DataSetFit>& fits) {
                 {text_cell(fit.name), text_cell(name(t.test)), number_cell(t.statistic), number_cell(t.df),
                  number_cell(t.p_value), bootstrap_p_cell(t, &MonteCarloP::estimate),
                  bootstrap_p_cell(t, &MonteCarloP::std_error), number_cell(refits ? refits->replicates : 0),
-                 number_cell(refits ? refits->failed : 0)});
+                 number_cell(refits ? refits->failed : 0),
+                 refits && refits->bartlett ? number_cell(refits->bartlett->statistic) : SheetCell{},
+                 refits && refits->bartlett ? number_cell(refits->bartlett->p_value) : SheetCell{}});
         }
     }
     return table;

@@ -2,6 +2,8 @@
 // simulated with known parameters, with fixed seeds.
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -98,6 +100,65 @@ TEST(InferenceProperties, BootstrapAgreesWithTheChiSquareOnALargeDataSet) {
         EXPECT_LE(std::fabs(p.estimate - t.p_value), 4.0 * p.std_error + 0.01) << p.estimate << " beside " << t.p_value;
         break;
     }
+}
+
+bool covers(const std::optional<CalibratedInterval>& calibrated, double truth) {
+    if (!calibrated) return false;
+    const ProfileInterval& interval = calibrated->interval;
+    return (!interval.low || *interval.low <= truth) && (!interval.high || truth <= *interval.high);
+}
+
+// Simulated sets of 8 observations a series with model 2 and equal variances
+// true, so that both tests' null hypotheses hold: the size of each test by
+// the chi-square, the Bartlett-corrected chi-square and the bootstrap, and
+// the coverage of the profile intervals at the chi-square and the calibrated
+// cut-offs. TARNEK_CALIBRATION_SETS and TARNEK_CALIBRATION_PER_CONCENTRATION
+// change the study's size (the figures the README gives).
+TEST(InferenceProperties, CalibratedIntervalsCoverAtSmallSamples) {
+#ifndef TARNEK_RELEASE_BUILD
+    GTEST_SKIP() << "a study of many bootstraps: measured in Release builds only";
+#endif
+    const char* sets_asked = std::getenv("TARNEK_CALIBRATION_SETS");
+    const char* per_asked = std::getenv("TARNEK_CALIBRATION_PER_CONCENTRATION");
+    const int sets = sets_asked ? std::atoi(sets_asked) : 300;
+    const int per_concentration = per_asked ? std::atoi(per_asked) : 1;
+    const Truth truth{1.0, 0.15, 0.045, 0.01, 0.01};
+    const PerTerm<double> truths{truth.a, truth.b, truth.k, 100.0 * truth.b / truth.a};
+    FitOptions options;
+    options.bootstrap = 199;
+    PerTerm<int> profile_covered{0, 0, 0, 0}, calibrated_covered{0, 0, 0, 0};
+    int chi_square[2] = {0, 0}, bartlett[2] = {0, 0}, bootstrap[2] = {0, 0};
+    int analysed = 0;
+    for (int set = 0; set < sets; ++set) {
+        RandomStream random(13579, "calibration", per_concentration, set);
+        const DataSetFit fit =
+            analyse_data_set("calibration" + std::to_string(set), simulate(truth, per_concentration, random), options);
+        if (fit.failed() || fit.tests.size() != 2) continue;
+        ++analysed;
+        for (const Term term : all_terms) {
+            profile_covered[term] += covers(fit.estimates->terms[term], truths[term]);
+            calibrated_covered[term] += covers(fit.estimates->terms[term].calibrated, truths[term]);
+        }
+        for (int i = 0; i < 2; ++i) {
+            const TestResult& t = fit.tests[static_cast<std::size_t>(i)];
+            chi_square[i] += t.p_value < 0.05;
+            bartlett[i] += t.bootstrap && t.bootstrap->bartlett && t.bootstrap->bartlett->p_value < 0.05;
+            bootstrap[i] += t.bootstrap && t.bootstrap->p_value && t.bootstrap->p_value->estimate < 0.05;
+        }
+    }
+    ASSERT_GE(analysed, sets * 9 / 10);
+    const auto percent = [&](int count) { return 100.0 * count / analysed; };
+    std::printf("%d sets of %d a series, R = 199\n", analysed, 8 * per_concentration);
+    for (int i = 0; i < 2; ++i)
+        std::printf("  %s at 5 %%: chi-square %.1f %%, Bartlett %.1f %%, bootstrap %.1f %%\n",
+                    std::string(name(all_model_tests[static_cast<std::size_t>(i)])).c_str(), percent(chi_square[i]),
+                    percent(bartlett[i]), percent(bootstrap[i]));
+    for (const Term term : all_terms) {
+        std::printf("  %s covered: profile %.1f %%, calibrated %.1f %%\n", std::string(name(term)).c_str(),
+                    percent(profile_covered[term]), percent(calibrated_covered[term]));
+        RecordProperty("calibrated_coverage_" + std::string(name(term)), calibrated_covered[term]);
+    }
+    for (const Term term : {Term::K, Term::P}) EXPECT_GE(percent(calibrated_covered[term]), 90.0) << name(term);
 }
 
 }  // namespace

@@ -125,8 +125,9 @@ TEST(JsonReport, IntervalsAndBootstrap) {
     k.profile = ProfileInterval{2.5, std::nullopt};
     k.wald = ConfidenceInterval{2.4, 4.6};
     k.bootstrap = ConfidenceInterval{2.6, 4.9};
+    k.calibrated = CalibratedInterval{4.5, ProfileInterval{2.45, std::nullopt}};
     TestResult& t = fit.tests.at(0);
-    t.bootstrap = BootstrapRefits{999, 3, MonteCarloP{0.125, 0.0104}};
+    t.bootstrap = BootstrapRefits{999, 3, MonteCarloP{0.125, 0.0104}, BartlettCorrected{2.2, 0.1378}};
     FitOptions options;
     options.bootstrap = 999;
     options.seed = 7;
@@ -136,13 +137,20 @@ TEST(JsonReport, IntervalsAndBootstrap) {
     const Json& row = document["data_sets"][0]["estimates"][2];
     EXPECT_EQ(Json::parse(R"({"term": "K", "estimate": 3.21, "std_error": 0.5, "std_error_observed": 0.625,
                               "conf_low": 2.5, "conf_high": null, "conf_method": "profile",
-                              "wald_low": 2.4, "wald_high": 4.6, "boot_low": 2.6, "boot_high": 4.9})"),
+                              "wald_low": 2.4, "wald_high": 4.6, "boot_low": 2.6, "boot_high": 4.9,
+                              "calibrated_low": 2.45, "calibrated_high": null, "calibrated_cutoff": 4.5})"),
               row);
     const Json& test = document["data_sets"][0]["tests"][0];
     EXPECT_EQ(0.125, test["p_value_bootstrap"]);
     EXPECT_EQ(0.0104, test["p_value_bootstrap_se"]);
     EXPECT_EQ(999, test["bootstrap_replicates"]);
     EXPECT_EQ(3, test["bootstrap_failed"]);
+    EXPECT_EQ(2.2, test["statistic_bartlett"]);
+    EXPECT_EQ(0.1378, test["p_value_bartlett"]);
+    // A term or test without its calibration has nulls in its place.
+    const Json& a = document["data_sets"][0]["estimates"][0];
+    EXPECT_TRUE(a["calibrated_low"].is_null() && a["calibrated_cutoff"].is_null());
+    EXPECT_TRUE(document["data_sets"][0]["tests"][1]["statistic_bartlett"].is_null());
 }
 
 // Without model 3 there is no line: both are null, and model 2's variances

@@ -34,7 +34,8 @@ DataSetFit fitted_with_bootstrap() {
                                       .std_error_observed = 0.625,
                                       .wald = ConfidenceInterval{2.23, 4.19},
                                       .profile = ProfileInterval{2.4, 4.5},
-                                      .bootstrap = ConfidenceInterval{2.5, 4.4}},
+                                      .bootstrap = ConfidenceInterval{2.5, 4.4},
+                                      .calibrated = CalibratedInterval{4.75, ProfileInterval{2.3, std::nullopt}}},
                                      {.estimate = 3.6993,
                                       .std_error = 0.0812,
                                       .std_error_observed = nan,
@@ -44,7 +45,8 @@ DataSetFit fitted_with_bootstrap() {
                                     AbkMatrix{0.015241578, 0.0001, -0.002, 0.0001, 0.0001, 0.003, -0.002, 0.003, 0.25},
                                     AbkMatrix{1.0, 0.081, -0.0324, 0.081, 1.0, 0.6, -0.0324, 0.6, 1.0}};
     fit.tests = {
-        {ModelTest::equal_variances, 2.45131, 1, 0.117432, BootstrapRefits{200, 3, MonteCarloP{0.125, 0.0234}}},
+        {ModelTest::equal_variances, 2.45131, 1, 0.117432,
+         BootstrapRefits{200, 3, MonteCarloP{0.125, 0.0234}, BartlettCorrected{2.2, 0.1378}}},
         {ModelTest::constant_total, 1.0, 1, 0.3173105078629141, BootstrapRefits{200, 0, MonteCarloP{0.5, 0.0354}}}};
     fit.residuals = {{1.0, 2.5, 12, 2.4, 0.10000000000000009},
                      {2.0, 3.75, 12, 3.8, -0.04999999999999982},

@@ -104,11 +104,11 @@ TEST_F(WorkbookTest, SheetsWithBoldFrozenHeadingsAndAWidthForEachColumn) {
         {"Summary", csv_headings(), R"(<pane xSplit="1" ySplit="1" topLeftCell="B2")"},
         {"Estimates",
          {"name", "term", "estimate", "std_error", "std_error_observed", "conf_low", "conf_high", "conf_method",
-          "wald_low", "wald_high", "boot_low", "boot_high"},
+          "wald_low", "wald_high", "boot_low", "boot_high", "calibrated_low", "calibrated_high", "calibrated_cutoff"},
          R"(<pane ySplit="1" topLeftCell="A2")"},
         {"Tests",
          {"name", "test", "statistic", "df", "p_value", "p_value_bootstrap", "p_value_bootstrap_se",
-          "bootstrap_replicates", "bootstrap_failed"},
+          "bootstrap_replicates", "bootstrap_failed", "statistic_bartlett", "p_value_bartlett"},
          R"(<pane ySplit="1" topLeftCell="A2")"},
         {"Residuals", {"name", "conc", "rate", "type", "fitted", "residual"}, R"(<pane ySplit="1" topLeftCell="A2")"},
     };
@@ -160,18 +160,20 @@ TEST_F(WorkbookTest, ItemSheetsHoldARowPerDataSetAndItem) {
     const std::string first = "L\xC3\xA4gern, plot 1";
     const std::string third = "gamma <b> & \"c\"";
     const std::string profile = "profile";
-    expect_rows({{first, "A", 12.345678901, 0.123456789, 0.2, 12.1, 12.6, profile, 12.10371, 12.587648, 12.05, 12.7},
-                 {first, "B", 0.4567, 0.01, 0.0125, blank, 0.48, profile, 0.4371, 0.4763, blank, blank},
-                 {first, "K", 3.21, 0.5, 0.625, 2.4, 4.5, profile, 2.23, 4.19, 2.5, 4.4},
-                 {first, "P", 3.6993, 0.0812, blank, 3.5, 3.9, profile, 3.54, 3.86, 3.52, 3.88},
-                 {third, "A", 2.0, 0.25, 0.3, blank, blank, blank, 1.51, 2.49, blank, blank},
-                 {third, "B", 1e-300, blank, blank, blank, blank, blank, blank, blank, blank, blank},
-                 {third, "K", blank, blank, blank, blank, blank, blank, blank, blank, blank, blank},
-                 {third, "P", blank, blank, blank, blank, blank, blank, blank, blank, blank, blank}},
-                sheet(1));
-    expect_rows({{first, "equal_variances", 2.45131, 1.0, 0.117432, 0.125, 0.0234, 200.0, 3.0},
-                 {first, "constant_total", 1.0, 1.0, 0.3173105078629141, 0.5, 0.0354, 200.0, 0.0},
-                 {third, "equal_variances", blank, 1.0, 0.0, blank, blank, 0.0, 0.0}},
+    expect_rows(
+        {{first, "A", 12.345678901, 0.123456789, 0.2, 12.1, 12.6, profile, 12.10371, 12.587648, 12.05, 12.7, blank,
+          blank, blank},
+         {first, "B", 0.4567, 0.01, 0.0125, blank, 0.48, profile, 0.4371, 0.4763, blank, blank, blank, blank, blank},
+         {first, "K", 3.21, 0.5, 0.625, 2.4, 4.5, profile, 2.23, 4.19, 2.5, 4.4, 2.3, blank, 4.75},
+         {first, "P", 3.6993, 0.0812, blank, 3.5, 3.9, profile, 3.54, 3.86, 3.52, 3.88, blank, blank, blank},
+         {third, "A", 2.0, 0.25, 0.3, blank, blank, blank, 1.51, 2.49, blank, blank, blank, blank, blank},
+         {third, "B", 1e-300, blank, blank, blank, blank, blank, blank, blank, blank, blank, blank, blank, blank},
+         {third, "K", blank, blank, blank, blank, blank, blank, blank, blank, blank, blank, blank, blank, blank},
+         {third, "P", blank, blank, blank, blank, blank, blank, blank, blank, blank, blank, blank, blank, blank}},
+        sheet(1));
+    expect_rows({{first, "equal_variances", 2.45131, 1.0, 0.117432, 0.125, 0.0234, 200.0, 3.0, 2.2, 0.1378},
+                 {first, "constant_total", 1.0, 1.0, 0.3173105078629141, 0.5, 0.0354, 200.0, 0.0, blank, blank},
+                 {third, "equal_variances", blank, 1.0, 0.0, blank, blank, 0.0, 0.0, blank, blank}},
                 sheet(2));
     expect_rows({{first, 1.0, 2.5, 12.0, 2.4, 0.10000000000000009},
                  {first, 2.0, 3.75, 12.0, 3.8, -0.04999999999999982},
