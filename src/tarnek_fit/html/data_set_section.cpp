@@ -64,7 +64,10 @@ std::string variances_and_line(const DataSetFit& fit) {
 
 std::string estimates_table(const DataSetFit& fit, bool bootstrap) {
     std::vector<std::string> headers{"Term", "Estimate", "Std. error", "Obs. std. error", "Interval", "Wald interval"};
-    if (bootstrap) headers.push_back("Bootstrap interval");
+    if (bootstrap) {
+        headers.push_back("Bootstrap interval");
+        headers.push_back("Calibrated interval");
+    }
     std::vector<HtmlRow> rows;
     for (const Term term : all_terms) {
         const Estimate& e = fit.estimates->terms[term];
@@ -76,7 +79,13 @@ std::string estimates_table(const DataSetFit& fit, bool bootstrap) {
             number_cell(e.std_error_observed),
             {html_text(interval_text(e)) + (e.profile ? " (" + html_text(profile_method_name) + ")" : ""), false},
             text_cell(bounds_text(e.wald))};
-        if (bootstrap) row.cells.push_back(text_cell(bounds_text(e.bootstrap)));
+        if (bootstrap) {
+            row.cells.push_back(text_cell(bounds_text(e.bootstrap)));
+            row.cells.push_back(text_cell(e.calibrated
+                                              ? fmt::format("{} (cut-off {})", profile_text(e.calibrated->interval),
+                                                            html_number(e.calibrated->cutoff, 4))
+                                              : bounds_text(std::nullopt)));
+        }
         rows.push_back(std::move(row));
     }
     return "<h3>Model 2 estimates</h3>\n<div class=\"table-wrap\">\n" + html_table("estimates", headers, rows) +

@@ -31,8 +31,12 @@ std::string bounds_text(const std::optional<ConfidenceInterval>& interval, int d
 
 std::string interval_text(const Estimate& e, int digits) {
     if (!e.profile) return bounds_text(e.wald, digits) + " (Wald)";
-    const std::optional<double>& low = e.profile->low;
-    const std::optional<double>& high = e.profile->high;
+    return profile_text(*e.profile, digits);
+}
+
+std::string profile_text(const ProfileInterval& interval, int digits) {
+    const std::optional<double>& low = interval.low;
+    const std::optional<double>& high = interval.high;
     if (!low && !high) return "not bounded below or above";
     if (!low) return fmt::format("up to {}, not bounded below", html_number(*high, digits));
     if (!high) return fmt::format("from {}, not bounded above", html_number(*low, digits));

@@ -26,6 +26,9 @@ std::string bounds_text(const std::optional<ConfidenceInterval>& interval, int d
 // so, when no profile interval was computed.
 std::string interval_text(const Estimate& estimate, int digits = 6);
 
+// A profile interval's bounds, with the words for an open one.
+std::string profile_text(const ProfileInterval& interval, int digits = 6);
+
 // One cell of a table, already markup.
 struct HtmlCell {
     std::string html;

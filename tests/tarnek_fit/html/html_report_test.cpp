@@ -64,6 +64,9 @@ TEST(HtmlReport, BootstrapOnlyWhenAskedFor) {
     EXPECT_EQ(report(0).find("Bootstrap P"), std::string::npos);
     EXPECT_NE(report(200).find("<th>Bootstrap P</th>"), std::string::npos);
     EXPECT_NE(report(200).find("<td>Bootstrap replicates</td><td>200</td>"), std::string::npos);
+    EXPECT_EQ(report(0).find("Calibrated interval"), std::string::npos);
+    EXPECT_NE(report(200).find("<th>Calibrated interval</th>"), std::string::npos);
+    EXPECT_NE(report(200).find("<td>from 0.27, not bounded above (cut-off 4.8)</td>"), std::string::npos);
 }
 
 // Without model 3 there is no line: neither in the words nor in the figure.
