@@ -111,6 +111,23 @@ void BM_Bootstrap999OfOneDataSet(benchmark::State& state) {
 }
 BENCHMARK(BM_Bootstrap999OfOneDataSet)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// --bootstrap 999 with the profile intervals: the replicates' profile
+// deviances and the calibrated intervals besides, on one thread.
+void BM_Bootstrap999WithCalibratedIntervals(benchmark::State& state) {
+    const InputDataSet set = bench::generated_data_sets(1)[0];
+    FitOptions options;
+    options.bootstrap = 999;
+    tbb::task_arena arena(1);
+    for (auto _ : state) {
+        arena.execute([&] {
+            DataSetFit fit = analyse_data_set(set.name, set.observations, options);
+            benchmark::DoNotOptimize(fit);
+        });
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_Bootstrap999WithCalibratedIntervals)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_BatchOfGeneratedDataSets(benchmark::State& state) {
     const std::vector<InputDataSet> sets = bench::generated_data_sets(10000);
     const int threads = static_cast<int>(state.range(0));
