@@ -32,6 +32,24 @@ KRange ln_k_range(const TwoSeriesValues& data, double margin) {
     return {std::log(smallest) - margin, std::log(largest) + margin};
 }
 
+double largest_magnitude(const std::vector<double>& x);
+
+// With B or P held at a large value the curve can still be a straight line
+// f = beta c, but only at K = B / beta: the range of ln K grows with the held
+// B so that it holds that K (beta no smaller than the 13C series' largest rate
+// over its largest concentration allows).
+KRange problem_k_range(const TwoSeriesValues& data, const FitProblem& problem, double margin) {
+    KRange range = ln_k_range(data, margin);
+    if (!problem.held || problem.held->term == HeldTerm::A || problem.held->term == HeldTerm::K) return range;
+    const double held_b = problem.held->term == HeldTerm::B
+                              ? std::fabs(problem.held->value)
+                              : std::fabs(problem.held->value) * largest_magnitude(data.c12.rate) / 100.0;
+    const double rate_scale = largest_magnitude(data.c13.rate);
+    if (rate_scale > 0.0 && held_b > rate_scale) range.hi += std::log(held_b / rate_scale);
+    range.hi = std::min(range.hi, ln_k_limit);
+    return range;
+}
+
 double largest_magnitude(const std::vector<double>& x) {
     double m = 0.0;
     for (double v : x) m = std::max(m, std::fabs(v));
@@ -130,8 +148,11 @@ Supremum problem_supremum(const TwoSeriesValues& data, const FitProblem& problem
     if (problem.held && problem.held->term == HeldTerm::K)
         return best_over_t(eval, Shape::finite_k, problem.held->value, grid);
 
-    const KRange range = ln_k_range(data, grid.k_margin);
-    const int nk = grid.k_points, nt = grid.t_points;
+    const KRange range = problem_k_range(data, problem, grid.k_margin);
+    const double usual_step =
+        (ln_k_range(data, grid.k_margin).hi - ln_k_range(data, grid.k_margin).lo) / (grid.k_points - 1);
+    const int nk = std::max(grid.k_points, static_cast<int>(std::ceil((range.hi - range.lo) / usual_step)) + 1);
+    const int nt = grid.t_points;
     const int n12 = data.c12.size(), n13 = data.c13.size();
     std::vector<TRow> rows(nk);
     std::vector<double> values(static_cast<std::size_t>(nk) * nt);

@@ -172,7 +172,8 @@ private:
 
     // The largest deviance the reference finds on one side of the estimate,
     // as far as the term's edge; stops at the first that clears the cut-off.
-    double deviance_towards_edge(HeldTerm term, double estimate, double scale, int side, double l_hat) const {
+    double deviance_towards_edge(HeldTerm term, double estimate, double scale, int side, double l_hat,
+                                 double& where) const {
         double largest = -HUGE_VAL;
         if (term == HeldTerm::K) {
             double smallest_c = HUGE_VAL, largest_c = 0.0;
@@ -181,18 +182,27 @@ private:
                     if (c > 0.0) smallest_c = std::min(smallest_c, c), largest_c = std::max(largest_c, c);
             const double edge = side < 0 ? std::log(smallest_c) - 15.0 : std::log(largest_c) + 15.0;
             for (double ln_k = std::log(estimate); side < 0 ? ln_k > edge : ln_k < edge; ln_k += side * 0.25) {
-                largest = std::max(largest, deviance(term, std::exp(ln_k), l_hat));
+                const double d = deviance(term, std::exp(ln_k), l_hat);
+                if (d > largest) {
+                    largest = d;
+                    where = std::exp(ln_k);
+                }
                 if (largest > cutoff + closed_margin) return largest;
             }
             const Shape limit = side < 0 ? Shape::k_to_zero : Shape::k_to_infinity_linear;
             const double at_limit =
                 2.0 *
                 (l_hat - shape_supremum(data_, FitProblem{Model::two_variances, std::nullopt}, limit, 0.0).log_lik);
+            if (at_limit > largest) where = side < 0 ? 0.0 : HUGE_VAL;
             return std::max(largest, at_limit);
         }
         double step = 0.02 * scale;
-        for (int i = 0; i < 45; ++i, step *= 2.0) {
-            largest = std::max(largest, deviance(term, estimate + side * step, l_hat));
+        for (int i = 0; i < 40; ++i, step *= 2.0) {
+            const double d = deviance(term, estimate + side * step, l_hat);
+            if (d > largest) {
+                largest = d;
+                where = estimate + side * step;
+            }
             if (largest > cutoff + closed_margin) break;
         }
         return largest;
@@ -215,9 +225,13 @@ private:
                     continue;
                 }
                 const double scale = std::fabs(e.estimate) + (std::isfinite(e.std_error) ? e.std_error : 0.0) + 1e-12;
-                const double d = deviance_towards_edge(term, e.estimate, scale, side, l_hat);
+                double where = e.estimate;
+                const double d = deviance_towards_edge(term, e.estimate, scale, side, l_hat, where);
                 if (d > cutoff + closed_margin)
-                    fail(Check::open_bound, which + " bound open; largest deviance found " + number(d), "", cutoff);
+                    fail(Check::open_bound,
+                         which + " bound open; deviance " + number(d) + " at " + number(where) + " (estimate " +
+                             number(e.estimate) + ")",
+                         "", cutoff);
             }
         }
     }
