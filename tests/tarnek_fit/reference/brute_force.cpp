@@ -199,6 +199,17 @@ Supremum problem_supremum(const TwoSeriesValues& data, const FitProblem& problem
         consider(Supremum{Boundedness::finite, eval(Shape::finite_k, std::exp(range.lo + dk * i), t0),
                           Location{Shape::finite_k, std::exp(range.lo + dk * i), t0}});
     }
+    // Each series' own best fit: where one series is fitted nearly exactly the
+    // likelihood peaks sharply there, between the grid's points.
+    for (SeriesName series : {SeriesName::c12, SeriesName::c13}) {
+        const SeriesMinimum m = series_minimum(data, problem, series, grid);
+        if (m.at.shape != Shape::finite_k) continue;
+        const double ln_k = std::log(m.at.k);
+        const Minimum2 polished = nelder_mead(negative, {ln_k, m.at.t}, {0.01 * dk, 1e-4 * std::fabs(m.at.t) + 1e-9});
+        consider(Supremum{
+            Boundedness::finite, -polished.value,
+            Location{Shape::finite_k, std::exp(std::clamp(polished.x[0], -ln_k_limit, ln_k_limit)), polished.x[1]}});
+    }
     for (Shape edge : edge_shapes(problem)) {
         // A polished K beyond the grid that matches an edge to rounding is that edge.
         const Supremum at_edge = best_over_t(eval, edge, 0.0, grid);
@@ -227,12 +238,12 @@ double log_likelihood_at(const TwoSeriesValues& data, Model model, double b, dou
                           sums_of_squares(linear_residuals(data, problem, Shape::finite_k, k), b));
 }
 
-double relative_series_minimum(const TwoSeriesValues& data, Model model, SeriesName series, const SearchGrid& grid) {
-    const FitProblem problem{model, std::nullopt};
+SeriesMinimum series_minimum(const TwoSeriesValues& data, const FitProblem& problem, SeriesName series,
+                             const SearchGrid& grid) {
     const bool c12 = series == SeriesName::c12;
     double scale = 0.0;
     for (double r : c12 ? data.c12.rate : data.c13.rate) scale += r * r;
-    if (!(scale > 0.0)) return 0.0;
+    if (!(scale > 0.0)) return SeriesMinimum{0.0, Location{}};
     // The series' own sum of squares at its own best t, in closed form for each shape.
     auto minimum_at = [&](Shape shape, double k) {
         const LinearResiduals r = linear_residuals(data, problem, shape, k);
@@ -246,14 +257,22 @@ double relative_series_minimum(const TwoSeriesValues& data, Model model, SeriesN
         // 12C residuals are x + t y, 13C x - t y.
         const double t = syy > 0.0 ? (c12 ? -sxy / syy : sxy / syy) : 0.0;
         const SumsOfSquares q = sums_of_squares(r, t);
-        return (c12 ? q.q12 : q.q13) / scale;
+        return SeriesMinimum{(c12 ? q.q12 : q.q13) / scale, Location{shape, k, t}};
     };
-    const KRange range = ln_k_range(data, grid.k_margin);
+    if (problem.held && problem.held->term == HeldTerm::K) return minimum_at(Shape::finite_k, problem.held->value);
+    const KRange range = problem_k_range(data, problem, grid.k_margin);
     const int nk = grid.k_points;
     const double dk = (range.hi - range.lo) / (nk - 1);
     std::vector<double> values(nk);
-    for (int i = 0; i < nk; ++i) values[i] = minimum_at(Shape::finite_k, std::exp(range.lo + dk * i));
-    double best = *std::min_element(values.begin(), values.end());
+    SeriesMinimum best{infinity, Location{}};
+    auto consider = [&](const SeriesMinimum& m) {
+        if (m.relative_rss < best.relative_rss) best = m;
+    };
+    for (int i = 0; i < nk; ++i) {
+        const SeriesMinimum m = minimum_at(Shape::finite_k, std::exp(range.lo + dk * i));
+        values[i] = m.relative_rss;
+        consider(m);
+    }
     std::vector<int> dips;
     for (int i = 0; i < nk; ++i)
         if ((i == 0 || values[i] <= values[i - 1]) && (i == nk - 1 || values[i] <= values[i + 1])) dips.push_back(i);
@@ -261,11 +280,11 @@ double relative_series_minimum(const TwoSeriesValues& data, Model model, SeriesN
     if (dips.size() > 3) dips.resize(3);
     for (int i : dips) {
         const double a = range.lo + dk * std::max(i - 1, 0), b = range.lo + dk * std::min(i + 1, nk - 1);
-        const Maximum1 m =
-            golden_maximum([&](double ln_k) { return -minimum_at(Shape::finite_k, std::exp(ln_k)); }, a, b);
-        best = std::min(best, -m.value);
+        const Maximum1 m = golden_maximum(
+            [&](double ln_k) { return -minimum_at(Shape::finite_k, std::exp(ln_k)).relative_rss; }, a, b);
+        consider(minimum_at(Shape::finite_k, std::exp(m.x)));
     }
-    for (Shape edge : edge_shapes(problem)) best = std::min(best, minimum_at(edge, 0.0));
+    for (Shape edge : edge_shapes(problem)) consider(minimum_at(edge, 0.0));
     return best;
 }
 
@@ -273,7 +292,7 @@ Supremum model_supremum(const TwoSeriesValues& data, Model model, const SearchGr
     const FitProblem problem{model, std::nullopt};
     if (model != Model::one_variance) {
         for (SeriesName series : {SeriesName::c12, SeriesName::c13})
-            if (relative_series_minimum(data, model, series, grid) <= exact_fit_threshold)
+            if (series_minimum(data, problem, series, grid).relative_rss <= exact_fit_threshold)
                 return Supremum{Boundedness::unbounded, std::numeric_limits<double>::quiet_NaN(), Location{}};
     }
     Supremum best = problem_supremum(data, problem, grid);

@@ -50,10 +50,16 @@ double log_likelihood_at(const TwoSeriesValues& data, Model model, double b, dou
 enum class SeriesName { c12, c13 };
 
 // The smallest residual sum of squares of one series alone under the
-// model's mean (every edge of K included), relative to the series' sum of
-// squared rates: 0 to rounding when the curve can fit the series exactly.
-double relative_series_minimum(const TwoSeriesValues& data, Model model, SeriesName series,
-                               const SearchGrid& grid = {});
+// problem's mean (every edge of K included), relative to the series' sum of
+// squared rates, and where it lies: 0 to rounding when the curve can fit the
+// series exactly. Where a series is fitted nearly exactly the likelihood has
+// a narrow peak there, which the grid alone may miss.
+struct SeriesMinimum {
+    double relative_rss = 0.0;
+    Location at;
+};
+SeriesMinimum series_minimum(const TwoSeriesValues& data, const FitProblem& problem, SeriesName series,
+                             const SearchGrid& grid = {});
 
 // Below this a relative residual sum of squares is an exact fit.
 inline constexpr double exact_fit_threshold = 1e-20;

@@ -263,7 +263,9 @@ int main(int argc, char** argv) {
     int failures = 0;
     std::printf("\n%-22s %6s %7s %9s %5s %5s %5s %5s %6s\n", "kind", "sets", "failed", "unbounded", "(a)", "(b)", "(c)",
                 "(d)", "notes");
-    for (const auto& [kind, s] : summaries) {
+    for (const auto& entry : summaries) {
+        const SetKind kind = entry.first;
+        const KindSummary& s = entry.second;
         auto count = [&](Check c) {
             const auto it = s.failures.find(c);
             return it == s.failures.end() ? 0 : it->second;
