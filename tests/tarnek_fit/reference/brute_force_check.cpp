@@ -5,6 +5,10 @@
 //   brute_force_check [--sets N] [--seed S] [--kinds KIND,KIND,...]
 //
 // One line per failure, a summary per kind; exit status 1 when anything failed.
+// The summary also counts the notes (a log-likelihood the analysis found
+// above the reference: the reference fell short), the finite and the open
+// profile bounds checked, and the largest gap |reported - reference| / (|l| + 1)
+// between the log-likelihoods.
 
 #include <algorithm>
 #include <chrono>
@@ -54,7 +58,10 @@ struct KindSummary {
     int failed_sets = 0;  // the analysis failed them
     int unbounded_model2 = 0;
     std::map<Check, int> failures;
-    int reference_short = 0;  // the analysis found more than the reference: a note, not a failure
+    int reference_short = 0;   // the analysis found more than the reference: a note, not a failure
+    int bounds_checked = 0;    // finite profile bounds
+    int open_checked = 0;      // open profile bounds
+    double largest_gap = 0.0;  // of |reported - reference| / (|reference| + 1) over the log-likelihoods
 };
 
 struct Options {
@@ -154,6 +161,8 @@ private:
             return;
         }
         const double tolerance = log_lik_tolerance * (std::fabs(ref.log_lik) + 1.0);
+        summary_.largest_gap =
+            std::max(summary_.largest_gap, std::fabs(*reported - ref.log_lik) / (std::fabs(ref.log_lik) + 1.0));
         if (!(*reported >= ref.log_lik - tolerance))
             fail(Check::log_lik, model,
                  number(*reported) + " (B " + number(ref.at.t) + ", K " + number(ref.at.k) + " shape " +
@@ -218,6 +227,7 @@ private:
                 const std::optional<double>& bound = side < 0 ? e.profile->low : e.profile->high;
                 const std::string which = term_name + (side < 0 ? " low" : " high");
                 if (bound) {
+                    ++summary_.bounds_checked;
                     const double d = deviance(term, *bound, l_hat);
                     if (!(std::fabs(d - cutoff) <= deviance_tolerance))
                         fail(Check::bound_deviance, which + " bound " + number(*bound) + " deviance " + number(d), "",
@@ -225,6 +235,7 @@ private:
                     continue;
                 }
                 const double scale = std::fabs(e.estimate) + (std::isfinite(e.std_error) ? e.std_error : 0.0) + 1e-12;
+                ++summary_.open_checked;
                 double where = e.estimate;
                 const double d = deviance_towards_edge(term, e.estimate, scale, side, l_hat, where);
                 if (d > cutoff + closed_margin)
@@ -270,9 +281,10 @@ int main(int argc, char** argv) {
             const auto it = s.failures.find(c);
             return it == s.failures.end() ? 0 : it->second;
         };
-        std::printf("%-22s %6d %7d %9d %5d %5d %5d %5d %6d\n", std::string(name(kind)).c_str(), s.sets, s.failed_sets,
-                    s.unbounded_model2, count(Check::log_lik), count(Check::bound_deviance), count(Check::open_bound),
-                    count(Check::fitted_or_failed), s.reference_short);
+        std::printf("%-22s %6d %7d %9d %5d %5d %5d %5d %6d %7d %6d %10.2e\n", std::string(name(kind)).c_str(), s.sets,
+                    s.failed_sets, s.unbounded_model2, count(Check::log_lik), count(Check::bound_deviance),
+                    count(Check::open_bound), count(Check::fitted_or_failed), s.reference_short, s.bounds_checked,
+                    s.open_checked, s.largest_gap);
         for (const auto& [check, n] : s.failures) failures += n;
     }
     std::printf("%d sets, seed %llu, %.1f s (%.1f ms a set); %d failures\n", options->sets,

@@ -182,6 +182,25 @@ TEST(BruteForce, TheEdgesOfKAreModelsOfTheirOwn) {
     }
 }
 
+// Data whose supremum is the straight line f = beta c: any B or P, however
+// large, is reached by K = B / beta, so their profiles stay at the supremum.
+TEST(BruteForce, LargeHeldBOrPReachTheStraightLine) {
+    TwoSeriesValues data;
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        const double c = levels[i], r = 0.01 * c + 1e-5 * c * c;
+        data.c12.conc.push_back(c);
+        data.c12.rate.push_back(20.0 - r + 0.01 * std::sin(1.3 * i));
+        data.c13.conc.push_back(c);
+        data.c13.rate.push_back(r + 0.01 * std::cos(1.9 * i));
+    }
+    const double l_hat = model_supremum(data, Model::two_variances).log_lik;
+    for (HeldTerm term : {HeldTerm::B, HeldTerm::P})
+        for (double value : {1e8, 1e12}) {
+            SCOPED_TRACE(value);
+            EXPECT_NEAR(profile_supremum(data, {term, value}).log_lik, l_hat, 1e-4);
+        }
+}
+
 TEST(GeneratedSets, AreFixedBySeedKindAndIndex) {
     for (SetKind kind : all_set_kinds) {
         const GeneratedSet a = generate_set(kind, 7, 42), again = generate_set(kind, 7, 42);
