@@ -164,7 +164,9 @@ Supremum problem_supremum(const TwoSeriesValues& data, const FitProblem& problem
                 row_log_lik(rows[i], problem.model, n12, n13, row_t(rows[i], j, nt));
     }
     auto value = [&](int i, int j) { return values[static_cast<std::size_t>(i) * nt + j]; };
-    // The grid's local maxima, best first.
+    // The grid's local maxima, best first. Of equal neighbours only the first
+    // counts, so that a flat direction (t when B is held) does not fill every
+    // place with one row's cells.
     std::vector<std::pair<int, int>> peaks;
     for (int i = 0; i < nk; ++i)
         for (int j = 0; j < nt; ++j) {
@@ -172,7 +174,9 @@ Supremum problem_supremum(const TwoSeriesValues& data, const FitProblem& problem
             for (int di = -1; di <= 1 && peak; ++di)
                 for (int dj = -1; dj <= 1 && peak; ++dj) {
                     const int a = i + di, b = j + dj;
-                    if ((di || dj) && a >= 0 && a < nk && b >= 0 && b < nt && value(a, b) > value(i, j)) peak = false;
+                    if (!(di || dj) || a < 0 || a >= nk || b < 0 || b >= nt) continue;
+                    const bool earlier = di < 0 || (di == 0 && dj < 0);
+                    if (value(a, b) > value(i, j) || (earlier && value(a, b) == value(i, j))) peak = false;
                 }
             if (peak) peaks.emplace_back(i, j);
         }
