@@ -153,6 +153,20 @@ private:
         return text;
     }
 
+    static std::string where(const Location& at) {
+        switch (at.shape) {
+            case Shape::finite_k:
+                return "B " + number(at.t) + ", K " + number(at.k);
+            case Shape::k_to_zero:
+                return "K -> 0, B " + number(at.t);
+            case Shape::k_to_infinity_linear:
+                return "K -> infinity, B / K " + number(at.t);
+            case Shape::k_to_infinity_flat:
+                return "K -> infinity, f = 0";
+        }
+        return "";
+    }
+
     void check_model(const char* model, std::optional<double> reported, const Supremum& ref) {
         if (!reported) return;
         if (ref.bound == Boundedness::unbounded) {
@@ -164,10 +178,7 @@ private:
         summary_.largest_gap =
             std::max(summary_.largest_gap, std::fabs(*reported - ref.log_lik) / (std::fabs(ref.log_lik) + 1.0));
         if (!(*reported >= ref.log_lik - tolerance))
-            fail(Check::log_lik, model,
-                 number(*reported) + " (B " + number(ref.at.t) + ", K " + number(ref.at.k) + " shape " +
-                     std::to_string(static_cast<int>(ref.at.shape)) + ")",
-                 ref.log_lik);
+            fail(Check::log_lik, model, number(*reported) + " (the reference's at " + where(ref.at) + ")", ref.log_lik);
         else if (*reported > ref.log_lik + tolerance) {
             ++summary_.reference_short;
             std::printf("note %s: %s reported %.15g above the reference %.15g\n", set_.name.c_str(), model, *reported,
