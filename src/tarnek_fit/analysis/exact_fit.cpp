@@ -205,9 +205,23 @@ std::optional<ExactFit> exact_fit(SeriesCurve curve, std::span<const double> con
         if (relative_residual(columns, r) < exact_fit_tolerance) return ExactFit{at.place, at.log_k + log_scale};
         const int sign = determinant_sign(columns, r);
         if (sign != 0 && previous_sign != 0 && sign != previous_sign) {
-            const ScanPoint& finite = at.place == ExactFitPlace::finite_k ? at : previous;
-            if (finite.place != ExactFitPlace::finite_k) return ExactFit{at.place, 0.0};
-            return ExactFit{ExactFitPlace::finite_k, finite.log_k + log_scale};
+            if (at.place != ExactFitPlace::finite_k || previous.place != ExactFitPlace::finite_k) {
+                const ScanPoint& finite = at.place == ExactFitPlace::finite_k ? at : previous;
+                return ExactFit{ExactFitPlace::finite_k, finite.log_k + log_scale};
+            }
+            // Where between the two the sign changes, by bisection.
+            double low = previous.log_k, high = at.log_k;
+            for (int step = 0; step < 60; ++step) {
+                const double middle = 0.5 * (low + high);
+                const int middle_sign =
+                    determinant_sign(columns_at(curve, scaled_conc, {ExactFitPlace::finite_k, middle}), r);
+                if (middle_sign == 0) {
+                    low = high = middle;
+                    break;
+                }
+                (middle_sign == previous_sign ? low : high) = middle;
+            }
+            return ExactFit{ExactFitPlace::finite_k, 0.5 * (low + high) + log_scale};
         }
         if (sign != 0) {
             previous_sign = sign;

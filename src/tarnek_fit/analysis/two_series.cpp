@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "tarnek_fit/analysis/abandoning_faults.hpp"
+#include "tarnek_fit/analysis/exact_fit.hpp"
 
 namespace tarnek {
 
@@ -33,6 +34,39 @@ double mean_square(std::span<const Observation> data, std::int32_t type) {
             ++n;
         }
     return sum / n;
+}
+
+struct SeriesValues {
+    std::vector<double> conc, rate;
+};
+
+SeriesValues series_of(std::span<const Observation> data, std::int32_t type) {
+    SeriesValues out;
+    for (const Observation& o : data)
+        if (o.carbon_type == type) {
+            out.conc.push_back(o.conc);
+            out.rate.push_back(o.rate);
+        }
+    return out;
+}
+
+std::optional<ExactFit> exact_fit_of(std::span<const Observation> data, std::int32_t type, SeriesCurve curve) {
+    const SeriesValues series = series_of(data, type);
+    return exact_fit(curve, series.conc, series.rate);
+}
+
+std::string place_text(const ExactFit& fit) {
+    switch (fit.place) {
+        case ExactFitPlace::every_k:
+            return "at every K";
+        case ExactFitPlace::finite_k:
+            return fmt::format("at K = {:.3g}", std::exp(fit.log_k));
+        case ExactFitPlace::k_to_zero:
+            return "as K runs to 0";
+        case ExactFitPlace::k_to_infinity:
+            return "as K runs to infinity";
+    }
+    return "";
 }
 
 }  // namespace
@@ -68,11 +102,17 @@ void check_estimable(const TwoSeries& s) {
     if (s.n12 < 2)
         throw DataSetFailure(
             fmt::format("the 12C series has {} observation{}: at least 2 are needed", s.n12, s.n12 == 1 ? "" : "s"));
-    if (s.n13 < 3)
+    if (s.n13 < 2)
         throw DataSetFailure(
-            fmt::format("the 13C series has {} observation{}: at least 3 are needed, since the curve's two "
-                        "parameters would fit fewer exactly",
-                        s.n13, s.n13 == 1 ? "" : "s"));
+            fmt::format("the 13C series has {} observation{}: at least 2 are needed", s.n13, s.n13 == 1 ? "" : "s"));
+    // A series that its curve can pass through exactly somewhere gives the
+    // likelihood no maximum; the data decide, whatever the counts.
+    if (const std::optional<ExactFit> exact = exact_fit_of(s.data, carbon12, SeriesCurve::total_less_curve))
+        throw DataSetFailure("the 12C series can be fitted exactly " + place_text(*exact) +
+                             ": a zero residual variance makes the likelihood unbounded");
+    if (const std::optional<ExactFit> exact = exact_fit_of(s.data, carbon13, SeriesCurve::curve))
+        throw DataSetFailure("the 13C series can be fitted exactly " + place_text(*exact) +
+                             ": a zero residual variance makes the likelihood unbounded");
     if (distinct_concentrations(s.data, carbon13, true) < 2)
         throw DataSetFailure("the 13C series has fewer than 2 distinct positive concentrations: K cannot be estimated");
 }
@@ -81,6 +121,8 @@ std::string model3_obstacle(const TwoSeries& s) {
     if (s.n12 < 3) return "the 12C series has fewer than 3 observations";
     if (distinct_concentrations(s.data, carbon12, false) < 2)
         return "the 12C series has all its observations at one concentration";
+    if (const std::optional<ExactFit> exact = exact_fit_of(s.data, carbon12, SeriesCurve::line_less_curve))
+        return "model 3 can fit the 12C series exactly " + place_text(*exact) + ", so its likelihood has no maximum";
     return {};
 }
 

@@ -114,9 +114,11 @@ TEST(AnalyseDataSet, SaysWhyADataSetCannotBeAnalysed) {
     const Case cases[] = {
         {"one 12C observation", small_set({1.0}, {0.5, 1.0, 2.0, 4.0}),
          "the 12C series has 1 observation: at least 2 are needed"},
-        {"two 13C observations", small_set({0.5, 1.0, 2.0}, {1.0, 2.0}),
-         "the 13C series has 2 observations: at least 3 are needed, since the curve's two parameters "
-         "would fit fewer exactly"},
+        {"one 13C observation", small_set({0.5, 1.0, 2.0, 4.0}, {1.0}),
+         "the 13C series has 1 observation: at least 2 are needed"},
+        {"two 13C observations that a curve passes through", small_set({0.5, 1.0, 2.0, 4.0}, {1.0, 2.0}),
+         "the 13C series can be fitted exactly at K = 0.661: a zero residual variance makes the likelihood "
+         "unbounded"},
         {"one 13C concentration", small_set({0.5, 1.0, 2.0}, {1.0, 1.0, 1.0, 0.0}),
          "the 13C series has fewer than 2 distinct positive concentrations: K cannot be estimated"},
         {"13C on the curve", exact,

@@ -104,7 +104,7 @@ TEST(ExactFit, FindsTheKOfAnIsolatedExactFit) {
     for (const double c : conc) rate.push_back(1.0 - mm(0.15, k, c));
     const std::optional<ExactFit> found = exact_fit(SeriesCurve::total_less_curve, conc, rate);
     ASSERT_TRUE(found && found->place == ExactFitPlace::finite_k);
-    EXPECT_NEAR(found->log_k, std::log(k), 0.1);
+    EXPECT_NEAR(found->log_k, std::log(k), 1.0E-9);
 }
 
 TEST(ExactFit, DoesNotDependOnTheScaleOfTheData) {

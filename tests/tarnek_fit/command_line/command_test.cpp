@@ -37,8 +37,11 @@ TEST(FitCommand, ReproducesTheRecordedReportsOfTheExample) {
 TEST(FitCommand, ReportsEachBadInputAndAnalysesTheGoodOne) {
     std::string one_series, equal_13c, exact;
     for (const char* line : {"0.1 0.90 12\n", "0.5 0.80 12\n", "1.0 0.75 12\n"}) one_series += line;
-    equal_13c = one_series + "0.5 0.07 13\n0.5 0.08 13\n0.5 0.06 13\n";
-    exact = one_series;
+    // Three 12C observations that a curve passes through: the likelihood has
+    // no maximum. A fourth off that curve leaves the 13C series to decide.
+    const std::string four_12c = one_series + "2.0 0.74 12\n";
+    equal_13c = four_12c + "0.5 0.07 13\n0.5 0.08 13\n0.5 0.06 13\n";
+    exact = four_12c;
     for (double c : {0.1, 0.5, 1.0, 2.0}) {
         char line[64];
         std::snprintf(line, sizeof line, "%.17g %.17g 13\n", c, 0.2 * c / (0.5 + c));
@@ -52,9 +55,10 @@ TEST(FitCommand, ReportsEachBadInputAndAnalysesTheGoodOne) {
         {"malformed.dat", "0.1 0.9 12\n0.2 abc 12\n", "malformed.dat:2:5: expected a number, found 'abc'"},
         {"columns.csv", "conc,type\n0.1,12\n", "columns.csv:1: missing column 'rate'"},
         {"empty.dat", "", "empty.dat: no observations"},
-        {"one-series.dat", one_series,
-         "one-series.dat: the 13C series has 0 observations: at least 3 are needed, since the curve's "
-         "two parameters would fit fewer exactly"},
+        {"one-series.dat", one_series, "one-series.dat: the 13C series has 0 observations: at least 2 are needed"},
+        {"exact-12c.dat", one_series + "0.5 0.07 13\n1.0 0.09 13\n2.0 0.12 13\n",
+         "exact-12c.dat: the 12C series can be fitted exactly at K = 0.5: a zero residual variance makes the "
+         "likelihood unbounded"},
         {"equal-13c.dat", equal_13c,
          "equal-13c.dat: the 13C series has fewer than 2 distinct positive concentrations: K cannot be "
          "estimated"},
