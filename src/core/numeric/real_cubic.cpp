@@ -1,0 +1,148 @@
+#include "core/numeric/real_cubic.hpp"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <numbers>
+#include <utility>
+
+namespace tarnek {
+
+namespace {
+
+// A complex pair whose imaginary part is this small beside the roots' scale
+// is a double root that rounding has split: the discriminant of a double
+// root is 0, and its rounding error moves the roots by the square root of
+// the precision.
+constexpr double split_double_root = 1.0E-7;
+constexpr int polish_steps = 4;
+
+void add(RealRoots& r, double x) {
+    if (std::isfinite(x) && r.count < 3) r.values[static_cast<std::size_t>(r.count++)] = x;
+}
+
+int exponent_of(double x) { return std::ilogb(x); }
+
+// Newton steps on p(x) = ((a x + b) x + c) x + d, kept only while they
+// reduce |p|: near a double root they stop where rounding takes over.
+double polish(double a, double b, double c, double d, double x) {
+    double px = ((a * x + b) * x + c) * x + d;
+    for (int step = 0; step < polish_steps && px != 0.0; ++step) {
+        const double slope = (3.0 * a * x + 2.0 * b) * x + c;
+        if (slope == 0.0 || !std::isfinite(slope)) break;
+        const double next = x - px / slope;
+        const double p_next = ((a * next + b) * next + c) * next + d;
+        if (!(std::fabs(p_next) < std::fabs(px))) break;
+        x = next;
+        px = p_next;
+    }
+    return x;
+}
+
+// b x^2 + c x + d = 0 without the cancellation of the textbook formula.
+void quadratic_roots(double b, double c, double d, RealRoots& r) {
+    if (b == 0.0) {
+        if (c != 0.0) add(r, -d / c);
+        return;
+    }
+    if (d == 0.0) {
+        add(r, 0.0);
+        add(r, -c / b);
+        return;
+    }
+    // Scale so that b = 1 and the roots are of order one: x = 2^k y.
+    const int k = c == 0.0 ? (exponent_of(d) - exponent_of(b)) / 2
+                           : std::max(exponent_of(c) - exponent_of(b), (exponent_of(d) - exponent_of(b)) / 2);
+    const double p = std::ldexp(c, -k) / b;      // y^2 + p y + q
+    const double q = std::ldexp(d, -2 * k) / b;  // |p|, |q| of order one or less
+    const double discriminant = p * p - 4.0 * q;
+    if (discriminant < 0.0) {
+        if (discriminant > -split_double_root * (p * p + std::fabs(q))) {
+            add(r, std::ldexp(-0.5 * p, k));
+            add(r, std::ldexp(-0.5 * p, k));
+        }
+        return;
+    }
+    const double big = -0.5 * (p + std::copysign(std::sqrt(discriminant), p));
+    add(r, std::ldexp(big, k));
+    if (big != 0.0) add(r, std::ldexp(q / big, k));
+}
+
+// One real root of y^3 + p y^2 + q y + s = 0, |p|, |q|, |s| of order one or
+// less: the largest when there are three (the trigonometric form), the only
+// one otherwise (Cardano's form).
+double one_monic_root(double p, double q, double s) {
+    const double shift = p / 3.0;
+    const double qq = (p * p - 3.0 * q) / 9.0;
+    const double rr = (2.0 * p * p * p - 9.0 * p * q + 27.0 * s) / 54.0;
+    const double qq3 = qq * qq * qq;
+    if (rr * rr < qq3) {
+        const double theta = std::acos(std::clamp(rr / std::sqrt(qq3), -1.0, 1.0));
+        const double m = -2.0 * std::sqrt(qq);
+        constexpr double turn = 2.0 * std::numbers::pi;
+        double largest = 0.0;
+        for (const double angle : {theta, theta + turn, theta - turn}) {
+            const double y = m * std::cos(angle / 3.0) - shift;
+            if (std::fabs(y) > std::fabs(largest)) largest = y;
+        }
+        return largest;
+    }
+    const double u = -std::copysign(std::cbrt(std::fabs(rr) + std::sqrt(rr * rr - qq3)), rr);
+    const double v = u == 0.0 ? 0.0 : qq / u;
+    return (u + v) - shift;
+}
+
+void monic_roots(double p, double q, double s, RealRoots& r) {
+    const double y1 = polish(1.0, p, q, s, one_monic_root(p, q, s));
+    add(r, y1);
+    // (y - y1)(y^2 + q1 y + q0): dividing from the constant term is stable
+    // when y1 is the largest root in size, from the leading term when it is
+    // the smallest; the product of the three roots' sizes is |s|.
+    double q1 = 0.0, q0 = 0.0;
+    if (y1 != 0.0 && std::fabs(y1) * y1 * y1 >= std::fabs(s)) {
+        q0 = -s / y1;
+        q1 = (q0 - q) / y1;
+    } else {
+        q1 = p + y1;
+        q0 = q + q1 * y1;
+    }
+    RealRoots pair;
+    quadratic_roots(1.0, q1, q0, pair);
+    for (double y : pair.roots()) add(r, polish(1.0, p, q, s, y));
+}
+
+}  // namespace
+
+RealRoots real_cubic_roots(double a, double b, double c, double d) {
+    RealRoots r;
+    if (!std::isfinite(a) || !std::isfinite(b) || !std::isfinite(c) || !std::isfinite(d)) return r;
+    if (a == 0.0) {
+        quadratic_roots(b, c, d, r);
+    } else {
+        // x = 2^k y makes the monic cubic's coefficients of order one: k is
+        // the largest of the exponents that bound the roots' size.
+        int k = INT_MIN;
+        if (b != 0.0) k = std::max(k, exponent_of(b) - exponent_of(a));
+        if (c != 0.0) k = std::max(k, (exponent_of(c) - exponent_of(a)) / 2);
+        if (d != 0.0) k = std::max(k, (exponent_of(d) - exponent_of(a)) / 3);
+        if (k == INT_MIN) {
+            add(r, 0.0);  // a x^3 = 0
+            add(r, 0.0);
+            add(r, 0.0);
+            return r;
+        }
+        const double pa = std::ldexp(b, -k) / a;
+        const double qa = std::ldexp(c, -2 * k) / a;
+        const double sa = std::ldexp(d, -3 * k) / a;
+        RealRoots scaled;
+        monic_roots(pa, qa, sa, scaled);
+        for (double y : scaled.roots()) add(r, std::ldexp(y, k));
+    }
+    // Ascending, by insertion: there are three at most.
+    for (int i = 1; i < r.count; ++i)
+        for (int j = i; j > 0 && r.values[static_cast<std::size_t>(j - 1)] > r.values[static_cast<std::size_t>(j)]; --j)
+            std::swap(r.values[static_cast<std::size_t>(j - 1)], r.values[static_cast<std::size_t>(j)]);
+    return r;
+}
+
+}  // namespace tarnek
