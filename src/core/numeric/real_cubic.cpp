@@ -15,7 +15,7 @@ namespace {
 // root is 0, and its rounding error moves the roots by the square root of
 // the precision.
 constexpr double split_double_root = 1.0E-7;
-constexpr int polish_steps = 4;
+constexpr int polish_steps = 3;
 
 void add(RealRoots& r, double x) {
     if (std::isfinite(x) && r.count < 3) r.values[static_cast<std::size_t>(r.count++)] = x;
@@ -68,6 +68,21 @@ void quadratic_roots(double b, double c, double d, RealRoots& r) {
     if (big != 0.0) add(r, std::ldexp(q / big, k));
 }
 
+// y^2 + p y + q = 0 with |p|, |q| of order one or less.
+void monic_quadratic_roots(double p, double q, RealRoots& r) {
+    const double discriminant = p * p - 4.0 * q;
+    if (discriminant < 0.0) {
+        if (discriminant > -split_double_root * (p * p + std::fabs(q))) {
+            add(r, -0.5 * p);
+            add(r, -0.5 * p);
+        }
+        return;
+    }
+    const double big = -0.5 * (p + std::copysign(std::sqrt(discriminant), p));
+    add(r, big);
+    add(r, big != 0.0 ? q / big : 0.0);  // big = 0 only for y^2 = 0
+}
+
 // One real root of y^3 + p y^2 + q y + s = 0, |p|, |q|, |s| of order one or
 // less: the largest when there are three (the trigonometric form), the only
 // one otherwise (Cardano's form).
@@ -107,7 +122,7 @@ void monic_roots(double p, double q, double s, RealRoots& r) {
         q0 = q + q1 * y1;
     }
     RealRoots pair;
-    quadratic_roots(1.0, q1, q0, pair);
+    monic_quadratic_roots(q1, q0, pair);
     for (double y : pair.roots()) add(r, polish(1.0, p, q, s, y));
 }
 
@@ -131,12 +146,23 @@ RealRoots real_cubic_roots(double a, double b, double c, double d) {
             add(r, 0.0);
             return r;
         }
-        const double pa = std::ldexp(b, -k) / a;
-        const double qa = std::ldexp(c, -2 * k) / a;
-        const double sa = std::ldexp(d, -3 * k) / a;
+        // Powers of two multiply exactly; ldexp only where they would not
+        // be representable.
+        const bool moderate = k > -300 && k < 300;
+        const double down = moderate ? std::ldexp(1.0, -k) : 1.0;
+        const double pa = (moderate ? b * down : std::ldexp(b, -k)) / a;
+        const double qa = (moderate ? c * down * down : std::ldexp(c, -2 * k)) / a;
+        const double sa = (moderate ? d * down * down * down : std::ldexp(d, -3 * k)) / a;
         RealRoots scaled;
         monic_roots(pa, qa, sa, scaled);
-        for (double y : scaled.roots()) add(r, std::ldexp(y, k));
+        const double up = moderate ? std::ldexp(1.0, k) : 1.0;
+        for (double y : scaled.roots()) add(r, moderate ? y * up : std::ldexp(y, k));
+        // A root beyond the largest double leaves a x^3 negligible beside
+        // the rest wherever the other roots lie.
+        if (r.count < scaled.count) {
+            r = RealRoots{};
+            quadratic_roots(b, c, d, r);
+        }
     }
     // Ascending, by insertion: there are three at most.
     for (int i = 1; i < r.count; ++i)

@@ -70,8 +70,10 @@ TEST(RealCubic, ATinyLeadingCoefficientGivesAHugeRootBesideTheQuadratics) {
     EXPECT_NEAR(found.values[1], 1.0, 1.0E-11);
     EXPECT_NEAR(found.values[2], 2.0, 1.0E-11);
     // A root beyond the largest double is left out.
-    const RealRoots huge = real_cubic_roots(1.0E-300, 1.0E300, -3.0, 2.0);
-    EXPECT_EQ(huge.count, 2);
+    const RealRoots huge = real_cubic_roots(1.0E-300, 1.0E100, -3.0E100, 2.0E100);
+    ASSERT_EQ(huge.count, 2);
+    EXPECT_NEAR(huge.values[0], 1.0, 1.0E-15);
+    EXPECT_NEAR(huge.values[1], 2.0, 1.0E-15);
 }
 
 TEST(RealCubic, NotANumberGivesNoRoots) {
