@@ -1,8 +1,10 @@
 #include "core/numeric/real_cubic.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <utility>
 
@@ -15,13 +17,20 @@ namespace {
 // root is 0, and its rounding error moves the roots by the square root of
 // the precision.
 constexpr double split_double_root = 1.0E-7;
-constexpr int polish_steps = 3;
+constexpr int polish_steps = 2;
 
 void add(RealRoots& r, double x) {
     if (std::isfinite(x) && r.count < 3) r.values[static_cast<std::size_t>(r.count++)] = x;
 }
 
-int exponent_of(double x) { return std::ilogb(x); }
+// ilogb(x) for a nonzero finite x, read from the bits where x is normal.
+int exponent_of(double x) {
+    const int biased = static_cast<int>((std::bit_cast<std::uint64_t>(x) >> 52) & 0x7ff);
+    return biased == 0 ? std::ilogb(x) : biased - 1023;
+}
+
+// 2^k for -1022 <= k <= 1023, built from its bits.
+double power_of_two(int k) { return std::bit_cast<double>(static_cast<std::uint64_t>(k + 1023) << 52); }
 
 // Newton steps on p(x) = ((a x + b) x + c) x + d, kept only while they
 // reduce |p|: near a double root they stop where rounding takes over.
@@ -149,13 +158,13 @@ RealRoots real_cubic_roots(double a, double b, double c, double d) {
         // Powers of two multiply exactly; ldexp only where they would not
         // be representable.
         const bool moderate = k > -300 && k < 300;
-        const double down = moderate ? std::ldexp(1.0, -k) : 1.0;
+        const double down = moderate ? power_of_two(-k) : 1.0;
         const double pa = (moderate ? b * down : std::ldexp(b, -k)) / a;
         const double qa = (moderate ? c * down * down : std::ldexp(c, -2 * k)) / a;
         const double sa = (moderate ? d * down * down * down : std::ldexp(d, -3 * k)) / a;
         RealRoots scaled;
         monic_roots(pa, qa, sa, scaled);
-        const double up = moderate ? std::ldexp(1.0, k) : 1.0;
+        const double up = moderate ? power_of_two(k) : 1.0;
         for (double y : scaled.roots()) add(r, moderate ? y * up : std::ldexp(y, k));
         // A root beyond the largest double leaves a x^3 negligible beside
         // the rest wherever the other roots lie.

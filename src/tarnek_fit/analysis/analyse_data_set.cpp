@@ -107,8 +107,12 @@ void analyse(const TwoSeries& s, const FitOptions& options, DataSetFit& out) {
     const SearchStart start{out.start->b, out.start->k, b_scale};
     auto from = [&](double b, double k) { return SearchStart{b, k, b_scale}; };
 
-    const ModelSearch m1 = best_search(LinkedModel::one_variance, s, likelihood, std::array{start});
-    ModelSearch m2 = best_search(LinkedModel::two_variances, s, likelihood, std::array{start, from(m1.b, m1.k)});
+    // One scan of K serves the three models.
+    const ProfileOverK profile(s.data);
+    const KScan scan = scan_over_k(profile, ModelChoice{true, true, no_model3.empty()});
+    const ModelSearch m1 = best_search(LinkedModel::one_variance, s, likelihood, profile, scan, std::array{start});
+    ModelSearch m2 =
+        best_search(LinkedModel::two_variances, s, likelihood, profile, scan, std::array{start, from(m1.b, m1.k)});
     std::vector<std::string> refit_warnings;
     const DataSetFit blank = out;
     for (int refits = 0;; ++refits) {
@@ -123,8 +127,8 @@ void analyse(const TwoSeries& s, const FitOptions& options, DataSetFit& out) {
         add_model2_estimates(s, fit2, out);
         const std::optional<ParameterPoint> higher = add_intervals(s, out.model2->log_lik, options, out);
         if (higher && refits < max_profile_refits) {
-            const ModelSearch refit =
-                best_search(LinkedModel::two_variances, s, likelihood, std::array{from(higher->b, higher->k)});
+            const ModelSearch refit = best_search(LinkedModel::two_variances, s, likelihood, profile, scan,
+                                                  std::array{from(higher->b, higher->k)});
             if (refit.log_lik > m2.log_lik) {
                 refit_warnings.push_back(
                     "the profile likelihood rose above model 2's fit: model 2 was refitted from there");
@@ -141,7 +145,7 @@ void analyse(const TwoSeries& s, const FitOptions& options, DataSetFit& out) {
 
     if (no_model3.empty()) {
         const ModelSearch m3 =
-            best_search(LinkedModel::linear_total, s, likelihood, std::array{start, from(m2.b, m2.k)});
+            best_search(LinkedModel::linear_total, s, likelihood, profile, scan, std::array{start, from(m2.b, m2.k)});
         out.model3 = model3_fit(s, m3);
     } else {
         out.warnings.push_back("model 3 and the constant-total test are left out: " + no_model3);

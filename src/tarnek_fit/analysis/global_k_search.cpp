@@ -13,8 +13,10 @@ namespace {
 
 constexpr double minus_infinity = -std::numeric_limits<double>::infinity();
 // Golden section to this width in ln K; the Newton steps in (B, K) that
-// follow finish the digits.
-constexpr double refine_tolerance = 1.0E-4;
+// follow finish the digits of the best. A second mode, reported by its
+// value, is refined further.
+constexpr double refine_tolerance = 1.0E-2;
+constexpr double second_mode_tolerance = 1.0E-7;
 // A series' residual sum of squares this small beside its own is fitted
 // exactly, as the analysis judges an exact fit.
 constexpr double exact_fit_share = 1.0E-24;
@@ -22,16 +24,11 @@ constexpr double last_digit = 8.0 * std::numeric_limits<double>::epsilon();
 // Refining more maxima than this is left out: the scan's highest are kept.
 constexpr std::size_t max_refined = 4;
 
-struct Scan {
-    std::vector<double> log_k, log_lik;
-};
-
 double usable(double log_lik) { return std::isnan(log_lik) ? minus_infinity : log_lik; }
 
 // The grid's local maxima, those not separated by a dip of
 // `separate_mode_dip` merged into their higher neighbour.
-std::vector<std::size_t> separate_peaks(const Scan& scan) {
-    const std::vector<double>& l = scan.log_lik;
+std::vector<std::size_t> separate_peaks(const std::vector<double>& l) {
     const std::size_t n = l.size();
     std::vector<std::size_t> peaks;
     for (std::size_t i = 0; i < n; ++i) {
@@ -81,9 +78,8 @@ public:
         return usable(profile_.at(model_, log_k).log_lik);
     }
 
-    KMode refine(double low, double high) {
-        const IntervalMaximum m =
-            golden_section_maximum([&](double t) { return log_lik(t); }, low, high, refine_tolerance);
+    KMode refine(double low, double high, double tolerance = refine_tolerance) {
+        const IntervalMaximum m = golden_section_maximum([&](double t) { return log_lik(t); }, low, high, tolerance);
         ProfileValue v = profile_.at(model_, m.x);
         double x = m.x;
         if (v.nearly_exact && model_ != LinkedModel::one_variance) {
@@ -125,24 +121,35 @@ private:
 
 }  // namespace
 
-GlobalKSearch global_k_search(LinkedModel model, const ProfileOverK& profile, std::span<const double> also_log_k) {
+KScan scan_over_k(const ProfileOverK& profile, const ModelChoice& models) {
+    KScan scan;
+    scan.log_k = scan_points(profile);
+    for (std::size_t m = 0; m < 3; ++m)
+        if (models[m]) scan.log_lik[m].reserve(scan.log_k.size());
+    for (const double t : scan.log_k) {
+        const ProfileValues values = profile.at_each(t, models);
+        for (std::size_t m = 0; m < 3; ++m) {
+            if (!models[m]) continue;
+            scan.unbounded[m] = scan.unbounded[m] || values[m].unbounded;
+            scan.log_lik[m].push_back(usable(values[m].log_lik));
+        }
+    }
+    return scan;
+}
+
+GlobalKSearch global_k_search(LinkedModel model, const ProfileOverK& profile, const KScan& scan,
+                              std::span<const double> also_log_k) {
     GlobalKSearch out;
     Refiner refiner(model, profile, out.evaluations);
     const double low = profile.log_k_low(), high = profile.log_k_high();
     const double step = k_scan_inner_spacing;
+    const std::size_t index = static_cast<std::size_t>(model) - 1;
+    const std::vector<double>& log_lik = scan.log_lik[index];
+    out.evaluations = static_cast<int>(scan.log_k.size());
+    out.unbounded = scan.unbounded[index];
 
-    Scan scan;
-    for (const double t : scan_points(profile)) {
-        const ProfileValue v = profile.at(model, t);
-        ++out.evaluations;
-        out.unbounded = out.unbounded || v.unbounded;
-        scan.log_k.push_back(t);
-        scan.log_lik.push_back(usable(v.log_lik));
-    }
-
-    std::vector<std::size_t> peaks = separate_peaks(scan);
-    std::stable_sort(peaks.begin(), peaks.end(),
-                     [&](std::size_t x, std::size_t y) { return scan.log_lik[x] > scan.log_lik[y]; });
+    std::vector<std::size_t> peaks = separate_peaks(log_lik);
+    std::stable_sort(peaks.begin(), peaks.end(), [&](std::size_t x, std::size_t y) { return log_lik[x] > log_lik[y]; });
     if (peaks.size() > max_refined) peaks.resize(max_refined);
 
     std::vector<KMode> modes;
@@ -161,7 +168,7 @@ GlobalKSearch global_k_search(LinkedModel model, const ProfileOverK& profile, st
         const bool peaked = std::find(peaks.begin(), peaks.end(), end) != peaks.end();
         if (peaked) continue;
         const KMode edge = refiner.limit(limit);
-        if (edge.log_lik > scan.log_lik[end] + separate_mode_dip) modes.push_back(edge);
+        if (edge.log_lik > log_lik[end] + separate_mode_dip) modes.push_back(edge);
     }
     std::stable_sort(modes.begin(), modes.end(), [](const KMode& x, const KMode& y) { return x.log_lik > y.log_lik; });
     // The further values count only where the scan fell short of them.
@@ -172,7 +179,7 @@ GlobalKSearch global_k_search(LinkedModel model, const ProfileOverK& profile, st
         if (modes.empty() || near.log_lik > modes[0].log_lik) modes.insert(modes.begin(), near);
     }
     if (modes.empty()) {
-        out.best = KMode{std::nullopt, scan.log_k[0], profile.at(model, scan.log_k[0]).b, scan.log_lik[0]};
+        out.best = KMode{std::nullopt, scan.log_k[0], profile.at(model, scan.log_k[0]).b, log_lik[0]};
         return out;
     }
     out.best = modes[0];
@@ -183,6 +190,9 @@ GlobalKSearch global_k_search(LinkedModel model, const ProfileOverK& profile, st
     };
     for (std::size_t i = 1; i < modes.size() && !out.second; ++i)
         if (!same_place(modes[i])) out.second = modes[i];
+    if (out.second && !out.second->limit)
+        out.second = refiner.refine(out.second->log_k - refine_tolerance, out.second->log_k + refine_tolerance,
+                                    second_mode_tolerance);
     return out;
 }
 

@@ -3,8 +3,10 @@
 // each K: a scan of a fixed grid reaching far beyond the concentrations,
 // every separate local maximum refined, and the two limits of K compared.
 
+#include <array>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "tarnek_fit/analysis/profile_over_k.hpp"
 
@@ -15,7 +17,7 @@ namespace tarnek {
 // moves each g = c / (K + c) by 3 % at most); beyond, where every g is near
 // its limit and changes smoothly as a power of K, wider.
 inline constexpr double k_scan_inner_spacing = 0.12;
-inline constexpr double k_scan_outer_spacing = 0.75;
+inline constexpr double k_scan_outer_spacing = 1.0;
 inline constexpr double k_scan_inner_margin = 2.0;
 // Two maxima are separate modes when the profile falls between them by more
 // than this below the lower of the two.
@@ -28,6 +30,16 @@ struct KMode {
     double log_lik = 0.0;
 };
 
+// The scan's points, and the profile of each model asked for there.
+struct KScan {
+    std::vector<double> log_k;
+    std::array<std::vector<double>, 3> log_lik;  // models 1, 2 and 3
+    std::array<bool, 3> unbounded{};
+};
+
+// One pass over the data at each point serves every model asked for.
+KScan scan_over_k(const ProfileOverK& profile, const ModelChoice& models);
+
 struct GlobalKSearch {
     KMode best;
     std::optional<KMode> second;  // the highest separate mode besides the best
@@ -35,8 +47,10 @@ struct GlobalKSearch {
     int evaluations = 0;          // of the profile
 };
 
-// `also_log_k`: further values of ln K whose neighbourhoods are searched
-// (a smaller model's optimum, a start the user gave).
-GlobalKSearch global_k_search(LinkedModel model, const ProfileOverK& profile, std::span<const double> also_log_k);
+// `scan` holds the model's profile; `also_log_k`: further values of ln K
+// whose neighbourhoods are searched where the profile there is higher than
+// the scan's best (a smaller model's optimum, a start the user gave).
+GlobalKSearch global_k_search(LinkedModel model, const ProfileOverK& profile, const KScan& scan,
+                              std::span<const double> also_log_k);
 
 }  // namespace tarnek

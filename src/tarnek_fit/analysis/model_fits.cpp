@@ -11,10 +11,17 @@ namespace tarnek {
 ModelSearch best_search(LinkedModel model, const TwoSeries& s, ProfileLikelihood& likelihood,
                         std::span<const SearchStart> starts) {
     const ProfileOverK profile(s.data);
+    ModelChoice models{};
+    models[static_cast<std::size_t>(model) - 1] = true;
+    return best_search(model, s, likelihood, profile, scan_over_k(profile, models), starts);
+}
+
+ModelSearch best_search(LinkedModel model, const TwoSeries& s, ProfileLikelihood& likelihood,
+                        const ProfileOverK& profile, const KScan& scan, std::span<const SearchStart> starts) {
     std::vector<double> also;
     for (const SearchStart& start : starts)
         if (start.k > 0.0 && std::isfinite(start.k)) also.push_back(std::log(start.k));
-    const GlobalKSearch global = global_k_search(model, profile, also);
+    const GlobalKSearch global = global_k_search(model, profile, scan, also);
 
     ModelSearch best;
     const KMode& mode = global.best;

@@ -4,6 +4,7 @@
 
 #include <span>
 
+#include "tarnek_fit/analysis/global_k_search.hpp"
 #include "tarnek_fit/analysis/linked_models.hpp"
 #include "tarnek_fit/analysis/model_search.hpp"
 #include "tarnek_fit/analysis/two_series.hpp"
@@ -16,6 +17,10 @@ namespace tarnek {
 // besides. At a limit of K its supremum.
 ModelSearch best_search(LinkedModel model, const TwoSeries& s, ProfileLikelihood& likelihood,
                         std::span<const SearchStart> starts);
+// The same from a scan that holds the model's profile (one scan serves
+// several models).
+ModelSearch best_search(LinkedModel model, const TwoSeries& s, ProfileLikelihood& likelihood,
+                        const ProfileOverK& profile, const KScan& scan, std::span<const SearchStart> starts);
 
 // Each model's fit at the search's optimum: likelihood, criteria, parameters.
 Model1Fit model1_fit(const TwoSeries& s, const ModelSearch& search);

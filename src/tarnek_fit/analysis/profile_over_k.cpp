@@ -13,7 +13,7 @@ namespace tarnek {
 namespace {
 
 constexpr double infinite = std::numeric_limits<double>::infinity();
-constexpr double nearly_exact_share = 1.0E-8;
+constexpr double nearly_exact_share = 1.0E-4;
 
 double mean_of(const std::vector<double>& v) {
     double sum = 0.0;
@@ -84,39 +84,39 @@ ProfileOverK::ProfileOverK(std::span<const Observation> data) {
     rr13_ = squares_of(rate13_);
 }
 
-ProfileValue ProfileOverK::at(LinkedModel model, double log_k) const {
+ProfileOverK::Quadratics ProfileOverK::quadratics(double log_k, bool with_line) const {
     const double k = std::exp(log_k) / conc_scale_;
     const double n12 = static_cast<double>(conc12_.size());
-    const bool line = model == LinkedModel::linear_total;
     // h = g - mean g, g = c / (K + c). Below the middle concentration the sums
     // are of u = K / (K + c) = 1 - g, whose deviations are h's with their sign
     // changed and keep their digits as K -> 0. For model 3 above it they are
     // of c g / K: g = c / K - c g / K, and the line takes out c / K.
     const bool small = k < middle_conc_;
     const double inverse_k = 1.0 / k;
-    double s1 = 0.0, s2 = 0.0, sc = 0.0, se = 0.0;
-    const std::vector<double>& e12 = line ? line_residual12_ : centred_rate12_;
+    double s1 = 0.0, s2 = 0.0, se = 0.0;            // of w, for models 1 and 2
+    double t1 = 0.0, t2 = 0.0, tc = 0.0, te = 0.0;  // of w3, for model 3
     for (std::size_t i = 0; i < conc12_.size(); ++i) {
         const double c = conc12_[i];
         const double d = 1.0 / (k + c);
-        const double w = small ? k * d : (line ? c * c * d * inverse_k : c * d);
+        const double w = small ? k * d : c * d;
         s1 += w;
         s2 += w * w;
-        se += w * e12[i];
-        if (line) sc += w * centred_conc12_[i];
+        se += w * centred_rate12_[i];
+        if (with_line) {
+            const double w3 = small ? w : c * w * inverse_k;
+            t1 += w3;
+            t2 += w3 * w3;
+            tc += w3 * centred_conc12_[i];
+            te += w3 * line_residual12_[i];
+        }
     }
-    double hh = s2 - s1 * s1 / n12;
-    if (line) hh -= conc_squares12_ > 0.0 ? sc * sc / conc_squares12_ : 0.0;
-    const double sign = small || line ? -1.0 : 1.0;
+    Quadratics out;
     // g scaled by its largest 13C value, so that B stays of order one
     // whatever K is.
-    const double g_scale = max_conc13_ / (k + max_conc13_);
-    SeriesQuadratics q;
+    out.g_scale = max_conc13_ / (k + max_conc13_);
+    SeriesQuadratics& q = out.mean;
     q.n12 = n12;
     q.n13 = static_cast<double>(conc13_.size());
-    q.ee = line ? ee_line_ : ee_;
-    q.eh = sign * se / g_scale;
-    q.hh = std::max(hh, 0.0) / (g_scale * g_scale);
     q.rr = rr13_;
     // (k + max c) / (k + c) * c / max c: one division an observation.
     const double to_scaled = (k + max_conc13_) / max_conc13_;
@@ -125,14 +125,44 @@ ProfileValue ProfileOverK::at(LinkedModel model, double log_k) const {
         q.gg += g * g;
         q.gr += g * rate13_[j];
     }
+    out.line = q;
+    q.ee = ee_;
+    q.eh = (small ? -se : se) / out.g_scale;
+    q.hh = std::max(s2 - s1 * s1 / n12, 0.0) / (out.g_scale * out.g_scale);
+    if (with_line) {
+        SeriesQuadratics& l = out.line;
+        l.ee = ee_line_;
+        l.eh = -te / out.g_scale;
+        const double hh = t2 - t1 * t1 / n12 - (conc_squares12_ > 0.0 ? tc * tc / conc_squares12_ : 0.0);
+        l.hh = std::max(hh, 0.0) / (out.g_scale * out.g_scale);
+    }
+    return out;
+}
+
+ProfileValue ProfileOverK::value(LinkedModel model, const Quadratics& quadratics) const {
+    const SeriesQuadratics& q = model == LinkedModel::linear_total ? quadratics.line : quadratics.mean;
     const InnerMaximum m = inner_maximum(model, q, RootPolish::none);
     ProfileValue v;
-    v.b = m.b / g_scale * rate_scale_;
+    v.b = m.b / quadratics.g_scale * rate_scale_;
     v.unbounded = m.unbounded;
     v.nearly_exact = m.q12 < nearly_exact_share * q.ee || m.q13 < nearly_exact_share * q.rr;
     const double scale2 = rate_scale_ * rate_scale_;
     v.log_lik = m.unbounded ? infinite : log_lik_of(model, q.n12, q.n13, scale2 * m.q12, scale2 * m.q13);
     return v;
+}
+
+ProfileValue ProfileOverK::at(LinkedModel model, double log_k) const {
+    return value(model, quadratics(log_k, model == LinkedModel::linear_total));
+}
+
+ProfileValues ProfileOverK::at_each(double log_k, const ModelChoice& models) const {
+    const Quadratics q = quadratics(log_k, models[2]);
+    ProfileValues values;
+    for (const LinkedModel model : {LinkedModel::one_variance, LinkedModel::two_variances, LinkedModel::linear_total}) {
+        const std::size_t i = static_cast<std::size_t>(model) - 1;
+        if (models[i]) values[i] = value(model, q);
+    }
+    return values;
 }
 
 std::pair<double, double> ProfileOverK::exact_share(LinkedModel model, double log_k) const {

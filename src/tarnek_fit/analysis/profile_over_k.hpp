@@ -4,11 +4,13 @@
 // are models of their own: as K -> 0 the curve is the plateau B wherever
 // conc > 0; as K -> infinity it is the line beta conc, beta = B / K.
 
+#include <array>
 #include <span>
 #include <utility>
 #include <vector>
 
 #include "core/models/observation.hpp"
+#include "tarnek_fit/analysis/inner_maximum.hpp"
 #include "tarnek_fit/analysis/linked_models.hpp"
 #include "tarnek_fit/analysis/two_series.hpp"
 
@@ -20,10 +22,15 @@ struct ProfileValue {
     double b = 0.0;        // B; at K -> infinity the initial slope B / K
     double log_lik = 0.0;  // with all its terms; infinite when unbounded
     bool unbounded = false;
-    // A series' residual sum of squares below 1E-8 of its total: near a K
+    // A series' residual sum of squares below 1E-4 of its total: near a K
     // where the curve may fit it exactly.
     bool nearly_exact = false;
 };
+
+// Models 1, 2 and 3 at one K, in that order; a model not asked for is left at
+// its defaults.
+using ProfileValues = std::array<ProfileValue, 3>;
+using ModelChoice = std::array<bool, 3>;
 
 struct LimitValue {
     ProfileValue value;
@@ -48,6 +55,8 @@ public:
     // One pass over the data, the sums taken in the form that keeps their
     // digits at small and at large K.
     ProfileValue at(LinkedModel model, double log_k) const;
+    // All the models from one pass: they share every sum but model 3's.
+    ProfileValues at_each(double log_k, const ModelChoice& models) const;
     // The smaller of the two series' shares min_B Q / (Q at B = 0) at one K,
     // each series alone, with residuals formed one by one: 0 where the
     // curve fits a series exactly. Also the B of that series' fit.
@@ -56,6 +65,14 @@ public:
     LimitValue at_limit(LinkedModel model, KLimit limit) const;
 
 private:
+    struct Quadratics {
+        SeriesQuadratics mean;  // models 1 and 2: the 12C series about its mean
+        SeriesQuadratics line;  // model 3: about its line on conc
+        double g_scale = 1.0;   // g is held divided by it
+    };
+    Quadratics quadratics(double log_k, bool with_line) const;
+    ProfileValue value(LinkedModel model, const Quadratics& quadratics) const;
+
     std::vector<double> conc12_, conc13_, rate13_;
     std::vector<double> centred_conc12_;   // conc - its mean, for model 3
     std::vector<double> centred_rate12_;   // rate - its mean, for models 1 and 2
