@@ -92,10 +92,15 @@ void monic_quadratic_roots(double p, double q, RealRoots& r) {
     add(r, big != 0.0 ? q / big : 0.0);  // big = 0 only for y^2 = 0
 }
 
+struct MonicRoot {
+    double y;
+    bool pair_complex;  // the other two roots are plainly not real
+};
+
 // One real root of y^3 + p y^2 + q y + s = 0, |p|, |q|, |s| of order one or
 // less: the largest when there are three (the trigonometric form), the only
 // one otherwise (Cardano's form).
-double one_monic_root(double p, double q, double s) {
+MonicRoot one_monic_root(double p, double q, double s) {
     const double shift = p / 3.0;
     const double qq = (p * p - 3.0 * q) / 9.0;
     const double rr = (2.0 * p * p * p - 9.0 * p * q + 27.0 * s) / 54.0;
@@ -109,16 +114,21 @@ double one_monic_root(double p, double q, double s) {
             const double y = m * std::cos(angle / 3.0) - shift;
             if (std::fabs(y) > std::fabs(largest)) largest = y;
         }
-        return largest;
+        return {largest, false};
     }
     const double u = -std::copysign(std::cbrt(std::fabs(rr) + std::sqrt(rr * rr - qq3)), rr);
     const double v = u == 0.0 ? 0.0 : qq / u;
-    return (u + v) - shift;
+    // The pair's imaginary part is (sqrt 3 / 2)|u - v|; a split double root
+    // has it near 0, and the deflated quadratic decides.
+    const double y = (u + v) - shift;
+    return {y, std::fabs(u - v) > 4.0 * split_double_root * (1.0 + std::fabs(y) + std::fabs(shift))};
 }
 
 void monic_roots(double p, double q, double s, RealRoots& r) {
-    const double y1 = polish(1.0, p, q, s, one_monic_root(p, q, s));
+    const MonicRoot first = one_monic_root(p, q, s);
+    const double y1 = polish(1.0, p, q, s, first.y);
     add(r, y1);
+    if (first.pair_complex) return;
     // (y - y1)(y^2 + q1 y + q0): dividing from the constant term is stable
     // when y1 is the largest root in size, from the leading term when it is
     // the smallest; the product of the three roots' sizes is |s|.

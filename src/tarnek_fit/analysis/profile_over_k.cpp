@@ -39,6 +39,19 @@ std::vector<double> line_residuals(const std::vector<double>& v, const std::vect
     return r;
 }
 
+// The level of `conc`, made when there is none yet; the levels stay in
+// ascending order of concentration.
+template <class Level>
+Level& level_at(std::vector<Level>& levels, double conc) {
+    auto at = std::lower_bound(levels.begin(), levels.end(), conc,
+                               [](const Level& level, double c) { return level.conc < c; });
+    if (at == levels.end() || at->conc != conc) {
+        at = levels.insert(at, Level{});
+        at->conc = conc;
+    }
+    return *at;
+}
+
 double log_lik_of(LinkedModel model, double n12, double n13, double s12, double s13) {
     if (model == LinkedModel::one_variance) return series_log_lik(n12 + n13, s12 + s13);
     return series_log_lik(n12, s12) + series_log_lik(n13, s13);
@@ -79,6 +92,18 @@ ProfileOverK::ProfileOverK(std::span<const Observation> data) {
     for (double r : rate12) centred_rate12_.push_back(r - mean_rate12_);
     conc_squares12_ = squares_of(centred_conc12_);
     line_residual12_ = line_residuals(rate12, centred_conc12_, conc_squares12_);
+    for (std::size_t i = 0; i < conc12_.size(); ++i) {
+        Level& level = level_at(levels_, conc12_[i]);
+        level.n12 += 1.0;
+        level.centred_rates12 += centred_rate12_[i];
+        level.line_residuals12 += line_residual12_[i];
+        level.centred_concs12 += centred_conc12_[i];
+    }
+    for (std::size_t j = 0; j < conc13_.size(); ++j) {
+        Level& level = level_at(levels_, conc13_[j]);
+        level.n13 += 1.0;
+        level.rates13 += rate13_[j];
+    }
     ee_ = squares_of(centred_rate12_);
     ee_line_ = squares_of(line_residual12_);
     rr13_ = squares_of(rate13_);
@@ -95,36 +120,41 @@ ProfileOverK::Quadratics ProfileOverK::quadratics(double log_k, bool with_line) 
     const double inverse_k = 1.0 / k;
     double s1 = 0.0, s2 = 0.0, se = 0.0;            // of w, for models 1 and 2
     double t1 = 0.0, t2 = 0.0, tc = 0.0, te = 0.0;  // of w3, for model 3
-    for (std::size_t i = 0; i < conc12_.size(); ++i) {
-        const double c = conc12_[i];
+    double gg = 0.0, gr = 0.0;                      // of g over 13C, scaled as below
+    // g scaled by its largest 13C value, so that B stays of order one
+    // whatever K is: (k + max c) / (k + c) * c / max c.
+    const double g_scale = max_conc13_ / (k + max_conc13_);
+    const double to_scaled = (k + max_conc13_) / max_conc13_;
+    for (const Level& level : levels_) {
+        const double c = level.conc;
         const double d = 1.0 / (k + c);
-        const double w = small ? k * d : c * d;
-        s1 += w;
-        s2 += w * w;
-        se += w * centred_rate12_[i];
-        if (with_line) {
-            const double w3 = small ? w : c * w * inverse_k;
-            t1 += w3;
-            t2 += w3 * w3;
-            tc += w3 * centred_conc12_[i];
-            te += w3 * line_residual12_[i];
+        if (level.n12 > 0.0) {
+            const double w = small ? k * d : c * d;
+            s1 += level.n12 * w;
+            s2 += level.n12 * (w * w);
+            se += w * level.centred_rates12;
+            if (with_line) {
+                const double w3 = small ? w : c * w * inverse_k;
+                t1 += level.n12 * w3;
+                t2 += level.n12 * (w3 * w3);
+                tc += w3 * level.centred_concs12;
+                te += w3 * level.line_residuals12;
+            }
+        }
+        if (level.n13 > 0.0) {
+            const double g = c * to_scaled * d;
+            gg += level.n13 * (g * g);
+            gr += g * level.rates13;
         }
     }
     Quadratics out;
-    // g scaled by its largest 13C value, so that B stays of order one
-    // whatever K is.
-    out.g_scale = max_conc13_ / (k + max_conc13_);
+    out.g_scale = g_scale;
     SeriesQuadratics& q = out.mean;
     q.n12 = n12;
     q.n13 = static_cast<double>(conc13_.size());
     q.rr = rr13_;
-    // (k + max c) / (k + c) * c / max c: one division an observation.
-    const double to_scaled = (k + max_conc13_) / max_conc13_;
-    for (std::size_t j = 0; j < conc13_.size(); ++j) {
-        const double g = conc13_[j] * to_scaled / (k + conc13_[j]);
-        q.gg += g * g;
-        q.gr += g * rate13_[j];
-    }
+    q.gg = gg;
+    q.gr = gr;
     out.line = q;
     q.ee = ee_;
     q.eh = (small ? -se : se) / out.g_scale;

@@ -73,6 +73,14 @@ private:
     Quadratics quadratics(double log_k, bool with_line) const;
     ProfileValue value(LinkedModel model, const Quadratics& quadratics) const;
 
+    // The observations at one concentration, summed: replicates cost the
+    // scan one term, and the two series share its division.
+    struct Level {
+        double conc = 0.0;  // scaled
+        double n12 = 0.0, centred_rates12 = 0.0, line_residuals12 = 0.0, centred_concs12 = 0.0;
+        double n13 = 0.0, rates13 = 0.0;
+    };
+    std::vector<Level> levels_;
     std::vector<double> conc12_, conc13_, rate13_;
     std::vector<double> centred_conc12_;   // conc - its mean, for model 3
     std::vector<double> centred_rate12_;   // rate - its mean, for models 1 and 2
