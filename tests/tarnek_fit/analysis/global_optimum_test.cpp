@@ -213,3 +213,40 @@ TEST(GlobalOptimum, ReportsTheLimitsSupremumExactly) {
 
 }  // namespace
 }  // namespace tarnek::testing
+
+namespace tarnek::testing {
+namespace {
+
+// The search is over ln K with the data scaled first: concentrations and
+// rates scaled by powers of ten give the same fits up to scale, the same
+// modes and the same limits.
+TEST(GlobalOptimum, DoesNotDependOnTheScaleOfTheData) {
+    std::vector<std::pair<const char*, std::vector<Observation>>> sets{
+        {"two modes", two_curves(0.01, 0.5, 0.0005, 0.002)}};
+    for (const LimitCase& c : limit_cases()) sets.emplace_back(c.what, c.data);
+    for (const auto& [what, data] : sets) {
+        for (const auto& [conc_factor, rate_factor] : {std::pair{1.0E3, 1.0E-6}, std::pair{1.0E-4, 1.0E5}}) {
+            SCOPED_TRACE(std::string(what) + " conc x " + std::to_string(conc_factor));
+            std::vector<Observation> scaled = data;
+            for (Observation& o : scaled) {
+                o.conc *= conc_factor;
+                o.rate *= rate_factor;
+            }
+            const DataSetFit plain = analyse_data_set("plain", data, {});
+            const DataSetFit big = analyse_data_set("scaled", scaled, {});
+            ASSERT_FALSE(big.failed()) << big.error.value_or("");
+            const double shift = -static_cast<double>(data.size()) * std::log(rate_factor);
+            EXPECT_NEAR(big.model1->log_lik - plain.model1->log_lik, shift, 1.0E-8);
+            EXPECT_NEAR(big.model2->log_lik - plain.model2->log_lik, shift, 1.0E-8);
+            EXPECT_NEAR(big.model3->log_lik - plain.model3->log_lik, shift, 1.0E-8);
+            EXPECT_NEAR(big.model2->parameters.k / (plain.model2->parameters.k * conc_factor), 1.0, 1.0E-6);
+            EXPECT_NEAR(big.model2->parameters.b / (plain.model2->parameters.b * rate_factor), 1.0, 1.0E-6);
+            ASSERT_EQ(big.warnings.size(), plain.warnings.size());
+            for (std::size_t i = 0; i < big.warnings.size(); ++i)
+                EXPECT_EQ(big.warnings[i].substr(0, 20), plain.warnings[i].substr(0, 20));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tarnek::testing
