@@ -126,8 +126,11 @@ KScan scan_over_k(const ProfileOverK& profile, const ModelChoice& models) {
     scan.log_k = scan_points(profile);
     for (std::size_t m = 0; m < 3; ++m)
         if (models[m]) scan.log_lik[m].reserve(scan.log_k.size());
-    for (const double t : scan.log_k) {
-        const ProfileValues values = profile.at_each(t, models);
+    ProfileValues previous;
+    for (std::size_t point = 0; point < scan.log_k.size(); ++point) {
+        const double t = scan.log_k[point];
+        const ProfileValues values = profile.at_each(t, models, point > 0 ? &previous : nullptr);
+        previous = values;
         for (std::size_t m = 0; m < 3; ++m) {
             if (!models[m]) continue;
             scan.unbounded[m] = scan.unbounded[m] || values[m].unbounded;

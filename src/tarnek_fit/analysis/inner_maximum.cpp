@@ -67,12 +67,45 @@ InnerMaximum one_variance(const SeriesQuadratics& q) {
     return m;
 }
 
-InnerMaximum two_variances(const SeriesQuadratics& q, RootPolish polishing) {
+// The one real root of a3 B^3 + a2 B^2 + a1 B + a0 (a3 > 0) by Newton steps
+// from `near`, when the steps settle and the deflated quadratic has no real
+// root; empty otherwise.
+std::optional<double> only_root_near(double a3, double a2, double a1, double a0, double near) {
+    constexpr int max_steps = 8;
+    double x = near;
+    for (int step = 0; step < max_steps; ++step) {
+        const double p = ((a3 * x + a2) * x + a1) * x + a0;
+        const double slope = (3.0 * a3 * x + 2.0 * a2) * x + a1;
+        if (!(slope != 0.0) || !std::isfinite(p)) return std::nullopt;
+        const double next = x - p / slope;
+        const bool settled = std::fabs(next - x) <= 1.0E-13 * (1.0 + std::fabs(x));
+        x = next;
+        if (settled) {
+            // (B - x)(a3 B^2 + c1 B + c0): its discriminant, with a margin
+            // for rounding, decides.
+            const double c1 = a2 + a3 * x;
+            const double c0 = a1 + c1 * x;
+            const double discriminant = c1 * c1 - 4.0 * a3 * c0;
+            if (discriminant < -1.0E-6 * (c1 * c1 + std::fabs(4.0 * a3 * c0))) return x;
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+InnerMaximum two_variances(const SeriesQuadratics& q, RootPolish polishing, std::optional<double> near) {
     // N12 (2 eh + 2 hh B)(rr - 2 gr B + gg B^2) + N13 (2 gg B - 2 gr)(ee + 2 eh B + hh B^2), halved.
     const double a3 = (q.n12 + q.n13) * q.hh * q.gg;
     const double a2 = q.n12 * (q.eh * q.gg - 2.0 * q.hh * q.gr) + q.n13 * (2.0 * q.gg * q.eh - q.gr * q.hh);
     const double a1 = q.n12 * (q.hh * q.rr - 2.0 * q.eh * q.gr) + q.n13 * (q.gg * q.ee - 2.0 * q.gr * q.eh);
     const double a0 = q.n12 * q.eh * q.rr - q.n13 * q.gr * q.ee;
+    if (near && a3 > 0.0 && polishing == RootPolish::none) {
+        if (const std::optional<double> only = only_root_near(a3, a2, a1, a0, *near)) {
+            InnerMaximum m = at(q, *only);
+            m.unbounded = !(m.q12 > 0.0) || !(m.q13 > 0.0);
+            return m;
+        }
+    }
     const RealRoots roots = real_cubic_roots(a3, a2, a1, a0);
     double b = 0.0;  // F constant in B when there is no root
     if (roots.count == 1) {
@@ -90,8 +123,9 @@ InnerMaximum two_variances(const SeriesQuadratics& q, RootPolish polishing) {
 
 }  // namespace
 
-InnerMaximum inner_maximum(LinkedModel model, const SeriesQuadratics& q, RootPolish polish) {
-    return model == LinkedModel::one_variance ? one_variance(q) : two_variances(q, polish);
+InnerMaximum inner_maximum(LinkedModel model, const SeriesQuadratics& q, RootPolish polish,
+                           std::optional<double> near) {
+    return model == LinkedModel::one_variance ? one_variance(q) : two_variances(q, polish, near);
 }
 
 }  // namespace tarnek

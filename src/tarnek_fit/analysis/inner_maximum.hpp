@@ -6,6 +6,8 @@
 // the 12C series' own parameters fit taken out (its mean, or its line on
 // conc), and Q13(B) = sum (r - B g)^2 over 13C.
 
+#include <optional>
+
 #include "tarnek_fit/analysis/linked_models.hpp"
 
 namespace tarnek {
@@ -43,6 +45,12 @@ enum class RootPolish { none, newton };
 // coefficient is positive, so with three roots the outer two are the minima
 // of F, and they are compared. The sums should be of order one (the data
 // scaled) for the cubic to be well conditioned.
-InnerMaximum inner_maximum(LinkedModel model, const SeriesQuadratics& q, RootPolish polish);
+//
+// `near`: the B of a neighbouring K, where a scan has one. Newton steps on
+// the cubic from there find a root; when the rest of the cubic, deflated,
+// has no real root, that root is the only one and the full solution is
+// spared; otherwise it is found as without.
+InnerMaximum inner_maximum(LinkedModel model, const SeriesQuadratics& q, RootPolish polish,
+                           std::optional<double> near = std::nullopt);
 
 }  // namespace tarnek

@@ -169,10 +169,11 @@ ProfileOverK::Quadratics ProfileOverK::quadratics(double log_k, bool with_line) 
     return out;
 }
 
-ProfileValue ProfileOverK::value(LinkedModel model, const Quadratics& quadratics) const {
+ProfileValue ProfileOverK::value(LinkedModel model, const Quadratics& quadratics, std::optional<double> near) const {
     const SeriesQuadratics& q = model == LinkedModel::linear_total ? quadratics.line : quadratics.mean;
-    const InnerMaximum m = inner_maximum(model, q, RootPolish::none);
+    const InnerMaximum m = inner_maximum(model, q, RootPolish::none, near);
     ProfileValue v;
+    v.inner_b = m.b;
     v.b = m.b / quadratics.g_scale * rate_scale_;
     v.unbounded = m.unbounded;
     v.nearly_exact = m.q12 < nearly_exact_share * q.ee || m.q13 < nearly_exact_share * q.rr;
@@ -185,12 +186,12 @@ ProfileValue ProfileOverK::at(LinkedModel model, double log_k) const {
     return value(model, quadratics(log_k, model == LinkedModel::linear_total));
 }
 
-ProfileValues ProfileOverK::at_each(double log_k, const ModelChoice& models) const {
+ProfileValues ProfileOverK::at_each(double log_k, const ModelChoice& models, const ProfileValues* near) const {
     const Quadratics q = quadratics(log_k, models[2]);
     ProfileValues values;
     for (const LinkedModel model : {LinkedModel::one_variance, LinkedModel::two_variances, LinkedModel::linear_total}) {
         const std::size_t i = static_cast<std::size_t>(model) - 1;
-        if (models[i]) values[i] = value(model, q);
+        if (models[i]) values[i] = value(model, q, near ? std::optional<double>((*near)[i].inner_b) : std::nullopt);
     }
     return values;
 }

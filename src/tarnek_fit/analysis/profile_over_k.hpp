@@ -5,6 +5,7 @@
 // conc > 0; as K -> infinity it is the line beta conc, beta = B / K.
 
 #include <array>
+#include <optional>
 #include <span>
 #include <utility>
 #include <vector>
@@ -25,6 +26,7 @@ struct ProfileValue {
     // A series' residual sum of squares below 1E-4 of its total: near a K
     // where the curve may fit it exactly.
     bool nearly_exact = false;
+    double inner_b = 0.0;  // B as the inner step holds it: a start at the next K
 };
 
 // Models 1, 2 and 3 at one K, in that order; a model not asked for is left at
@@ -56,7 +58,8 @@ public:
     // digits at small and at large K.
     ProfileValue at(LinkedModel model, double log_k) const;
     // All the models from one pass: they share every sum but model 3's.
-    ProfileValues at_each(double log_k, const ModelChoice& models) const;
+    // `near`: each model's inner_b at a neighbouring K, where there is one.
+    ProfileValues at_each(double log_k, const ModelChoice& models, const ProfileValues* near = nullptr) const;
     // The smaller of the two series' shares min_B Q / (Q at B = 0) at one K,
     // each series alone, with residuals formed one by one: 0 where the
     // curve fits a series exactly. Also the B of that series' fit.
@@ -71,7 +74,8 @@ private:
         double g_scale = 1.0;   // g is held divided by it
     };
     Quadratics quadratics(double log_k, bool with_line) const;
-    ProfileValue value(LinkedModel model, const Quadratics& quadratics) const;
+    ProfileValue value(LinkedModel model, const Quadratics& quadratics,
+                       std::optional<double> near = std::nullopt) const;
 
     // The observations at one concentration, summed: replicates cost the
     // scan one term, and the two series share its division.
