@@ -167,13 +167,21 @@ GlobalKSearch global_k_search(LinkedModel model, const ProfileOverK& profile, co
         modes.push_back(mode);
     }
     // A limit the scan's ends fall towards may still rise again beyond them.
+    // One that does not is no mode of its own, but it still bounds the fit
+    // from below: a smaller model's supremum there is never above it.
+    std::vector<KMode> near_limits;
     for (const auto& [limit, end] : {std::pair{KLimit::zero, std::size_t{0}}, std::pair{KLimit::infinity, last}}) {
         const bool peaked = std::find(peaks.begin(), peaks.end(), end) != peaks.end();
         if (peaked) continue;
         const KMode edge = refiner.limit(limit);
-        if (edge.log_lik > log_lik[end] + separate_mode_dip) modes.push_back(edge);
+        if (edge.log_lik > log_lik[end] + separate_mode_dip)
+            modes.push_back(edge);
+        else
+            near_limits.push_back(edge);
     }
     std::stable_sort(modes.begin(), modes.end(), [](const KMode& x, const KMode& y) { return x.log_lik > y.log_lik; });
+    for (const KMode& edge : near_limits)
+        if (modes.empty() || edge.log_lik > modes[0].log_lik) modes.insert(modes.begin(), edge);
     // The further values count only where the scan fell short of them.
     for (const double t : also_log_k) {
         if (!(t > low && t < high)) continue;
