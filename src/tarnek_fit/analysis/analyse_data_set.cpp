@@ -5,6 +5,8 @@
 #include <new>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "core/stats/chi_square.hpp"
 #include "tarnek_fit/analysis/abandoning_faults.hpp"
 #include "tarnek_fit/analysis/bootstrap_tests.hpp"
@@ -56,6 +58,24 @@ void add_convergence_warnings(const TwoSeries& s, DataSetFit& out) {
     warn(out.model3, "model 3");
 }
 
+// A second maximum of model 2's likelihood this close to the highest is one
+// the data barely rule out.
+constexpr double second_mode_warned_within = 2.0;
+
+void add_second_mode_warning(const ModelSearch& m2, DataSetFit& out) {
+    if (!m2.second_mode) return;
+    const KMode& second = *m2.second_mode;
+    const double below = m2.log_lik - second.log_lik;
+    if (!(below <= second_mode_warned_within)) return;
+    const std::string where = !second.limit                   ? fmt::format("at K = {:.6g}", std::exp(second.log_k))
+                              : *second.limit == KLimit::zero ? std::string("as K runs to 0")
+                                                              : std::string("as K runs to infinity");
+    out.warnings.push_back(fmt::format(
+        "model 2's likelihood has a second maximum {} (log-likelihood {:.6f}, {:.3g} below the highest): the data "
+        "barely choose between the two",
+        where, second.log_lik, below));
+}
+
 void add_tests(DataSetFit& out) {
     const double t1 = likelihood_ratio(out.model2->log_lik, out.model1->log_lik);
     out.tests.push_back(TestResult{ModelTest::equal_variances, t1, 1, chi_square_upper_tail(t1, 1.0)});
@@ -87,23 +107,28 @@ void analyse(const TwoSeries& s, const FitOptions& options, DataSetFit& out) {
     const SearchStart start{out.start->b, out.start->k, b_scale};
     auto from = [&](double b, double k) { return SearchStart{b, k, b_scale}; };
 
-    const ModelSearch m1 = best_search(LinkedModel::one_variance, s, likelihood, std::array{start});
-    ModelSearch m2 = best_search(LinkedModel::two_variances, s, likelihood, std::array{start, from(m1.b, m1.k)});
+    // One scan of K serves the three models.
+    const ProfileOverK profile(s.data);
+    const KScan scan = scan_over_k(profile, ModelChoice{true, true, no_model3.empty()});
+    const ModelSearch m1 = best_search(LinkedModel::one_variance, s, likelihood, profile, scan, std::array{start});
+    ModelSearch m2 =
+        best_search(LinkedModel::two_variances, s, likelihood, profile, scan, std::array{start, from(m1.b, m1.k)});
     std::vector<std::string> refit_warnings;
     const DataSetFit blank = out;
     for (int refits = 0;; ++refits) {
         out = blank;
-        const ProfilePoint p2 = likelihood.at(LinkedModel::two_variances, m2.b, m2.k);
+        const ProfilePoint& p2 = m2.point;
         const Model2Point fit2{p2.a, m2.b, m2.k, p2.s12 / p2.n12, p2.s13 / p2.n13};
         check_not_exact(s, fit2.v12, fit2.v13);
-        out.model1 = model1_fit(s, likelihood, m1);
-        out.model2 = model2_fit(s, likelihood, m2);
+        out.model1 = model1_fit(s, m1);
+        out.model2 = model2_fit(s, m2);
         out.warnings = refit_warnings;
+        add_second_mode_warning(m2, out);
         add_model2_estimates(s, fit2, out);
         const std::optional<ParameterPoint> higher = add_intervals(s, out.model2->log_lik, options, out);
         if (higher && refits < max_profile_refits) {
-            const ModelSearch refit =
-                best_search(LinkedModel::two_variances, s, likelihood, std::array{from(higher->b, higher->k)});
+            const ModelSearch refit = best_search(LinkedModel::two_variances, s, likelihood, profile, scan,
+                                                  std::array{from(higher->b, higher->k)});
             if (refit.log_lik > m2.log_lik) {
                 refit_warnings.push_back(
                     "the profile likelihood rose above model 2's fit: model 2 was refitted from there");
@@ -120,8 +145,8 @@ void analyse(const TwoSeries& s, const FitOptions& options, DataSetFit& out) {
 
     if (no_model3.empty()) {
         const ModelSearch m3 =
-            best_search(LinkedModel::linear_total, s, likelihood, std::array{start, from(m2.b, m2.k)});
-        out.model3 = model3_fit(s, likelihood, m3);
+            best_search(LinkedModel::linear_total, s, likelihood, profile, scan, std::array{start, from(m2.b, m2.k)});
+        out.model3 = model3_fit(s, m3);
     } else {
         out.warnings.push_back("model 3 and the constant-total test are left out: " + no_model3);
     }

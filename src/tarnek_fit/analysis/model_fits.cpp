@@ -2,21 +2,55 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
+
+#include "tarnek_fit/analysis/profile_over_k.hpp"
 
 namespace tarnek {
 
 ModelSearch best_search(LinkedModel model, const TwoSeries& s, ProfileLikelihood& likelihood,
                         std::span<const SearchStart> starts) {
+    const ProfileOverK profile(s.data);
+    ModelChoice models{};
+    models[static_cast<std::size_t>(model) - 1] = true;
+    return best_search(model, s, likelihood, profile, scan_over_k(profile, models), starts);
+}
+
+ModelSearch best_search(LinkedModel model, const TwoSeries& s, ProfileLikelihood& likelihood,
+                        const ProfileOverK& profile, const KScan& scan, std::span<const SearchStart> starts) {
+    std::vector<double> also;
+    for (const SearchStart& start : starts)
+        if (start.k > 0.0 && std::isfinite(start.k)) also.push_back(std::log(start.k));
+    const GlobalKSearch global = global_k_search(model, profile, scan, also);
+
     ModelSearch best;
-    int evaluations = 0;
-    bool first = true;
-    for (const SearchStart& start : starts) {
-        const ModelSearch found = search_model(model, likelihood, start, s.log_k_low(), s.log_k_high());
-        evaluations += found.evaluations;
-        if (first || found.log_lik > best.log_lik) best = found;
-        first = false;
+    const KMode& mode = global.best;
+    if (mode.limit) {
+        const LimitValue limit = profile.at_limit(model, *mode.limit);
+        best.k = std::exp(mode.log_k);
+        best.b = *mode.limit == KLimit::zero ? limit.value.b : limit.value.b * best.k;
+        best.log_lik = limit.point.log_lik;
+        best.point = limit.point;
+        best.converged = true;
+        best.limit = mode.limit;
+    } else if (!std::isfinite(mode.log_lik)) {
+        // A series fitted exactly: the fit stays where it is, for the
+        // analysis to say so.
+        best.b = mode.b;
+        best.k = std::exp(mode.log_k);
+        best.point = likelihood.at(model, best.b, best.k);
+        best.log_lik = best.point.log_lik;
+    } else {
+        // Newton steps in (B, K) give the last digits that the profile's
+        // sums cannot.
+        const double k = std::exp(mode.log_k);
+        const double b_scale = std::fabs(mode.b) > 0.0 && std::isfinite(mode.b) ? mode.b : 1.0;
+        best = polish_model(model, likelihood, SearchStart{mode.b, k, b_scale}, s.log_k_low(), s.log_k_high());
+        best.point = likelihood.at(model, best.b, best.k);
+        best.log_lik = best.point.log_lik;
     }
-    best.evaluations = evaluations;
+    best.second_mode = global.second;
+    best.evaluations += global.evaluations;
     return best;
 }
 
@@ -39,21 +73,21 @@ FitStatistics fit_statistics(LinkedModel model, const TwoSeries& s, const Profil
 
 }  // namespace
 
-Model1Fit model1_fit(const TwoSeries& s, ProfileLikelihood& likelihood, const ModelSearch& search) {
-    const ProfilePoint p = likelihood.at(LinkedModel::one_variance, search.b, search.k);
+Model1Fit model1_fit(const TwoSeries& s, const ModelSearch& search) {
+    const ProfilePoint& p = search.point;
     const double n = s.n12 + s.n13;
     return {fit_statistics(LinkedModel::one_variance, s, p, search),
             Model1Parameters{p.a, search.b, search.k, (p.s12 + p.s13) / n}};
 }
 
-Model2Fit model2_fit(const TwoSeries& s, ProfileLikelihood& likelihood, const ModelSearch& search) {
-    const ProfilePoint p = likelihood.at(LinkedModel::two_variances, search.b, search.k);
+Model2Fit model2_fit(const TwoSeries& s, const ModelSearch& search) {
+    const ProfilePoint& p = search.point;
     return {fit_statistics(LinkedModel::two_variances, s, p, search),
             Model2Parameters{p.a, search.b, search.k, p.s12 / p.n12, p.s13 / p.n13}};
 }
 
-Model3Fit model3_fit(const TwoSeries& s, ProfileLikelihood& likelihood, const ModelSearch& search) {
-    const ProfilePoint p = likelihood.at(LinkedModel::linear_total, search.b, search.k);
+Model3Fit model3_fit(const TwoSeries& s, const ModelSearch& search) {
+    const ProfilePoint& p = search.point;
     return {fit_statistics(LinkedModel::linear_total, s, p, search),
             Model3Parameters{p.a, p.slope, search.b, search.k, p.s12 / p.n12, p.s13 / p.n13}};
 }

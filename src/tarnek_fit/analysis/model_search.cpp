@@ -4,39 +4,15 @@
 #include <cmath>
 #include <limits>
 
-#include "core/minimiser/minimise.hpp"
-
 namespace tarnek {
 
 namespace {
 
-// What the simplex sees in place of a likelihood that cannot be computed.
+// What stands in for a likelihood that cannot be computed.
 constexpr double unattainable = std::numeric_limits<double>::max();
 
-// Newton steps converge fast near the optimum; a loose simplex search
-// brings the point there when they cannot finish from the start, and a tight
-// search starts where they stopped when they still cannot.
-constexpr MinimiserSettings loose_search{
-    .max_evals = 1000,
-    .print_every = -1,
-    .stop_tol = 1.0E-2,
-    .check_every = 5,
-    .fit_quadratic = false,
-    .min_rise = 1.0E-6,
-};
-constexpr MinimiserSettings tight_search{
-    .max_evals = 4000,
-    .print_every = -1,
-    .stop_tol = 1.0E-10,
-    .check_every = 5,
-    .fit_quadratic = false,
-    .min_rise = 1.0E-6,
-};
-
-// Steps of u for the starting simplex, and for the differences of the
-// gradient that give the Newton steps' second derivatives.
-constexpr std::array<double, 2> loose_step{0.1, 0.2};
-constexpr std::array<double, 2> tight_step{0.01, 0.02};
+// The step of u for the differences of the gradient that give the Newton
+// steps' second derivatives.
 constexpr double hessian_step = 1.0E-4;
 constexpr int max_newton_steps = 20;
 // The Newton decrement g'H^-1 g, in units of the log-likelihood: a point is
@@ -87,19 +63,6 @@ struct Polished {
     bool stationary;
 };
 
-struct Simplexed {
-    Point u;
-    double log_lik;
-    bool converged;
-};
-
-Simplexed simplex_search(ScaledLikelihood& f, const Point& from, const std::array<double, 2>& step,
-                         const MinimiserSettings& settings) {
-    const Objective negative_log_lik = [&](std::span<const double> u, double& value) { value = -f.log_lik(u); };
-    const MinimiserResult r = minimise(negative_log_lik, from, step, settings);
-    return {{r.point[0], r.point[1]}, -r.minimum, r.end == MinimiserEnd::converged};
-}
-
 // Newton steps on the log-likelihood, each halved until the likelihood does
 // not fall; the second derivatives by central differences of the gradient.
 Polished newton_polish(ScaledLikelihood& f, Point u, double best) {
@@ -143,32 +106,16 @@ Polished newton_polish(ScaledLikelihood& f, Point u, double best) {
 
 }  // namespace
 
-ModelSearch search_model(LinkedModel model, ProfileLikelihood& likelihood, const SearchStart& start, double log_k_low,
+ModelSearch polish_model(LinkedModel model, ProfileLikelihood& likelihood, const SearchStart& start, double log_k_low,
                          double log_k_high) {
     ScaledLikelihood f(model, likelihood, start.b_scale, log_k_low, log_k_high);
     const Point u0{start.b / start.b_scale, std::log(start.k)};
-
-    // From a start near the optimum (the grid's best point, a smaller
-    // model's optimum) Newton steps alone may finish; otherwise the simplex
-    // brings them closer.
-    Polished polished = newton_polish(f, u0, f.log_lik(u0));
-    bool converged = polished.stationary;
-    if (!polished.stationary) {
-        const Simplexed loose = simplex_search(f, u0, loose_step, loose_search);
-        polished = newton_polish(f, loose.u, loose.log_lik);
-        converged = polished.stationary;
-    }
-    if (!polished.stationary) {
-        const Simplexed tight = simplex_search(f, polished.u, tight_step, tight_search);
-        polished = newton_polish(f, tight.u, tight.log_lik);
-        converged = tight.converged && polished.stationary;
-    }
-
+    const Polished polished = newton_polish(f, u0, f.log_lik(u0));
     ModelSearch result;
     result.b = f.b(polished.u);
     result.k = f.k(polished.u);
     result.log_lik = polished.log_lik;
-    result.converged = converged;
+    result.converged = polished.stationary;
     result.evaluations = f.evaluations();
     return result;
 }

@@ -1,0 +1,210 @@
+#include "tarnek_fit/analysis/global_k_search.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "core/numeric/golden_section.hpp"
+
+namespace tarnek {
+
+namespace {
+
+constexpr double minus_infinity = -std::numeric_limits<double>::infinity();
+// Golden section to this width in ln K; the Newton steps in (B, K) that
+// follow finish the digits of the best. A second mode, reported by its
+// value, is refined further.
+constexpr double refine_tolerance = 1.0E-2;
+constexpr double second_mode_tolerance = 1.0E-7;
+// A series' residual sum of squares this small beside its own is fitted
+// exactly, as the analysis judges an exact fit.
+constexpr double exact_fit_share = 1.0E-24;
+constexpr double last_digit = 8.0 * std::numeric_limits<double>::epsilon();
+// Refining more maxima than this is left out: the scan's highest are kept.
+constexpr std::size_t max_refined = 4;
+
+double usable(double log_lik) { return std::isnan(log_lik) ? minus_infinity : log_lik; }
+
+// The grid's local maxima, those not separated by a dip of
+// `separate_mode_dip` merged into their higher neighbour.
+std::vector<std::size_t> separate_peaks(const std::vector<double>& l) {
+    const std::size_t n = l.size();
+    std::vector<std::size_t> peaks;
+    for (std::size_t i = 0; i < n; ++i) {
+        const bool left = i == 0 || l[i] >= l[i - 1];
+        const bool right = i + 1 == n || l[i] > l[i + 1];
+        if (!left || !right || l[i] == minus_infinity) continue;
+        if (!peaks.empty()) {
+            const std::size_t top = peaks.back();
+            const double valley = *std::min_element(l.begin() + static_cast<std::ptrdiff_t>(top),
+                                                    l.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+            if (std::min(l[top], l[i]) - valley < separate_mode_dip) {
+                if (l[i] > l[top]) peaks.back() = i;
+                continue;
+            }
+        }
+        peaks.push_back(i);
+    }
+    return peaks;
+}
+
+// Equal steps of at most `spacing` from `from` up to `to`, `to` left out.
+void add_segment(double from, double to, double spacing, std::vector<double>& points) {
+    if (!(to > from)) return;
+    const int steps = static_cast<int>(std::ceil((to - from) / spacing));
+    for (int i = 0; i < steps; ++i) points.push_back(from + (to - from) * i / steps);
+}
+
+std::vector<double> scan_points(const ProfileOverK& profile) {
+    const double low = profile.log_k_low(), high = profile.log_k_high();
+    const double inner_low = std::max(low, profile.log_conc_low() - k_scan_inner_margin);
+    const double inner_high = std::min(high, profile.log_conc_high() + k_scan_inner_margin);
+    std::vector<double> points;
+    add_segment(low, inner_low, k_scan_outer_spacing, points);
+    add_segment(inner_low, inner_high, k_scan_inner_spacing, points);
+    add_segment(inner_high, high, k_scan_outer_spacing, points);
+    points.push_back(high);
+    return points;
+}
+
+class Refiner {
+public:
+    Refiner(LinkedModel model, const ProfileOverK& profile, int& evaluations)
+        : model_(model), profile_(profile), evaluations_(evaluations) {}
+
+    double log_lik(double log_k) {
+        ++evaluations_;
+        return usable(profile_.at(model_, log_k).log_lik);
+    }
+
+    KMode refine(double low, double high, double tolerance = refine_tolerance) {
+        const IntervalMaximum m = golden_section_maximum([&](double t) { return log_lik(t); }, low, high, tolerance);
+        ProfileValue v = profile_.at(model_, m.x);
+        double x = m.x;
+        if (v.nearly_exact && model_ != LinkedModel::one_variance) {
+            // The likelihood may rise without bound at one K, where the curve
+            // fits a series exactly: only the residuals themselves, at that
+            // K to the last digit, can show it.
+            const double width = 10.0 * refine_tolerance;
+            const IntervalMaximum exact = golden_section_maximum(
+                [&](double t) {
+                    ++evaluations_;
+                    return -profile_.exact_share(model_, t).first;
+                },
+                x - width, x + width, last_digit * (1.0 + std::fabs(x)));
+            if (-exact.value < exact_fit_share) {
+                unbounded_ = true;
+                return KMode{std::nullopt, exact.x, profile_.exact_share(model_, exact.x).second,
+                             std::numeric_limits<double>::infinity()};
+            }
+        }
+        evaluations_ += 1;
+        return KMode{std::nullopt, x, v.b, usable(v.log_lik)};
+    }
+
+    bool unbounded() const { return unbounded_; }
+
+    KMode limit(KLimit which) {
+        ++evaluations_;
+        const LimitValue v = profile_.at_limit(model_, which);
+        return KMode{which, which == KLimit::zero ? profile_.log_k_low() : profile_.log_k_high(), v.value.b,
+                     usable(v.value.log_lik)};
+    }
+
+private:
+    LinkedModel model_;
+    const ProfileOverK& profile_;
+    int& evaluations_;
+    bool unbounded_ = false;
+};
+
+}  // namespace
+
+KScan scan_over_k(const ProfileOverK& profile, const ModelChoice& models) {
+    KScan scan;
+    scan.log_k = scan_points(profile);
+    for (std::size_t m = 0; m < 3; ++m)
+        if (models[m]) scan.log_lik[m].reserve(scan.log_k.size());
+    ProfileValues previous;
+    for (std::size_t point = 0; point < scan.log_k.size(); ++point) {
+        const double t = scan.log_k[point];
+        const ProfileValues values = profile.at_each(t, models, point > 0 ? &previous : nullptr);
+        previous = values;
+        for (std::size_t m = 0; m < 3; ++m) {
+            if (!models[m]) continue;
+            scan.unbounded[m] = scan.unbounded[m] || values[m].unbounded;
+            scan.log_lik[m].push_back(usable(values[m].log_lik));
+        }
+    }
+    return scan;
+}
+
+GlobalKSearch global_k_search(LinkedModel model, const ProfileOverK& profile, const KScan& scan,
+                              std::span<const double> also_log_k) {
+    GlobalKSearch out;
+    Refiner refiner(model, profile, out.evaluations);
+    const double low = profile.log_k_low(), high = profile.log_k_high();
+    const double step = k_scan_inner_spacing;
+    const std::size_t index = static_cast<std::size_t>(model) - 1;
+    const std::vector<double>& log_lik = scan.log_lik[index];
+    out.evaluations = static_cast<int>(scan.log_k.size());
+    out.unbounded = scan.unbounded[index];
+
+    std::vector<std::size_t> peaks = separate_peaks(log_lik);
+    std::stable_sort(peaks.begin(), peaks.end(), [&](std::size_t x, std::size_t y) { return log_lik[x] > log_lik[y]; });
+    if (peaks.size() > max_refined) peaks.resize(max_refined);
+
+    std::vector<KMode> modes;
+    const std::size_t last = scan.log_k.size() - 1;
+    for (const std::size_t i : peaks) {
+        KMode mode = refiner.refine(scan.log_k[i == 0 ? 0 : i - 1], scan.log_k[std::min(i + 1, last)]);
+        // A maximum at an end of the scan rises towards the limit beyond it.
+        if (i == 0 || i == last) {
+            const KMode edge = refiner.limit(i == 0 ? KLimit::zero : KLimit::infinity);
+            if (edge.log_lik >= mode.log_lik) mode = edge;
+        }
+        modes.push_back(mode);
+    }
+    // A limit the scan's ends fall towards may still rise again beyond them.
+    // One that does not is no mode of its own, but it still bounds the fit
+    // from below: a smaller model's supremum there is never above it.
+    std::vector<KMode> near_limits;
+    for (const auto& [limit, end] : {std::pair{KLimit::zero, std::size_t{0}}, std::pair{KLimit::infinity, last}}) {
+        const bool peaked = std::find(peaks.begin(), peaks.end(), end) != peaks.end();
+        if (peaked) continue;
+        const KMode edge = refiner.limit(limit);
+        if (edge.log_lik > log_lik[end] + separate_mode_dip)
+            modes.push_back(edge);
+        else
+            near_limits.push_back(edge);
+    }
+    std::stable_sort(modes.begin(), modes.end(), [](const KMode& x, const KMode& y) { return x.log_lik > y.log_lik; });
+    for (const KMode& edge : near_limits)
+        if (modes.empty() || edge.log_lik > modes[0].log_lik) modes.insert(modes.begin(), edge);
+    // The further values count only where the scan fell short of them.
+    for (const double t : also_log_k) {
+        if (!(t > low && t < high)) continue;
+        if (!modes.empty() && !(refiner.log_lik(t) > modes[0].log_lik)) continue;
+        const KMode near = refiner.refine(std::max(low, t - step), std::min(high, t + step));
+        if (modes.empty() || near.log_lik > modes[0].log_lik) modes.insert(modes.begin(), near);
+    }
+    if (modes.empty()) {
+        out.best = KMode{std::nullopt, scan.log_k[0], profile.at(model, scan.log_k[0]).b, log_lik[0]};
+        return out;
+    }
+    out.best = modes[0];
+    out.unbounded = out.unbounded || refiner.unbounded();
+    const auto same_place = [&](const KMode& m) {
+        if (m.limit || out.best.limit) return m.limit == out.best.limit;
+        return std::fabs(m.log_k - out.best.log_k) < 2.0 * step;
+    };
+    for (std::size_t i = 1; i < modes.size() && !out.second; ++i)
+        if (!same_place(modes[i])) out.second = modes[i];
+    if (out.second && !out.second->limit)
+        out.second = refiner.refine(out.second->log_k - refine_tolerance, out.second->log_k + refine_tolerance,
+                                    second_mode_tolerance);
+    return out;
+}
+
+}  // namespace tarnek

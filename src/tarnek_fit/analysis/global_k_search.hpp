@@ -1,0 +1,56 @@
+#pragma once
+// A linked model's global maximum over ln K, the rest maximised exactly for
+// each K: a scan of a fixed grid reaching far beyond the concentrations,
+// every separate local maximum refined, and the two limits of K compared.
+
+#include <array>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "tarnek_fit/analysis/profile_over_k.hpp"
+
+namespace tarnek {
+
+// The scan's spacing of ln K: within a factor e^2 of the concentrations close
+// enough that two maxima cannot hide between neighbours (a step of 0.12
+// moves each g = c / (K + c) by 3 % at most); beyond, where every g is near
+// its limit and changes smoothly as a power of K, wider.
+inline constexpr double k_scan_inner_spacing = 0.12;
+inline constexpr double k_scan_outer_spacing = 1.0;
+inline constexpr double k_scan_inner_margin = 2.0;
+// Two maxima are separate modes when the profile falls between them by more
+// than this below the lower of the two.
+inline constexpr double separate_mode_dip = 1.0E-2;
+
+struct KMode {
+    std::optional<KLimit> limit;  // the supremum at a limit of K
+    double log_k = 0.0;           // otherwise where the maximum is
+    double b = 0.0;               // B; at K -> infinity the initial slope B / K
+    double log_lik = 0.0;
+};
+
+// The scan's points, and the profile of each model asked for there.
+struct KScan {
+    std::vector<double> log_k;
+    std::array<std::vector<double>, 3> log_lik;  // models 1, 2 and 3
+    std::array<bool, 3> unbounded{};
+};
+
+// One pass over the data at each point serves every model asked for.
+KScan scan_over_k(const ProfileOverK& profile, const ModelChoice& models);
+
+struct GlobalKSearch {
+    KMode best;
+    std::optional<KMode> second;  // the highest separate mode besides the best
+    bool unbounded = false;       // a series fitted exactly somewhere on the way
+    int evaluations = 0;          // of the profile
+};
+
+// `scan` holds the model's profile; `also_log_k`: further values of ln K
+// whose neighbourhoods are searched where the profile there is higher than
+// the scan's best (a smaller model's optimum, a start the user gave).
+GlobalKSearch global_k_search(LinkedModel model, const ProfileOverK& profile, const KScan& scan,
+                              std::span<const double> also_log_k);
+
+}  // namespace tarnek
