@@ -113,8 +113,14 @@ void check_estimable(const TwoSeries& s) {
     if (const std::optional<ExactFit> exact = exact_fit_of(s.data, carbon13, SeriesCurve::curve))
         throw DataSetFailure("the 13C series can be fitted exactly " + place_text(*exact) +
                              ": a zero residual variance makes the likelihood unbounded");
-    if (distinct_concentrations(s.data, carbon13, true) < 2)
-        throw DataSetFailure("the 13C series has fewer than 2 distinct positive concentrations: K cannot be estimated");
+    // K is told from the shape of the curve across concentrations, in either
+    // series: with one positive concentration in both, B and K are one number.
+    std::set<double> positive;
+    for (const Observation& o : s.data)
+        if (o.conc > 0.0) positive.insert(o.conc);
+    if (positive.size() < 2)
+        throw DataSetFailure(
+            "the two series have fewer than 2 distinct positive concentrations between them: K cannot be estimated");
 }
 
 std::string model3_obstacle(const TwoSeries& s) {

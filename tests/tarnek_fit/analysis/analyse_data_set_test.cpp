@@ -119,8 +119,8 @@ TEST(AnalyseDataSet, SaysWhyADataSetCannotBeAnalysed) {
         {"two 13C observations that a curve passes through", small_set({0.5, 1.0, 2.0, 4.0}, {1.0, 2.0}),
          "the 13C series can be fitted exactly at K = 0.661: a zero residual variance makes the likelihood "
          "unbounded"},
-        {"one 13C concentration", small_set({0.5, 1.0, 2.0}, {1.0, 1.0, 1.0, 0.0}),
-         "the 13C series has fewer than 2 distinct positive concentrations: K cannot be estimated"},
+        {"one positive concentration in both series", small_set({1.0, 1.0, 1.0, 1.0}, {1.0, 1.0, 1.0, 0.0}),
+         "the two series have fewer than 2 distinct positive concentrations between them: K cannot be estimated"},
         {"13C on the curve", exact,
          "the 13C series is fitted exactly: a zero residual variance makes the likelihood unbounded"},
     };

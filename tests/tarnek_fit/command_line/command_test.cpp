@@ -40,7 +40,7 @@ TEST(FitCommand, ReportsEachBadInputAndAnalysesTheGoodOne) {
     // Three 12C observations that a curve passes through: the likelihood has
     // no maximum. A fourth off that curve leaves the 13C series to decide.
     const std::string four_12c = one_series + "2.0 0.74 12\n";
-    equal_13c = four_12c + "0.5 0.07 13\n0.5 0.08 13\n0.5 0.06 13\n";
+    equal_13c = "0.5 0.80 12\n0.5 0.82 12\n0.5 0.79 12\n0.5 0.07 13\n0.5 0.08 13\n0.5 0.06 13\n";
     exact = four_12c;
     for (double c : {0.1, 0.5, 1.0, 2.0}) {
         char line[64];
@@ -60,7 +60,7 @@ TEST(FitCommand, ReportsEachBadInputAndAnalysesTheGoodOne) {
          "exact-12c.dat: the 12C series can be fitted exactly at K = 0.5: a zero residual variance makes the "
          "likelihood unbounded"},
         {"equal-13c.dat", equal_13c,
-         "equal-13c.dat: the 13C series has fewer than 2 distinct positive concentrations: K cannot be "
+         "equal-13c.dat: the two series have fewer than 2 distinct positive concentrations between them: K cannot be "
          "estimated"},
         {"exact.dat", exact,
          "exact.dat: the 13C series is fitted exactly: a zero residual variance makes the likelihood "
