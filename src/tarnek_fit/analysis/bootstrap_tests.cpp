@@ -76,15 +76,21 @@ Replicate run_replicate(const TwoSeries& s, const NullModel& null, const FitOpti
     try {
         ProfileLikelihood likelihood(sim.data);
         const SearchStart start{null.b, null.k, null.b};
-        const ModelSearch h0 = best_search(null.null, sim, likelihood, std::array{start});
+        // One scan of K serves both refits.
+        const ProfileOverK profile(sim.data);
+        ModelChoice models{};
+        models[static_cast<std::size_t>(null.null) - 1] = true;
+        if (asked.alternative) models[static_cast<std::size_t>(null.alternative) - 1] = true;
+        const KScan scan = scan_over_k(profile, models);
+        const ModelSearch h0 = best_search(null.null, sim, likelihood, profile, scan, std::array{start});
         if (!h0.converged || !std::isfinite(h0.log_lik)) return r;
         const ProfilePoint p0 = likelihood.at(null.null, h0.b, h0.k);
         check_not_exact(sim, p0.s12 / p0.n12, p0.s13 / p0.n13);
         r.estimates = {p0.a, h0.b, h0.k, 100.0 * h0.b / p0.a};
         if (asked.deviances) r.deviances = profile_deviances(sim.data, null, ParameterPoint{p0.a, h0.b, h0.k});
         if (asked.alternative) {
-            const ModelSearch h1 =
-                best_search(null.alternative, sim, likelihood, std::array{SearchStart{h0.b, h0.k, null.b}});
+            const ModelSearch h1 = best_search(null.alternative, sim, likelihood, profile, scan,
+                                               std::array{SearchStart{h0.b, h0.k, null.b}});
             if (!h1.converged || !std::isfinite(h1.log_lik)) return r;
             r.statistic = likelihood_ratio(h1.log_lik, h0.log_lik);
         }
