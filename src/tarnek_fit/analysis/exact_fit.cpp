@@ -127,7 +127,6 @@ int determinant_sign(std::vector<Column> columns, const Column& r) {
 // do not (a limit at which g falls in the span of the others) the signed
 // residual is not defined, and near there the residual is not precise.
 bool full_rank(const std::vector<Column>& columns, double least_residual) {
-    const Column zero(columns.front().size(), 0.0);
     for (std::size_t drop = 0; drop < columns.size(); ++drop) {
         std::vector<Column> others;
         for (std::size_t j = 0; j < columns.size(); ++j)
