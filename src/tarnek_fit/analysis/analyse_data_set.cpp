@@ -17,6 +17,7 @@
 #include "tarnek_fit/analysis/residual_diagnostics.hpp"
 #include "tarnek_fit/analysis/start_grid.hpp"
 #include "tarnek_fit/analysis/two_series.hpp"
+#include "tarnek_fit/results/fitted_curve.hpp"
 
 namespace tarnek {
 
@@ -50,7 +51,7 @@ void add_convergence_warnings(const TwoSeries& s, DataSetFit& out) {
     // An optimum at an edge of the model is not a stationary point; the
     // warning about the edge says what that means.
     const auto warn = [&](const auto& model, const char* label) {
-        if (model && !model->converged && !s.k_at_edge(model->parameters.k))
+        if (model && !model->converged && !model->k_limit && !s.k_at_edge(model->parameters.k))
             out.warnings.push_back(std::string("the fit of ") + label + " did not converge");
     };
     warn(out.model1, "model 1");
@@ -89,13 +90,23 @@ void add_tests(DataSetFit& out) {
                                    " statistic is negative: the larger model's fit fell short");
 }
 
-void add_residuals(const TwoSeries& s, const Model2Point& fit, DataSetFit& out) {
+void add_residuals(const TwoSeries& s, DataSetFit& out) {
     for (const Observation& o : s.data) {
-        const double f = michaelis_menten(fit.b, fit.k, o.conc);
-        const double fitted = o.carbon_type == carbon12 ? fit.a - f : f;
+        const double fitted = fitted_rate(*out.model2, o.carbon_type == carbon12 ? Series::c12 : Series::c13, o.conc);
         out.residuals.push_back(Residual{o.conc, o.rate, o.carbon_type, fitted, o.rate - fitted});
     }
     out.diagnostics = residual_diagnostics(out.residuals);
+}
+
+// The profile intervals are searched from a finite optimum of (A, B, K):
+// at a limit of K there is none, and they are left out.
+FitOptions interval_options(const FitOptions& options, const ModelSearch& m2, DataSetFit& out) {
+    FitOptions chosen = options;
+    if (m2.limit && options.intervals) {
+        chosen.intervals = false;
+        out.warnings.push_back("the profile intervals are left out: model 2's likelihood is highest at a limit of K");
+    }
+    return chosen;
 }
 
 void analyse(const TwoSeries& s, const FitOptions& options, DataSetFit& out) {
@@ -118,14 +129,15 @@ void analyse(const TwoSeries& s, const FitOptions& options, DataSetFit& out) {
     for (int refits = 0;; ++refits) {
         out = blank;
         const ProfilePoint& p2 = m2.point;
-        const Model2Point fit2{p2.a, m2.b, m2.k, p2.s12 / p2.n12, p2.s13 / p2.n13};
+        const Model2Point fit2{p2.a, labelled_curve(m2), p2.s12 / p2.n12, p2.s13 / p2.n13};
         check_not_exact(s, fit2.v12, fit2.v13);
         out.model1 = model1_fit(s, m1);
         out.model2 = model2_fit(s, m2);
         out.warnings = refit_warnings;
         add_second_mode_warning(m2, out);
-        add_model2_estimates(s, fit2, out);
-        const std::optional<ParameterPoint> higher = add_intervals(s, out.model2->log_lik, options, out);
+        add_model2_estimates(s, fit2, options.level, out);
+        const std::optional<ParameterPoint> higher =
+            add_intervals(s, out.model2->log_lik, interval_options(options, m2, out), out);
         if (higher && refits < max_profile_refits) {
             const ModelSearch refit = best_search(LinkedModel::two_variances, s, likelihood, profile, scan,
                                                   std::array{from(higher->b, higher->k)});
@@ -153,8 +165,7 @@ void analyse(const TwoSeries& s, const FitOptions& options, DataSetFit& out) {
     add_convergence_warnings(s, out);
     add_tests(out);
     if (options.bootstrap > 0) add_bootstrap(s, options, out);
-    const Model2Parameters& p2 = out.model2->parameters;
-    add_residuals(s, Model2Point{p2.a, p2.b, p2.k, p2.sigma2_12, p2.sigma2_13}, out);
+    add_residuals(s, out);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include <fmt/format.h>
@@ -24,12 +25,15 @@ namespace {
 // More failed refits than this share of the replicates is worth a warning.
 constexpr double failed_share_warned = 0.01;
 
-// The null model a test's replicates are drawn from.
+// The null model a test's replicates are drawn from: its fitted curve, the
+// limit's where its supremum lies at a limit of K. B and K are the fit's:
+// not-a-number at a limit.
 struct NullModel {
     LinkedModel null;
     LinkedModel alternative;
     double a, b, k;
     double sd12, sd13;
+    LabelledCurve curve;
 };
 
 struct Replicate {
@@ -63,12 +67,24 @@ PerTerm<double> profile_deviances(std::span<const Observation> data, const NullM
     return out;
 }
 
+// A replicate's estimates for the percentile intervals. One whose own
+// supremum lies at a limit of K counts as K = 0 there, its B the plateau;
+// or as an infinite K, with B and P infinite with the sign of B/K (and A).
+PerTerm<double> replicate_estimates(const ModelSearch& h0, const ProfilePoint& p0) {
+    if (!h0.limit) return {p0.a, h0.b, h0.k, 100.0 * h0.b / p0.a};
+    const double a = h0.point.a;
+    if (*h0.limit == KLimit::zero) return {a, h0.limit_b, 0.0, 100.0 * h0.limit_b / a};
+    constexpr double infinite = std::numeric_limits<double>::infinity();
+    const double b = std::copysign(infinite, h0.limit_b);
+    return {a, b, infinite, std::copysign(infinite, a < 0.0 ? -h0.limit_b : h0.limit_b)};
+}
+
 Replicate run_replicate(const TwoSeries& s, const NullModel& null, const FitOptions& options, const std::string& name,
                         int test, int replicate, RefitsAsked asked) {
     RandomStream random(options.seed, name, test, replicate);
     TwoSeries sim = s;
     for (Observation& o : sim.data) {
-        const double f = michaelis_menten(null.b, null.k, o.conc);
+        const double f = labelled_rate(null.curve, o.conc);
         o.rate =
             o.carbon_type == carbon12 ? (null.a - f) + null.sd12 * random.normal() : f + null.sd13 * random.normal();
     }
@@ -86,7 +102,7 @@ Replicate run_replicate(const TwoSeries& s, const NullModel& null, const FitOpti
         if (!h0.converged || !std::isfinite(h0.log_lik)) return r;
         const ProfilePoint p0 = likelihood.at(null.null, h0.b, h0.k);
         check_not_exact(sim, p0.s12 / p0.n12, p0.s13 / p0.n13);
-        r.estimates = {p0.a, h0.b, h0.k, 100.0 * h0.b / p0.a};
+        r.estimates = replicate_estimates(h0, p0);
         if (asked.deviances) r.deviances = profile_deviances(sim.data, null, ParameterPoint{p0.a, h0.b, h0.k});
         if (asked.alternative) {
             const ModelSearch h1 = best_search(null.alternative, sim, likelihood, profile, scan,
@@ -140,16 +156,24 @@ void add_p_value(const std::vector<Replicate>& replicates, TestResult& test, Dat
 }
 
 // The percentile at p of sorted values (at least one), interpolated between
-// order statistics.
+// order statistics; between a value and an infinite one it is infinite (and
+// not-a-number between two opposite infinities).
 double percentile(const std::vector<double>& sorted, double p) {
     const double position = p * static_cast<double>(sorted.size() - 1);
     const std::size_t below = static_cast<std::size_t>(std::floor(position));
     const std::size_t above = std::min(below + 1, sorted.size() - 1);
     const double fraction = position - static_cast<double>(below);
-    return sorted[below] + fraction * (sorted[above] - sorted[below]);
+    const double low = sorted[below], high = sorted[above];
+    if (std::isinf(low) || std::isinf(high)) {
+        if (fraction == 0.0) return low;
+        if (std::isinf(low) && std::isinf(high) && low != high) return not_a_number;
+        return std::isinf(low) ? low : high;
+    }
+    return low + fraction * (high - low);
 }
 
-// None where no refit succeeded.
+// None where no refit succeeded. An end that replicates at a limit of K
+// carry to infinity is infinite: the interval is open on that side.
 void add_percentile_intervals(const std::vector<Replicate>& replicates, double level, DataSetFit& out) {
     for (const Term term : all_terms) {
         std::vector<double> values;
@@ -180,11 +204,12 @@ PerTerm<double> calibrated_cutoffs(const std::vector<Replicate>& replicates, dou
 
 void add_bootstrap(const TwoSeries& s, const FitOptions& options, DataSetFit& out) {
     const Model1Parameters& m1 = out.model1->parameters;
-    const NullModel equal{LinkedModel::one_variance, LinkedModel::two_variances, m1.a, m1.b, m1.k,
-                          std::sqrt(m1.sigma2),      std::sqrt(m1.sigma2)};
+    const NullModel equal{LinkedModel::one_variance, LinkedModel::two_variances, m1.a, m1.b, m1.k, std::sqrt(m1.sigma2),
+                          std::sqrt(m1.sigma2),      labelled_curve(*out.model1)};
     const Model2Parameters& m2 = out.model2->parameters;
-    const NullModel constant{LinkedModel::two_variances, LinkedModel::linear_total, m2.a, m2.b, m2.k,
-                             std::sqrt(m2.sigma2_12),    std::sqrt(m2.sigma2_13)};
+    const NullModel constant{
+        LinkedModel::two_variances, LinkedModel::linear_total,  m2.a, m2.b, m2.k, std::sqrt(m2.sigma2_12),
+        std::sqrt(m2.sigma2_13),    labelled_curve(*out.model2)};
     for (TestResult& test : out.tests) {
         if (test.test == ModelTest::equal_variances) {
             add_p_value(run_replicates(s, equal, options, out.name, 1, RefitsAsked{true, false}), test, out);

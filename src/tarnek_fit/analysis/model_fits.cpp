@@ -33,6 +33,7 @@ ModelSearch best_search(LinkedModel model, const TwoSeries& s, ProfileLikelihood
         best.point = limit.point;
         best.converged = true;
         best.limit = mode.limit;
+        best.limit_b = limit.value.b;
     } else if (!std::isfinite(mode.log_lik)) {
         // A series fitted exactly: the fit stays where it is, for the
         // analysis to say so.
@@ -71,25 +72,43 @@ FitStatistics fit_statistics(LinkedModel model, const TwoSeries& s, const Profil
     return fit;
 }
 
+template <class Parameters>
+ModelFit<Parameters> model_fit(const FitStatistics& statistics, const Parameters& parameters,
+                               const LabelledCurve& curve) {
+    ModelFit<Parameters> fit{statistics, parameters};
+    fit.k_limit = curve.limit;
+    fit.initial_slope = curve.initial_slope;
+    return fit;
+}
+
 }  // namespace
+
+LabelledCurve labelled_curve(const ModelSearch& search) {
+    if (!search.limit) return {std::nullopt, search.b, search.k, not_a_number};
+    if (*search.limit == KLimit::zero) return {search.limit, search.limit_b, not_a_number, not_a_number};
+    return {search.limit, not_a_number, not_a_number, search.limit_b};
+}
 
 Model1Fit model1_fit(const TwoSeries& s, const ModelSearch& search) {
     const ProfilePoint& p = search.point;
     const double n = s.n12 + s.n13;
-    return {fit_statistics(LinkedModel::one_variance, s, p, search),
-            Model1Parameters{p.a, search.b, search.k, (p.s12 + p.s13) / n}};
+    const LabelledCurve curve = labelled_curve(search);
+    return model_fit(fit_statistics(LinkedModel::one_variance, s, p, search),
+                     Model1Parameters{p.a, curve.b, curve.k, (p.s12 + p.s13) / n}, curve);
 }
 
 Model2Fit model2_fit(const TwoSeries& s, const ModelSearch& search) {
     const ProfilePoint& p = search.point;
-    return {fit_statistics(LinkedModel::two_variances, s, p, search),
-            Model2Parameters{p.a, search.b, search.k, p.s12 / p.n12, p.s13 / p.n13}};
+    const LabelledCurve curve = labelled_curve(search);
+    return model_fit(fit_statistics(LinkedModel::two_variances, s, p, search),
+                     Model2Parameters{p.a, curve.b, curve.k, p.s12 / p.n12, p.s13 / p.n13}, curve);
 }
 
 Model3Fit model3_fit(const TwoSeries& s, const ModelSearch& search) {
     const ProfilePoint& p = search.point;
-    return {fit_statistics(LinkedModel::linear_total, s, p, search),
-            Model3Parameters{p.a, p.slope, search.b, search.k, p.s12 / p.n12, p.s13 / p.n13}};
+    const LabelledCurve curve = labelled_curve(search);
+    return model_fit(fit_statistics(LinkedModel::linear_total, s, p, search),
+                     Model3Parameters{p.a, p.slope, curve.b, curve.k, p.s12 / p.n12, p.s13 / p.n13}, curve);
 }
 
 double likelihood_ratio(double larger, double smaller) {

@@ -9,6 +9,7 @@
 #include "tarnek_fit/analysis/model_search.hpp"
 #include "tarnek_fit/analysis/two_series.hpp"
 #include "tarnek_fit/results/data_set_fit.hpp"
+#include "tarnek_fit/results/fitted_curve.hpp"
 
 namespace tarnek {
 
@@ -22,7 +23,12 @@ ModelSearch best_search(LinkedModel model, const TwoSeries& s, ProfileLikelihood
 ModelSearch best_search(LinkedModel model, const TwoSeries& s, ProfileLikelihood& likelihood,
                         const ProfileOverK& profile, const KScan& scan, std::span<const SearchStart> starts);
 
-// Each model's fit at the search's optimum: likelihood, criteria, parameters.
+// The labelled series' curve at the search's optimum, as the fits report
+// it: at a limit of K the limit model's, its B exact.
+LabelledCurve labelled_curve(const ModelSearch& search);
+
+// Each model's fit at the search's optimum: likelihood, criteria,
+// parameters; at a limit of K, K (and at K -> infinity B) not-a-number.
 Model1Fit model1_fit(const TwoSeries& s, const ModelSearch& search);
 Model2Fit model2_fit(const TwoSeries& s, const ModelSearch& search);
 Model3Fit model3_fit(const TwoSeries& s, const ModelSearch& search);

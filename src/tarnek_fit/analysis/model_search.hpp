@@ -31,6 +31,9 @@ struct ModelSearch {
     int evaluations = 0;     // of the likelihood and its gradient
     ProfilePoint point;      // the closed-form parameters at the optimum
     std::optional<KLimit> limit;
+    // At a limit, the limit model's own B: the plateau (K -> 0) or the
+    // initial slope B / K (K -> infinity), exactly.
+    double limit_b = 0.0;
     std::optional<KMode> second_mode;  // the highest separate local maximum besides
 };
 

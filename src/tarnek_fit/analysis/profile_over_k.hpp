@@ -14,10 +14,9 @@
 #include "tarnek_fit/analysis/inner_maximum.hpp"
 #include "tarnek_fit/analysis/linked_models.hpp"
 #include "tarnek_fit/analysis/two_series.hpp"
+#include "tarnek_fit/results/k_limit.hpp"
 
 namespace tarnek {
-
-enum class KLimit { zero, infinity };
 
 struct ProfileValue {
     double b = 0.0;        // B; at K -> infinity the initial slope B / K

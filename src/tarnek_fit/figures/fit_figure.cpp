@@ -71,7 +71,7 @@ std::vector<double> top_panel_values(const DataSetFit& fit, const std::vector<do
     }
     if (const std::optional<Model2Curve> curve = model2_curve(fit)) {
         for (const double c : grid) {
-            values.push_back(curve->a - labelled_rate(*curve, c));
+            values.push_back(unlabelled_rate(*curve, c));
             values.push_back(labelled_rate(*curve, c));
         }
     }
@@ -165,12 +165,12 @@ void draw_curves(SvgWriter& svg, const DataSetFit& fit, const FitFigureLayout& l
             layout.rates, {palette::black, 0.6, "3 2"});
     }
     if (const std::optional<Model2Curve> curve = model2_curve(fit)) {
+        const std::vector<double> at = curve_grid(*curve, grid);
         draw_clipped_polyline(
-            svg,
-            curve_points(layout.x, layout.rate, grid, [&](double c) { return curve->a - labelled_rate(*curve, c); }),
+            svg, curve_points(layout.x, layout.rate, at, [&](double c) { return unlabelled_rate(*curve, c); }),
             layout.rates, {palette::series_12c, 1.0, ""});
         draw_clipped_polyline(
-            svg, curve_points(layout.x, layout.rate, grid, [&](double c) { return labelled_rate(*curve, c); }),
+            svg, curve_points(layout.x, layout.rate, at, [&](double c) { return labelled_rate(*curve, c); }),
             layout.rates, {palette::series_13c, 1.0, ""});
     }
 }

@@ -8,6 +8,7 @@
 #include "tarnek_fit/figures/fit_figure.hpp"
 #include "tarnek_fit/figures/profile_figure.hpp"
 #include "tarnek_fit/html/html_text.hpp"
+#include "tarnek_fit/results/limit_reporting.hpp"
 
 namespace tarnek {
 namespace {
@@ -69,12 +70,11 @@ std::string estimates_table(const DataSetFit& fit, bool bootstrap) {
         headers.push_back("Calibrated interval");
     }
     std::vector<HtmlRow> rows;
-    for (const Term term : all_terms) {
-        const Estimate& e = fit.estimates->terms[term];
+    const auto add_row = [&](std::string_view label, const Estimate& e, const std::optional<RunsTo>& runs_to) {
         HtmlRow row;
         row.cells = {
-            text_cell(name(term)),
-            number_cell(e.estimate),
+            text_cell(label),
+            estimate_cell(e, runs_to),
             number_cell(e.std_error),
             number_cell(e.std_error_observed),
             {html_text(interval_text(e)) + (e.profile ? " (" + html_text(profile_method_name) + ")" : ""), false},
@@ -87,7 +87,10 @@ std::string estimates_table(const DataSetFit& fit, bool bootstrap) {
                                               : bounds_text(std::nullopt)));
         }
         rows.push_back(std::move(row));
-    }
+    };
+    const Model2Estimates& estimates = *fit.estimates;
+    for (const Term term : all_terms) add_row(name(term), estimates.terms[term], runs_to(estimates, term));
+    if (estimates.initial_slope) add_row(initial_slope_name, *estimates.initial_slope, std::nullopt);
     return "<h3>Model 2 estimates</h3>\n<div class=\"table-wrap\">\n" + html_table("estimates", headers, rows) +
            "</div>\n" + variances_and_line(fit);
 }
@@ -128,12 +131,21 @@ std::string tests_table(const DataSetFit& fit, bool bootstrap) {
     return "<h3>Tests</h3>\n<div class=\"table-wrap\">\n" + html_table("tests", headers, rows) + "</div>\n";
 }
 
+// "A = 1.2, B = 0.4, ...", with an arrow for a parameter at a limit of K
+// ("K → 0").
 template <class Parameters>
-std::string parameters_text(const Parameters& parameters) {
+std::string parameters_text(const ModelFit<Parameters>& fit) {
     std::string text;
-    for (const NamedParameter& p : named_parameters(parameters)) {
+    for (const NamedParameter& p : reported_parameters(fit)) {
         if (!text.empty()) text += ", ";
-        text += std::string(p.name) + " = " + html_number(p.value);
+        text += p.name;
+        if (p.runs_to) {
+            text += ' ';
+            text += arrow_text(*p.runs_to);
+        } else {
+            text += " = ";
+            text += html_number(p.value);
+        }
     }
     return text;
 }
@@ -152,7 +164,7 @@ HtmlRow model_row(const char* label, const std::optional<ModelFit<Parameters>>& 
              number_cell(model->bic),
              text_cell(model->converged ? "yes" : "no"),
              {std::to_string(model->evaluations), true},
-             text_cell(parameters_text(model->parameters))},
+             text_cell(parameters_text(*model))},
             ""};
 }
 

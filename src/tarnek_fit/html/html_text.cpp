@@ -49,6 +49,11 @@ HtmlCell number_cell(double x, int digits) { return {html_number(x, digits), tru
 
 HtmlCell number_cell(const std::optional<double>& x, int digits) { return {html_number(x, digits), true}; }
 
+HtmlCell estimate_cell(const Estimate& estimate, const std::optional<RunsTo>& runs_to, int digits) {
+    if (runs_to) return {html_text(arrow_text(*runs_to)), true};
+    return number_cell(estimate.estimate, digits);
+}
+
 std::string html_table(std::string_view table_class, const std::vector<std::string>& headers,
                        const std::vector<HtmlRow>& rows) {
     std::string out = fmt::format("<table class=\"{}\">\n<thead><tr>", table_class);

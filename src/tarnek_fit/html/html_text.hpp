@@ -38,6 +38,8 @@ struct HtmlCell {
 HtmlCell text_cell(std::string_view text);
 HtmlCell number_cell(double x, int digits = 6);
 HtmlCell number_cell(const std::optional<double>& x, int digits = 6);
+// The estimate, or where it runs to at a limit of K ("→ 0").
+HtmlCell estimate_cell(const Estimate& estimate, const std::optional<RunsTo>& runs_to, int digits = 6);
 
 // A row's class (empty for none) lets the style mark it.
 struct HtmlRow {

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "tarnek_fit/html/html_text.hpp"
+#include "tarnek_fit/results/limit_reporting.hpp"
 
 namespace tarnek {
 namespace {
@@ -16,7 +17,7 @@ constexpr int p_value_digits = 3;
 HtmlCell estimate_cell(const DataSetFit& fit, Term term) {
     if (!fit.estimates) return number_cell(std::nullopt);
     const Estimate& e = fit.estimates->terms[term];
-    return {html_number(e.estimate, summary_digits) + "<span class=\"interval\">" +
+    return {estimate_cell(e, runs_to(*fit.estimates, term), summary_digits).html + "<span class=\"interval\">" +
                 html_text(interval_text(e, summary_digits)) + "</span>",
             true};
 }

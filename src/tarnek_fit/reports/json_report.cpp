@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tarnek_fit/results/limit_reporting.hpp"
+
 namespace tarnek {
 namespace {
 
@@ -25,16 +27,18 @@ Json number(const std::optional<double>& x) { return x ? number(*x) : Json(nullp
 
 Json text(std::string_view name) { return std::string(name); }
 
+Json limit_json(const std::optional<KLimit>& limit) { return limit ? text(name(*limit)) : Json(nullptr); }
+
 template <class Parameters>
 Json model_json(const std::optional<ModelFit<Parameters>>& model) {
     if (!model) return nullptr;
     Json parameters = Json::object();
-    for (const NamedParameter& p : named_parameters(model->parameters))
-        parameters[std::string(p.name)] = number(p.value);
-    return Json{{"converged", model->converged},    {"evaluations", model->evaluations},
-                {"logLik", number(model->log_lik)}, {"AIC", number(model->aic)},
-                {"AICc", number(model->aicc)},      {"BIC", number(model->bic)},
-                {"n_params", model->n_params},      {"parameters", std::move(parameters)}};
+    for (const NamedParameter& p : reported_parameters(*model)) parameters[std::string(p.name)] = number(p.value);
+    return Json{{"converged", model->converged},      {"evaluations", model->evaluations},
+                {"logLik", number(model->log_lik)},   {"AIC", number(model->aic)},
+                {"AICc", number(model->aicc)},        {"BIC", number(model->bic)},
+                {"n_params", model->n_params},        {"k_limit", limit_json(model->k_limit)},
+                {"parameters", std::move(parameters)}};
 }
 
 // Rows and columns in the order A, B, K.
@@ -66,11 +70,12 @@ Json options_json(const FitOptions& options) {
                 {"seed", options.seed}};
 }
 
-Json estimate_json(Term term, const Estimate& e, bool bootstrap) {
+Json estimate_json(std::string_view term, const Estimate& e, bool bootstrap) {
     const std::optional<ProfileInterval>& profile = e.profile;
     const std::optional<ConfidenceInterval>& wald = e.wald;
-    Json row{{"term", text(name(term))},
+    Json row{{"term", text(term)},
              {"estimate", number(e.estimate)},
+             {"limit", limit_json(e.limit)},
              {"std_error", number(e.std_error)},
              {"std_error_observed", number(e.std_error_observed)},
              {"conf_low", profile ? number(profile->low) : Json(nullptr)},
@@ -110,9 +115,12 @@ Json test_json(const TestResult& t, bool bootstrap) {
 Json data_set_json(const DataSetFit& fit, const FitOptions& options) {
     const bool bootstrap = options.bootstrap > 0;
     Json estimates = Json::array();
-    if (fit.estimates)
+    if (fit.estimates) {
         for (const Term term : all_terms)
-            estimates.push_back(estimate_json(term, fit.estimates->terms[term], bootstrap));
+            estimates.push_back(estimate_json(name(term), fit.estimates->terms[term], bootstrap));
+        if (const std::optional<Estimate>& slope = fit.estimates->initial_slope)
+            estimates.push_back(estimate_json(initial_slope_name, *slope, bootstrap));
+    }
     Json tests = Json::array();
     for (const TestResult& t : fit.tests) tests.push_back(test_json(t, bootstrap));
     Json diagnostics = Json::array();

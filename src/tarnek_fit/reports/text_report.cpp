@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "tarnek_fit/reports/text_table.hpp"
+#include "tarnek_fit/results/limit_reporting.hpp"
 
 namespace tarnek {
 namespace {
@@ -36,6 +37,12 @@ std::string start_line(const std::optional<FitStart>& start) {
 // A bound of the profile interval: its value, or the word for an open one.
 std::string bound(const std::optional<double>& value) { return value ? number(*value) : "unbounded"; }
 
+// The estimate, or where it runs to at a limit of K (the reason is in the
+// warnings).
+std::string estimate_text(const Estimate& e, const std::optional<RunsTo>& runs_to) {
+    return runs_to ? std::string(arrow_text(*runs_to)) : number(e.estimate);
+}
+
 std::string estimates_section(const Model2Estimates& estimates) {
     std::vector<std::vector<std::string>> rows;
     bool profiled = false;
@@ -45,9 +52,8 @@ std::string estimates_section(const Model2Estimates& estimates) {
         calibrated = calibrated || e.calibrated;
     }
     const std::string none(absent);
-    for (const Term term : all_terms) {
-        const Estimate& e = estimates.terms[term];
-        std::vector<std::string> row{std::string(name(term)), number(e.estimate), number(e.std_error),
+    const auto add_row = [&](std::string_view label, const Estimate& e, const std::optional<RunsTo>& runs_to) {
+        std::vector<std::string> row{std::string(label), estimate_text(e, runs_to), number(e.std_error),
                                      number(e.std_error_observed)};
         if (profiled) {
             row.push_back(e.profile ? bound(e.profile->low) : none);
@@ -59,7 +65,9 @@ std::string estimates_section(const Model2Estimates& estimates) {
             row.push_back(e.calibrated ? number(e.calibrated->cutoff) : none);
         }
         rows.push_back(std::move(row));
-    }
+    };
+    for (const Term term : all_terms) add_row(name(term), estimates.terms[term], runs_to(estimates, term));
+    if (estimates.initial_slope) add_row(initial_slope_name, *estimates.initial_slope, std::nullopt);
     std::vector<TableColumn> columns{{"Term", Align::left},
                                      {"Estimate", Align::right},
                                      {"Std. error", Align::right},

@@ -16,13 +16,23 @@
 //   and a refit that succeeded; its calibrated interval only with the
 //   bootstrap and the profile intervals. A profile bound that the profile
 //   never reaches is open, and absent.
+// - A model whose supremum lies at a limit of K has `k_limit`: its K is
+//   not-a-number, and at K -> infinity its B too, with `initial_slope` B/K
+//   in their place. When model 2's does, K's estimate (and at K -> infinity
+//   B's and P's) is not-a-number with its `limit` and no standard error;
+//   the other terms are the limit model's, with its standard errors, and
+//   the profile intervals are left out. Only at K -> infinity does the
+//   initial slope B/K have an estimate of its own.
+// - A bootstrap interval's end is infinite where the replicates whose own
+//   supremum lies at a limit of K reach it: such a replicate counts as
+//   K = 0, or as an infinite K, B and P (with the sign of its B/K).
 // - A test's bootstrap exists only when asked for; its P-value only when a
 //   refit succeeded.
 // - The profile curves exist only when asked for, with the profile
 //   intervals.
 // A number that exists may still be not-a-number: a standard error that
-// cannot be formed (at an edge of the model, or from a singular matrix), or
-// the AICc of too few observations.
+// cannot be formed (at an edge of the model, or from a singular matrix), an
+// estimate at a limit of K, or the AICc of too few observations.
 
 #include <array>
 #include <optional>
@@ -31,6 +41,7 @@
 #include <vector>
 
 #include "tarnek_fit/results/intervals.hpp"
+#include "tarnek_fit/results/k_limit.hpp"
 #include "tarnek_fit/results/model_parameters.hpp"
 #include "tarnek_fit/results/not_a_number.hpp"
 #include "tarnek_fit/results/term.hpp"
@@ -59,6 +70,10 @@ struct FitStatistics {
 template <class Parameters>
 struct ModelFit : FitStatistics {
     Parameters parameters{};
+    // The supremum at a limit of K, a model of its own: K is not-a-number,
+    // and at K -> infinity B too, the curve the line of slope `initial_slope`.
+    std::optional<KLimit> k_limit = std::nullopt;
+    double initial_slope = not_a_number;  // B / K, at K -> infinity only
 };
 
 using Model1Fit = ModelFit<Model1Parameters>;
@@ -68,6 +83,9 @@ using Model3Fit = ModelFit<Model3Parameters>;
 // One of model 2's estimates, of one term.
 struct Estimate {
     double estimate = not_a_number;
+    // Where the estimate lies at a limit of K (K itself, and at K -> infinity
+    // B and P, which run out with it): the estimate is then not-a-number.
+    std::optional<KLimit> limit = std::nullopt;
     double std_error = not_a_number;                              // information with the variances held fixed
     double std_error_observed = not_a_number;                     // full observed information, variances free
     std::optional<ConfidenceInterval> wald = std::nullopt;        // estimate -/+ z std_error, a finite std_error
@@ -83,8 +101,13 @@ struct Model2Estimates {
     PerTerm<Estimate> terms{};
     // Of (A, B, K), from the information with the variances held (as
     // std_error); none when that matrix is singular or not positive definite.
+    // At a limit of K the limit model's, with not-a-number in the rows and
+    // columns of the terms at the limit.
     std::optional<AbkMatrix> covariance = std::nullopt;
     std::optional<AbkMatrix> correlation = std::nullopt;  // with the covariance
+    // The initial slope B/K of the line beta c that the labelled series'
+    // curve becomes as K -> infinity: there only.
+    std::optional<Estimate> initial_slope = std::nullopt;
 };
 
 // A P-value estimated from replicates, and its Monte Carlo standard error.

@@ -2,8 +2,10 @@
 // The parameters of each of the three models at its fit.
 
 #include <array>
+#include <optional>
 #include <string_view>
 
+#include "tarnek_fit/results/k_limit.hpp"
 #include "tarnek_fit/results/not_a_number.hpp"
 #include "tarnek_fit/results/term.hpp"
 
@@ -43,6 +45,8 @@ struct Model3Parameters {
 struct NamedParameter {
     std::string_view name;
     double value = not_a_number;
+    // At a limit of K, where a parameter that has no value there runs to.
+    std::optional<RunsTo> runs_to = std::nullopt;
 };
 
 inline std::array<NamedParameter, 4> named_parameters(const Model1Parameters& p) {

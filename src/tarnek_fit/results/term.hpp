@@ -31,6 +31,10 @@ constexpr std::string_view name(Term term) {
     return "";
 }
 
+// What the outputs call the initial slope B/K of the labelled series'
+// curve, estimated besides the terms where K runs to infinity.
+inline constexpr std::string_view initial_slope_name = "B/K";
+
 // One T for each term, looked up by the term; iterates in the order of
 // all_terms.
 template <class T>

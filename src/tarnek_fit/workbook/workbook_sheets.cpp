@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "tarnek_fit/reports/summary_columns.hpp"
+#include "tarnek_fit/results/limit_reporting.hpp"
 
 namespace tarnek {
 namespace {
@@ -20,7 +21,10 @@ std::size_t item_rows(const std::vector<DataSetFit>& fits, std::size_t (*items_o
     return rows;
 }
 
-std::size_t estimates_of(const DataSetFit& fit) { return fit.estimates ? all_terms.size() : 0; }
+std::size_t estimates_of(const DataSetFit& fit) {
+    if (!fit.estimates) return 0;
+    return all_terms.size() + (fit.estimates->initial_slope ? 1 : 0);
+}
 std::size_t tests_of(const DataSetFit& fit) { return fit.tests.size(); }
 std::size_t residuals_of(const DataSetFit& fit) { return fit.residuals.size(); }
 
@@ -52,23 +56,24 @@ SheetTable summary_sheet(const std::vector<DataSetFit>& fits) {
 }
 
 SheetTable estimates_sheet(const std::vector<DataSetFit>& fits) {
-    SheetTable table{
-        estimates_name,
-        {"name", "term", "estimate", "std_error", "std_error_observed", "conf_low", "conf_high", "conf_method",
-         "wald_low", "wald_high", "boot_low", "boot_high", "calibrated_low", "calibrated_high", "calibrated_cutoff"},
-        {},
-        0};
+    SheetTable table{estimates_name,
+                     {"name", "term", "estimate", "std_error", "std_error_observed", "conf_low", "conf_high",
+                      "conf_method", "wald_low", "wald_high", "boot_low", "boot_high", "calibrated_low",
+                      "calibrated_high", "calibrated_cutoff", "limit"},
+                     {},
+                     0};
     table.rows.reserve(item_rows(fits, estimates_of));
     for (const DataSetFit& fit : fits) {
         if (!fit.estimates) continue;
-        for (const Term term : all_terms) {
-            const Estimate& e = fit.estimates->terms[term];
+        const auto add_row = [&](std::string_view label, const Estimate& e, const std::optional<RunsTo>& runs_to) {
             const std::optional<ProfileInterval>& profile = e.profile;
             const std::optional<ConfidenceInterval>& wald = e.wald;
             const std::optional<ConfidenceInterval>& bootstrap = e.bootstrap;
             const std::optional<CalibratedInterval>& calibrated = e.calibrated;
+            // At a limit of K, where the term runs to in place of a number.
+            const SheetCell estimate = runs_to ? text_cell(arrow_text(*runs_to)) : number_cell(e.estimate);
             table.rows.push_back(
-                {text_cell(fit.name), text_cell(name(term)), number_cell(e.estimate), number_cell(e.std_error),
+                {text_cell(fit.name), text_cell(label), estimate, number_cell(e.std_error),
                  number_cell(e.std_error_observed), profile ? bound_cell(profile->low) : SheetCell{},
                  profile ? bound_cell(profile->high) : SheetCell{},
                  profile ? text_cell(profile_method_name) : SheetCell{}, wald ? number_cell(wald->low) : SheetCell{},
@@ -76,8 +81,12 @@ SheetTable estimates_sheet(const std::vector<DataSetFit>& fits) {
                  bootstrap ? number_cell(bootstrap->high) : SheetCell{},
                  calibrated ? bound_cell(calibrated->interval.low) : SheetCell{},
                  calibrated ? bound_cell(calibrated->interval.high) : SheetCell{},
-                 calibrated ? number_cell(calibrated->cutoff) : SheetCell{}});
-        }
+                 calibrated ? number_cell(calibrated->cutoff) : SheetCell{},
+                 e.limit ? text_cell(name(*e.limit)) : SheetCell{}});
+        };
+        const Model2Estimates& estimates = *fit.estimates;
+        for (const Term term : all_terms) add_row(name(term), estimates.terms[term], runs_to(estimates, term));
+        if (estimates.initial_slope) add_row(initial_slope_name, *estimates.initial_slope, std::nullopt);
     }
     return table;
 }

@@ -239,8 +239,17 @@ TEST(GlobalOptimum, DoesNotDependOnTheScaleOfTheData) {
             EXPECT_NEAR(big.model1->log_lik - plain.model1->log_lik, shift, 1.0E-8);
             EXPECT_NEAR(big.model2->log_lik - plain.model2->log_lik, shift, 1.0E-8);
             EXPECT_NEAR(big.model3->log_lik - plain.model3->log_lik, shift, 1.0E-8);
-            EXPECT_NEAR(big.model2->parameters.k / (plain.model2->parameters.k * conc_factor), 1.0, 1.0E-6);
-            EXPECT_NEAR(big.model2->parameters.b / (plain.model2->parameters.b * rate_factor), 1.0, 1.0E-6);
+            const Model2Fit& p = *plain.model2;
+            const Model2Fit& q = *big.model2;
+            EXPECT_EQ(q.k_limit, p.k_limit);
+            if (p.k_limit == KLimit::infinity) {
+                EXPECT_NEAR(q.initial_slope / (p.initial_slope * rate_factor / conc_factor), 1.0, 1.0E-6);
+            } else {
+                EXPECT_NEAR(q.parameters.b / (p.parameters.b * rate_factor), 1.0, 1.0E-6);
+                if (!p.k_limit) {
+                    EXPECT_NEAR(q.parameters.k / (p.parameters.k * conc_factor), 1.0, 1.0E-6);
+                }
+            }
             ASSERT_EQ(big.warnings.size(), plain.warnings.size());
             for (std::size_t i = 0; i < big.warnings.size(); ++i)
                 EXPECT_EQ(big.warnings[i].substr(0, 20), plain.warnings[i].substr(0, 20));

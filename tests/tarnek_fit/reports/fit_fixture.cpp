@@ -50,4 +50,38 @@ DataSetFit failed_fit() {
     return fit;
 }
 
+DataSetFit fit_at_k_limit(KLimit limit) {
+    DataSetFit fit = typical_fit();
+    const bool infinity = limit == KLimit::infinity;
+    const auto at_limit = [&](auto& model) {
+        model.k_limit = limit;
+        model.parameters.k = nan;
+        if (infinity) {
+            model.parameters.b = nan;
+            model.initial_slope = 0.125;
+        }
+    };
+    at_limit(*fit.model1);
+    at_limit(*fit.model2);
+    Model2Estimates& estimates = *fit.estimates;
+    for (const Term term : {Term::B, Term::K, Term::P}) {
+        if (term != Term::K && !infinity) continue;
+        Estimate& e = estimates.terms[term];
+        e.estimate = e.std_error = e.std_error_observed = nan;
+        e.limit = limit;
+    }
+    if (infinity) {
+        Estimate& slope = estimates.initial_slope.emplace();
+        slope.estimate = 0.125;
+        slope.std_error = 0.004;
+        slope.std_error_observed = 0.0045;
+        slope.wald = ConfidenceInterval{0.117, 0.133};
+    }
+    estimates.covariance.reset();
+    estimates.correlation.reset();
+    fit.warnings = {infinity ? "K runs to infinity: B, K and 100B/A cannot be estimated"
+                             : "K runs to 0: K cannot be estimated"};
+    return fit;
+}
+
 }  // namespace tarnek::testing

@@ -84,8 +84,9 @@ TEST(JsonReport, TypicalDataSet) {
 
     const Json& model3 = set["models"]["model3"];
     EXPECT_EQ((std::vector<std::string>{"converged", "evaluations", "logLik", "AIC", "AICc", "BIC", "n_params",
-                                        "parameters"}),
+                                        "k_limit", "parameters"}),
               keys_of(model3));
+    EXPECT_TRUE(model3["k_limit"].is_null());
     EXPECT_EQ(false, model3["converged"]);
     EXPECT_EQ(1200, model3["evaluations"]);
     EXPECT_TRUE(model3["AICc"].is_null());
@@ -93,7 +94,7 @@ TEST(JsonReport, TypicalDataSet) {
     EXPECT_EQ((std::vector<std::string>{"a", "s", "B", "K", "sigma2_12", "sigma2_13"}), keys_of(model3["parameters"]));
     EXPECT_EQ(-0.02, model3["parameters"]["s"]);
 
-    EXPECT_EQ(Json::parse(R"({"term": "P", "estimate": 3.6993, "std_error": 0.0812,
+    EXPECT_EQ(Json::parse(R"({"term": "P", "estimate": 3.6993, "limit": null, "std_error": 0.0812,
                               "std_error_observed": null, "conf_low": null, "conf_high": null,
                               "conf_method": null, "wald_low": null, "wald_high": null})"),
               set["estimates"].at(3));
@@ -135,11 +136,12 @@ TEST(JsonReport, IntervalsAndBootstrap) {
     EXPECT_EQ(7, document["options"]["seed"]);
     EXPECT_EQ(999, document["options"]["bootstrap"]);
     const Json& row = document["data_sets"][0]["estimates"][2];
-    EXPECT_EQ(Json::parse(R"({"term": "K", "estimate": 3.21, "std_error": 0.5, "std_error_observed": 0.625,
+    EXPECT_EQ(
+        Json::parse(R"({"term": "K", "estimate": 3.21, "limit": null, "std_error": 0.5, "std_error_observed": 0.625,
                               "conf_low": 2.5, "conf_high": null, "conf_method": "profile",
                               "wald_low": 2.4, "wald_high": 4.6, "boot_low": 2.6, "boot_high": 4.9,
                               "calibrated_low": 2.45, "calibrated_high": null, "calibrated_cutoff": 4.5})"),
-              row);
+        row);
     const Json& test = document["data_sets"][0]["tests"][0];
     EXPECT_EQ(0.125, test["p_value_bootstrap"]);
     EXPECT_EQ(0.0104, test["p_value_bootstrap_se"]);
@@ -151,6 +153,56 @@ TEST(JsonReport, IntervalsAndBootstrap) {
     const Json& a = document["data_sets"][0]["estimates"][0];
     EXPECT_TRUE(a["calibrated_low"].is_null() && a["calibrated_cutoff"].is_null());
     EXPECT_TRUE(document["data_sets"][0]["tests"][1]["statistic_bartlett"].is_null());
+}
+
+// At a limit of K: every row says where its estimate lies ("zero",
+// "infinity" or null), a term at the limit has a null estimate, each model
+// its k_limit, and at K -> infinity the initial slope B/K is a row of its
+// own after P and a parameter after K.
+TEST(JsonReport, EstimatesAndModelsAtALimitOfK) {
+    const struct {
+        KLimit limit;
+        const char* name;
+        std::vector<std::string> terms;
+        std::vector<std::string> model2_parameters;
+    } cases[] = {
+        {KLimit::zero, "zero", {"A", "B", "K", "P"}, {"A", "B", "K", "sigma2_12", "sigma2_13"}},
+        {KLimit::infinity, "infinity", {"A", "B", "K", "P", "B/K"}, {"A", "B", "K", "B/K", "sigma2_12", "sigma2_13"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Json document = Json::parse(format_json({testing::fit_at_k_limit(c.limit)}, FitOptions{}, "v"));
+        const Json& set = document["data_sets"][0];
+        std::vector<std::string> terms;
+        for (const Json& row : set["estimates"]) terms.push_back(row["term"]);
+        EXPECT_EQ(c.terms, terms);
+        EXPECT_EQ(Json::parse(std::string(R"({"term": "K", "estimate": null, "limit": ")") + c.name +
+                              R"(", "std_error": null, "std_error_observed": null, "conf_low": null,
+                              "conf_high": null, "conf_method": null, "wald_low": null, "wald_high": null})"),
+                  set["estimates"][2]);
+        EXPECT_TRUE(set["estimates"][0]["limit"].is_null());
+        EXPECT_EQ(12.345678901, set["estimates"][0]["estimate"]);
+        const bool infinity = c.limit == KLimit::infinity;
+        for (const std::size_t term : {std::size_t{1}, std::size_t{3}}) {
+            const Json& row = set["estimates"][term];
+            EXPECT_EQ(infinity, row["estimate"].is_null()) << row;
+            EXPECT_EQ(infinity ? Json(c.name) : Json(nullptr), row["limit"]) << row;
+        }
+        const Json& model2 = set["models"]["model2"];
+        EXPECT_EQ(c.name, model2["k_limit"]);
+        EXPECT_EQ(c.name, set["models"]["model1"]["k_limit"]);
+        EXPECT_TRUE(set["models"]["model3"]["k_limit"].is_null());
+        EXPECT_EQ(c.model2_parameters, keys_of(model2["parameters"]));
+        EXPECT_TRUE(model2["parameters"]["K"].is_null());
+        EXPECT_EQ(infinity, model2["parameters"]["B"].is_null());
+        if (infinity) {
+            EXPECT_EQ(Json::parse(R"({"term": "B/K", "estimate": 0.125, "limit": null, "std_error": 0.004,
+                                      "std_error_observed": 0.0045, "conf_low": null, "conf_high": null,
+                                      "conf_method": null, "wald_low": 0.117, "wald_high": 0.133})"),
+                      set["estimates"][4]);
+            EXPECT_EQ(0.125, model2["parameters"]["B/K"]);
+        }
+    }
 }
 
 // Without model 3 there is no line: both are null, and model 2's variances

@@ -64,5 +64,48 @@ TEST(TextReport, ModelLeftOut) {
     EXPECT_NE(std::string::npos, report.find("\n  Model 3       -     -        -     -          -            -\n"));
 }
 
+// A term at a limit of K shows where it runs to in place of its number, in
+// a column as wide as its characters; at K -> infinity the initial slope
+// follows P. The reason is in the warnings.
+TEST(TextReport, EstimatesAtALimitOfK) {
+    const struct {
+        KLimit limit;
+        std::string estimates;
+    } cases[] = {
+        {KLimit::zero, R"(Model 2 estimates
+  Term  Estimate  Std. error  Obs. std. error
+  A      12.3457    0.123457              0.2
+  B       0.4567        0.01           0.0125
+  K          → 0           -                -
+  P       3.6993      0.0812                -
+)"},
+        {KLimit::infinity, R"(Model 2 estimates
+  Term  Estimate  Std. error  Obs. std. error
+  A      12.3457    0.123457              0.2
+  B          → ∞           -                -
+  K          → ∞           -                -
+  P          → ∞           -                -
+  B/K      0.125       0.004           0.0045
+)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(name(c.limit));
+        const std::string report = format_text_report(testing::fit_at_k_limit(c.limit));
+        EXPECT_NE(std::string::npos, report.find("\n\n" + c.estimates + "\n")) << report;
+    }
+}
+
+// B runs out with the sign of B/K, P with that of B/K over A.
+TEST(TextReport, ANegativeInitialSlopeRunsToMinusInfinity) {
+    DataSetFit fit = testing::fit_at_k_limit(KLimit::infinity);
+    fit.estimates->initial_slope->estimate = -0.125;
+    const std::string report = format_text_report(fit);
+    EXPECT_NE(std::string::npos, report.find("\n  B         → −∞           -                -\n")) << report;
+    EXPECT_NE(std::string::npos, report.find("\n  K          → ∞           -                -\n")) << report;
+    EXPECT_NE(std::string::npos, report.find("\n  P         → −∞           -                -\n")) << report;
+    fit.estimates->terms[Term::A].estimate = -1.0;
+    EXPECT_NE(std::string::npos, format_text_report(fit).find("\n  P          → ∞           -"));
+}
+
 }  // namespace
 }  // namespace tarnek

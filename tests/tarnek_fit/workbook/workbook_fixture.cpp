@@ -82,10 +82,37 @@ DataSetFit fitted_without_model3() {
     return fit;
 }
 
+// Models 1 and 2 at K -> infinity: B, K and P run out, the initial slope
+// B/K is estimated.
+DataSetFit fitted_at_k_infinity() {
+    DataSetFit fit;
+    fit.name = "delta";
+    fit.n12 = 3;
+    fit.n13 = 3;
+    fit.model1 = Model1Fit{{true, 90, 6.0, -4.0, nan, -3.5, 4}, {1.0, nan, nan, 0.02}, KLimit::infinity, 0.25};
+    fit.model2 = Model2Fit{{true, 95, 6.5, -3.0, nan, -2.5, 5}, {1.0, nan, nan, 0.01, 0.03}, KLimit::infinity, 0.25};
+    const Estimate at_infinity{.limit = KLimit::infinity};
+    fit.estimates = Model2Estimates{
+        {{.estimate = 1.0, .std_error = 0.125, .std_error_observed = 0.128, .wald = ConfidenceInterval{0.755, 1.245}},
+         at_infinity,
+         at_infinity,
+         at_infinity},
+        std::nullopt,
+        std::nullopt,
+        Estimate{.estimate = 0.25,
+                 .std_error = 0.0625,
+                 .std_error_observed = 0.0675,
+                 .wald = ConfidenceInterval{0.1275, 0.3725}}};
+    fit.tests = {{ModelTest::equal_variances, 0.5, 1, 0.4795001221869535}};
+    fit.residuals = {{0.5, 0.75, 13, 0.125, 0.625}};
+    fit.warnings = {"K runs to infinity"};
+    return fit;
+}
+
 }  // namespace
 
 std::vector<DataSetFit> workbook_batch() {
-    return {fitted_with_bootstrap(), failed_after_counts(), fitted_without_model3()};
+    return {fitted_with_bootstrap(), failed_after_counts(), fitted_without_model3(), fitted_at_k_infinity()};
 }
 
 }  // namespace tarnek::testing

@@ -7,12 +7,13 @@
 
 namespace tarnek::testing {
 
-// Three data sets: "Lägern, plot 1" with all three models, four estimates
+// Four data sets: "Lägern, plot 1" with all three models, four estimates
 // (an open interval bound, a missing bootstrap interval), both tests with a
 // bootstrap and three residuals, some needing all 17 digits; "beta", failed
-// after its counts; and one whose name XML must escape, without model 3 and
-// the bootstrap, with numbers only for A and B, an infinite statistic and a
-// residual that does not exist.
+// after its counts; one whose name XML must escape, without model 3 and the
+// bootstrap, with numbers only for A and B, an infinite statistic and a
+// residual that does not exist; and "delta", at K -> infinity, with the
+// initial slope B/K, one test and one residual.
 std::vector<DataSetFit> workbook_batch();
 
 }  // namespace tarnek::testing

@@ -104,7 +104,8 @@ TEST_F(WorkbookTest, SheetsWithBoldFrozenHeadingsAndAWidthForEachColumn) {
         {"Summary", csv_headings(), R"(<pane xSplit="1" ySplit="1" topLeftCell="B2")"},
         {"Estimates",
          {"name", "term", "estimate", "std_error", "std_error_observed", "conf_low", "conf_high", "conf_method",
-          "wald_low", "wald_high", "boot_low", "boot_high", "calibrated_low", "calibrated_high", "calibrated_cutoff"},
+          "wald_low", "wald_high", "boot_low", "boot_high", "calibrated_low", "calibrated_high", "calibrated_cutoff",
+          "limit"},
          R"(<pane ySplit="1" topLeftCell="A2")"},
         {"Tests",
          {"name", "test", "statistic", "df", "p_value", "p_value_bootstrap", "p_value_bootstrap_se",
@@ -160,33 +161,50 @@ TEST_F(WorkbookTest, ItemSheetsHoldARowPerDataSetAndItem) {
     const std::string first = "L\xC3\xA4gern, plot 1";
     const std::string third = "gamma <b> & \"c\"";
     const std::string profile = "profile";
+    const std::string fourth = "delta";
+    const std::string infinity = "infinity";
+    // A term at a limit of K shows where it runs to in place of its number.
+    const std::string runs_out = "\u2192 \u221e";
     expect_rows(
         {{first, "A", 12.345678901, 0.123456789, 0.2, 12.1, 12.6, profile, 12.10371, 12.587648, 12.05, 12.7, blank,
-          blank, blank},
-         {first, "B", 0.4567, 0.01, 0.0125, blank, 0.48, profile, 0.4371, 0.4763, blank, blank, blank, blank, blank},
-         {first, "K", 3.21, 0.5, 0.625, 2.4, 4.5, profile, 2.23, 4.19, 2.5, 4.4, 2.3, blank, 4.75},
-         {first, "P", 3.6993, 0.0812, blank, 3.5, 3.9, profile, 3.54, 3.86, 3.52, 3.88, blank, blank, blank},
-         {third, "A", 2.0, 0.25, 0.3, blank, blank, blank, 1.51, 2.49, blank, blank, blank, blank, blank},
-         {third, "B", 1e-300, blank, blank, blank, blank, blank, blank, blank, blank, blank, blank, blank, blank},
-         {third, "K", blank, blank, blank, blank, blank, blank, blank, blank, blank, blank, blank, blank, blank},
-         {third, "P", blank, blank, blank, blank, blank, blank, blank, blank, blank, blank, blank, blank, blank}},
+          blank, blank, blank},
+         {first, "B", 0.4567, 0.01, 0.0125, blank, 0.48, profile, 0.4371, 0.4763, blank, blank, blank, blank, blank,
+          blank},
+         {first, "K", 3.21, 0.5, 0.625, 2.4, 4.5, profile, 2.23, 4.19, 2.5, 4.4, 2.3, blank, 4.75, blank},
+         {first, "P", 3.6993, 0.0812, blank, 3.5, 3.9, profile, 3.54, 3.86, 3.52, 3.88, blank, blank, blank, blank},
+         {third, "A", 2.0, 0.25, 0.3, blank, blank, blank, 1.51, 2.49, blank, blank, blank, blank, blank, blank},
+         {third, "B", 1e-300, blank, blank, blank, blank, blank, blank, blank, blank, blank, blank, blank, blank,
+          blank},
+         {third, "K", blank, blank, blank, blank, blank, blank, blank, blank, blank, blank, blank, blank, blank, blank},
+         {third, "P", blank, blank, blank, blank, blank, blank, blank, blank, blank, blank, blank, blank, blank, blank},
+         {fourth, "A", 1.0, 0.125, 0.128, blank, blank, blank, 0.755, 1.245, blank, blank, blank, blank, blank, blank},
+         {fourth, "B", runs_out, blank, blank, blank, blank, blank, blank, blank, blank, blank, blank, blank, blank,
+          infinity},
+         {fourth, "K", runs_out, blank, blank, blank, blank, blank, blank, blank, blank, blank, blank, blank, blank,
+          infinity},
+         {fourth, "P", runs_out, blank, blank, blank, blank, blank, blank, blank, blank, blank, blank, blank, blank,
+          infinity},
+         {fourth, "B/K", 0.25, 0.0625, 0.0675, blank, blank, blank, 0.1275, 0.3725, blank, blank, blank, blank, blank,
+          blank}},
         sheet(1));
     expect_rows({{first, "equal_variances", 2.45131, 1.0, 0.117432, 0.125, 0.0234, 200.0, 3.0, 2.2, 0.1378},
                  {first, "constant_total", 1.0, 1.0, 0.3173105078629141, 0.5, 0.0354, 200.0, 0.0, blank, blank},
-                 {third, "equal_variances", blank, 1.0, 0.0, blank, blank, 0.0, 0.0, blank, blank}},
+                 {third, "equal_variances", blank, 1.0, 0.0, blank, blank, 0.0, 0.0, blank, blank},
+                 {fourth, "equal_variances", 0.5, 1.0, 0.4795001221869535, blank, blank, 0.0, 0.0, blank, blank}},
                 sheet(2));
     expect_rows({{first, 1.0, 2.5, 12.0, 2.4, 0.10000000000000009},
                  {first, 2.0, 3.75, 12.0, 3.8, -0.04999999999999982},
                  {first, 1.0, 0.125, 13.0, 0.13, -0.005000000000000004},
                  {third, 0.5, 1.25, 12.0, 1.2, 0.05},
-                 {third, 0.5, 0.25, 13.0, blank, blank}},
+                 {third, 0.5, 0.25, 13.0, blank, blank},
+                 {fourth, 0.5, 0.75, 13.0, 0.125, 0.625}},
                 sheet(3));
 }
 
 TEST_F(WorkbookTest, FailedDataSetInTheSummaryWithItsError) {
     const std::vector<std::string> headings = headings_of(sheet(0));
     const std::vector<Row> rows = values_below_headings(sheet(0));
-    ASSERT_EQ(3u, rows.size());
+    ASSERT_EQ(4u, rows.size());
     const std::map<std::string, SheetCell> present{{"name", "beta"},
                                                    {"n12", 2.0},
                                                    {"n13", 0.0},
@@ -280,7 +298,15 @@ TEST_F(WorkbookTest, AgreesWithTheJsonOfTheSameBatch) {
                     const auto at = std::find(headings.begin(), headings.end(), heading);
                     SCOPED_TRACE("row " + std::to_string(r) + ", " + heading);
                     ASSERT_NE(headings.end(), at);
-                    expect_cell(value, rows[r][static_cast<std::size_t>(at - headings.begin())]);
+                    const SheetCell& cell = rows[r][static_cast<std::size_t>(at - headings.begin())];
+                    // The JSON's null estimate at a limit of K is where the
+                    // term runs to in the sheet.
+                    if (key == "estimate" && item.contains("limit") && !item["limit"].is_null()) {
+                        ASSERT_TRUE(std::holds_alternative<std::string>(cell));
+                        EXPECT_TRUE(std::get<std::string>(cell).starts_with("\u2192 ")) << std::get<std::string>(cell);
+                        continue;
+                    }
+                    expect_cell(value, cell);
                 }
                 ++r;
             }
