@@ -39,7 +39,8 @@ struct NullModel {
 struct Replicate {
     bool ok = false;
     double statistic = 0.0;
-    PerTerm<double> estimates;  // model 2's on this replicate
+    PerTerm<double> estimates;   // model 2's on this replicate
+    double initial_slope = 0.0;  // its B/K
     // Model 2's profile deviance 2 (l_hat* - l_p*(theta)) at the value of each
     // term that generated the replicate; not-a-number when not asked for.
     PerTerm<double> deviances{not_a_number, not_a_number, not_a_number, not_a_number};
@@ -68,15 +69,20 @@ PerTerm<double> profile_deviances(std::span<const Observation> data, const NullM
 }
 
 // A replicate's estimates for the percentile intervals. One whose own
-// supremum lies at a limit of K counts as K = 0 there, its B the plateau;
-// or as an infinite K, with B and P infinite with the sign of B/K (and A).
-PerTerm<double> replicate_estimates(const ModelSearch& h0, const ProfilePoint& p0) {
-    if (!h0.limit) return {p0.a, h0.b, h0.k, 100.0 * h0.b / p0.a};
-    const double a = h0.point.a;
-    if (*h0.limit == KLimit::zero) return {a, h0.limit_b, 0.0, 100.0 * h0.limit_b / a};
+// supremum lies at a limit of K counts as K = 0 there, its B the plateau and
+// its B/K infinite; or as an infinite K, with B and P infinite (with the
+// sign of B/K, and of A).
+struct ReplicateEstimates {
+    PerTerm<double> terms;
+    double initial_slope = 0.0;
+};
+
+ReplicateEstimates replicate_estimates(const ModelSearch& h0, const ProfilePoint& p0) {
     constexpr double infinite = std::numeric_limits<double>::infinity();
-    const double b = std::copysign(infinite, h0.limit_b);
-    return {a, b, infinite, std::copysign(infinite, a < 0.0 ? -h0.limit_b : h0.limit_b)};
+    if (!h0.limit) return {{p0.a, h0.b, h0.k, 100.0 * h0.b / p0.a}, h0.b / h0.k};
+    const double a = h0.point.a, b = h0.limit_b;
+    if (*h0.limit == KLimit::zero) return {{a, b, 0.0, 100.0 * b / a}, std::copysign(infinite, b)};
+    return {{a, std::copysign(infinite, b), infinite, std::copysign(infinite, a < 0.0 ? -b : b)}, b};
 }
 
 Replicate run_replicate(const TwoSeries& s, const NullModel& null, const FitOptions& options, const std::string& name,
@@ -102,7 +108,9 @@ Replicate run_replicate(const TwoSeries& s, const NullModel& null, const FitOpti
         if (!h0.converged || !std::isfinite(h0.log_lik)) return r;
         const ProfilePoint p0 = likelihood.at(null.null, h0.b, h0.k);
         check_not_exact(sim, p0.s12 / p0.n12, p0.s13 / p0.n13);
-        r.estimates = replicate_estimates(h0, p0);
+        const ReplicateEstimates estimates = replicate_estimates(h0, p0);
+        r.estimates = estimates.terms;
+        r.initial_slope = estimates.initial_slope;
         if (asked.deviances) r.deviances = profile_deviances(sim.data, null, ParameterPoint{p0.a, h0.b, h0.k});
         if (asked.alternative) {
             const ModelSearch h1 = best_search(null.alternative, sim, likelihood, profile, scan,
@@ -172,17 +180,28 @@ double percentile(const std::vector<double>& sorted, double p) {
     return low + fraction * (high - low);
 }
 
-// None where no refit succeeded. An end that replicates at a limit of K
-// carry to infinity is infinite: the interval is open on that side.
+// The interval between the percentiles at (1 -/+ level) / 2 of the
+// replicates' values; none where no refit succeeded. An end that replicates
+// at a limit of K carry to infinity is infinite: the interval is open there.
+std::optional<ConfidenceInterval> percentile_interval(std::vector<double> values, double level) {
+    if (values.empty()) return std::nullopt;
+    std::sort(values.begin(), values.end());
+    return ConfidenceInterval{percentile(values, (1.0 - level) / 2.0), percentile(values, (1.0 + level) / 2.0)};
+}
+
+// Of each term, and of B/K where it is estimated.
 void add_percentile_intervals(const std::vector<Replicate>& replicates, double level, DataSetFit& out) {
     for (const Term term : all_terms) {
         std::vector<double> values;
         for (const Replicate& r : replicates)
             if (r.ok) values.push_back(r.estimates[term]);
-        if (values.empty()) continue;
-        std::sort(values.begin(), values.end());
-        out.estimates->terms[term].bootstrap =
-            ConfidenceInterval{percentile(values, (1.0 - level) / 2.0), percentile(values, (1.0 + level) / 2.0)};
+        out.estimates->terms[term].bootstrap = percentile_interval(std::move(values), level);
+    }
+    if (std::optional<Estimate>& slope = out.estimates->initial_slope) {
+        std::vector<double> values;
+        for (const Replicate& r : replicates)
+            if (r.ok) values.push_back(r.initial_slope);
+        slope->bootstrap = percentile_interval(std::move(values), level);
     }
 }
 

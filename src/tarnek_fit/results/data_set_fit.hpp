@@ -25,7 +25,8 @@
 //   initial slope B/K have an estimate of its own.
 // - A bootstrap interval's end is infinite where the replicates whose own
 //   supremum lies at a limit of K reach it: such a replicate counts as
-//   K = 0, or as an infinite K, B and P (with the sign of its B/K).
+//   K = 0 with an infinite B/K, or as an infinite K, B and P (with the sign
+//   of its B/K). B/K has a bootstrap interval where it is estimated.
 // - A test's bootstrap exists only when asked for; its P-value only when a
 //   refit succeeded.
 // - The profile curves exist only when asked for, with the profile

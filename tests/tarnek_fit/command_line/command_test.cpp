@@ -32,6 +32,25 @@ TEST(FitCommand, ReproducesTheRecordedReportsOfTheExample) {
     EXPECT_EQ(read_file(dir.path() / "results.csv"), read_file(fit_data / "example" / "results.csv"));
 }
 
+// Two data sets whose likelihood is highest at a limit of K, the 13C series
+// flat at every positive concentration (K -> 0) and straight over small ones
+// (K -> infinity), with the bootstrap: the limits' estimates, B/K, and the
+// infinite ends of the bootstrap intervals as nulls.
+TEST(FitCommand, ReproducesTheRecordedReportsAtTheLimitsOfK) {
+    TempDir dir;
+    const fs::path recorded = fit_data / "limits";
+    for (const char* file : {"plateau.dat", "line.dat"}) write_file(dir.path() / file, read_file(recorded / file));
+    const CommandRun run = run_command(fit_binary,
+                                       {"--no-intervals", "--bootstrap", "19", "--json", "results.json", "--csv",
+                                        "results.csv", "plateau.dat", "line.dat"},
+                                       dir.path());
+    EXPECT_EQ(run.exit_status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, read_file(recorded / "stdout.txt"));
+    EXPECT_EQ(read_file(dir.path() / "results.json"), read_file(recorded / "results.json"));
+    EXPECT_EQ(read_file(dir.path() / "results.csv"), read_file(recorded / "results.csv"));
+}
+
 // Each bad input beside a good file: the bad one is reported with its reason,
 // the good one is still analysed, and the status is 1.
 TEST(FitCommand, ReportsEachBadInputAndAnalysesTheGoodOne) {

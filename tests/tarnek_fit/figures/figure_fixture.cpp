@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 namespace tarnek::testing {
@@ -69,6 +70,25 @@ DataSetFit fit_with_zero_concentrations() {
     fit.n13 = 6;
     fit.residuals.push_back({0.0, 1.0, 12, a, 0.0});
     fit.residuals.push_back({0.0, 0.0, 13, 0.0, 0.0});
+    return fit;
+}
+
+DataSetFit fit_at_k_limit(KLimit limit) {
+    DataSetFit fit = two_series_fit();
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    const bool zero = limit == KLimit::zero;
+    fit.model2->k_limit = limit;
+    fit.model2->parameters.k = nan;
+    if (!zero) {
+        fit.model2->parameters.b = nan;
+        fit.model2->initial_slope = 0.1;
+    }
+    fit.profiles.clear();
+    for (Residual& r : fit.residuals) {
+        const double f = zero ? b : 0.1 * r.conc;
+        r.fitted = r.type == 12 ? a - f : f;
+        r.rate = r.fitted + r.residual;
+    }
     return fit;
 }
 

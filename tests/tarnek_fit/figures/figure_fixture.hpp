@@ -14,4 +14,9 @@ DataSetFit two_series_fit();
 // appended: 12C at rate 1, 13C at rate 0.
 DataSetFit fit_with_zero_concentrations();
 
+// Model 2 at a limit of K with A = 1: as K -> 0 the plateau B = 0.4, as
+// K -> infinity the line 0.1 c; the observations of two_series_fit moved
+// onto that curve with the same residuals, no profiles.
+DataSetFit fit_at_k_limit(KLimit limit);
+
 }  // namespace tarnek::testing

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -82,6 +84,51 @@ TEST(FitFigure, ZeroConcentrationsSitLeftOfTheBreakOnALogarithmicAxis) {
     EXPECT_NE(svg.find("<text x=\"" + svg_number(layout.x.zero_at) + "\" y=\""), std::string::npos);
     ASSERT_FALSE(layout.x_ticks.labels.empty());
     EXPECT_EQ(layout.x_ticks.labels[0][0].text, "0");
+}
+
+// At a limit of K the curves are the limit's: the plateau, which begins at
+// once above 0 (the step drawn upright at 0), or the line of the initial
+// slope. Sampled where no observation is.
+TEST(FitFigure, DrawsTheLimitCurves) {
+    struct Sample {
+        double conc, rate;
+        std::string_view colour;
+    };
+    const struct {
+        KLimit limit;
+        std::vector<Sample> samples;
+    } cases[] = {
+        {KLimit::zero,
+         {{3.0, 0.4, palette::series_13c},
+          {3.0, 0.6, palette::series_12c},
+          {0.0, 0.2, palette::series_13c},
+          {0.0, 0.8, palette::series_12c}}},
+        {KLimit::infinity,
+         {{3.0, 0.3, palette::series_13c},
+          {3.0, 0.7, palette::series_12c},
+          {1.5, 0.15, palette::series_13c},
+          {1.5, 0.85, palette::series_12c}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(name(c.limit));
+        const DataSetFit fit = fit_at_k_limit(c.limit);
+        TempDir dir;
+        const Rendered rendered = render(dir, fit_figure_svg(fit, {}));
+        ASSERT_EQ(rendered.problem, "");
+        const FitFigureLayout layout = fit_figure_layout(fit, {});
+        // The curves are in the legend, as at a finite K.
+        EXPECT_TRUE(layout.legend.at(0).line);
+        for (const Sample& s : c.samples) {
+            SCOPED_TRACE(std::to_string(s.conc) + ", " + std::to_string(s.rate));
+            const Rgb at = pixel_at(rendered.png, axis_position(layout.x, s.conc) * pixels_per_point,
+                                    axis_position(layout.rate, s.rate) * pixels_per_point);
+            EXPECT_TRUE(close_colours(at, colour_of(std::string(s.colour)))) << describe(at);
+        }
+        // Above the plateau's step, and off the line, nothing is drawn.
+        const Rgb off = pixel_at(rendered.png, axis_position(layout.x, 3.0) * pixels_per_point,
+                                 axis_position(layout.rate, 0.5) * pixels_per_point);
+        EXPECT_TRUE(close_colours(off, {255, 255, 255})) << describe(off);
+    }
 }
 
 // Without zero concentrations a logarithmic axis needs no place for them.

@@ -1,5 +1,6 @@
 #include "tarnek_fit/html/html_report.hpp"
 
+#include <limits>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -57,6 +58,53 @@ TEST(HtmlReport, IntervalsInWordsWhereOpenAndMarkedWhenWald) {
         "<td>0.995185 to 1.00918 (profile)</td>",
     };
     for (const char* cell : cells) EXPECT_NE(html.find(cell), std::string::npos) << cell;
+}
+
+// "beta" of the batch with models 1 and 2 at K -> infinity: B, K and P run
+// out, the initial slope B/K is estimated.
+std::vector<DataSetFit> batch_at_k_infinity() {
+    std::vector<DataSetFit> batch = report_batch();
+    DataSetFit& fit = batch.at(1);
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    fit.model1->k_limit = fit.model2->k_limit = KLimit::infinity;
+    fit.model1->parameters.b = fit.model1->parameters.k = nan;
+    fit.model2->parameters.b = fit.model2->parameters.k = nan;
+    fit.model1->initial_slope = fit.model2->initial_slope = 0.125;
+    for (const Term term : {Term::B, Term::K, Term::P}) {
+        Estimate& e = fit.estimates->terms[term];
+        e = Estimate{};
+        e.limit = KLimit::infinity;
+    }
+    Estimate& slope = fit.estimates->initial_slope.emplace();
+    slope.estimate = 0.125;
+    slope.std_error = 0.0025;
+    slope.std_error_observed = 0.0026;
+    slope.wald = ConfidenceInterval{0.1201, 0.1299};
+    return batch;
+}
+
+// Where a term runs to in place of its number, in the summary and in the
+// section; the section lists B/K after P, and the models' parameters say
+// where theirs run.
+TEST(HtmlReport, TermsAtALimitOfKAndTheInitialSlope) {
+    FitOptions options;
+    options.intervals = false;
+    const std::string html = html_report(batch_at_k_infinity(), options, "1.2.3", {});
+    const std::string runs_out =
+        "<td class=\"num\">\u2192 \u221e<span class=\"interval\">\u2013 to \u2013 (Wald)</span></td>";
+    EXPECT_NE(html.find("<td class=\"num\">1.002<span class=\"interval\">0.9852 to 1.019 (Wald)</span></td>" +
+                        runs_out + runs_out + runs_out),
+              std::string::npos);
+    EXPECT_NE(html.find("<tr><td>K</td><td class=\"num\">\u2192 \u221e</td><td class=\"num\">\u2013</td>"),
+              std::string::npos);
+    EXPECT_NE(html.find("<tr><td>B/K</td><td class=\"num\">0.125</td><td class=\"num\">0.0025</td>"
+                        "<td class=\"num\">0.0026</td><td>0.1201 to 0.1299 (Wald)</td><td>0.1201 to 0.1299</td></tr>"),
+              std::string::npos);
+    EXPECT_NE(html.find("<td>A = 1, B \u2192 \u221e, K \u2192 \u221e, B/K = 0.125, sigma2_12 = 0.0001, "
+                        "sigma2_13 = 0.0002</td>"),
+              std::string::npos);
+    // One B/K row: only the data set at the limit has one.
+    EXPECT_EQ(1u, count(html, "<tr><td>B/K</td>"));
 }
 
 TEST(HtmlReport, BootstrapOnlyWhenAskedFor) {
