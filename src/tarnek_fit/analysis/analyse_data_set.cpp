@@ -125,7 +125,7 @@ void analyse(const TwoSeries& s, const FitOptions& options, DataSetFit& out) {
         out.warnings = refit_warnings;
         add_second_mode_warning(m2, out);
         add_model2_estimates(s, fit2, out);
-        const std::optional<ParameterPoint> higher = add_intervals(s, out.model2->log_lik, options, out);
+        const std::optional<ParameterPoint> higher = add_intervals(s, out.model2->log_lik, m2.limit, options, out);
         if (higher && refits < max_profile_refits) {
             const ModelSearch refit = best_search(LinkedModel::two_variances, s, likelihood, profile, scan,
                                                   std::array{from(higher->b, higher->k)});

@@ -10,11 +10,11 @@
 
 #include "core/stats/chi_square.hpp"
 #include "tarnek_fit/analysis/abandoning_faults.hpp"
+#include "tarnek_fit/analysis/held_profile.hpp"
 #include "tarnek_fit/analysis/interval_estimates.hpp"
 #include "tarnek_fit/analysis/linked_models.hpp"
 #include "tarnek_fit/analysis/model2_likelihood.hpp"
 #include "tarnek_fit/analysis/model_fits.hpp"
-#include "tarnek_fit/analysis/profile_intervals.hpp"
 #include "tarnek_fit/analysis/random_stream.hpp"
 
 namespace tarnek {
@@ -48,16 +48,14 @@ struct RefitsAsked {
 };
 
 // The profile deviances of model 2 on a replicate at the values that
-// generated it, the replicate's own fit at (a, b, k); a profile that rises
+// generated it, `log_lik` the replicate's own fit; a profile that rises
 // above the fit (the fit was not the replicate's optimum) counts as 0.
-PerTerm<double> profile_deviances(std::span<const Observation> data, const NullModel& null, const ParameterPoint& fit) {
-    const Model2Likelihood likelihood(data);
-    const double log_lik = likelihood.log_lik(fit.a, fit.b, fit.k);
+PerTerm<double> profile_deviances(std::span<const Observation> data, const NullModel& null, double log_lik) {
+    const HeldProfile profile(data);
     const PerTerm<double> generating(null.a, null.b, null.k, 100.0 * null.b / null.a);
     PerTerm<double> out;
     for (const Term term : all_terms) {
-        ParameterPoint from = fit;
-        const double held = profile_log_lik(likelihood, term, generating[term], from);
+        const double held = profile.at(profiled(term), generating[term]).log_lik;
         out[term] = std::isfinite(held) ? std::max(0.0, 2.0 * (log_lik - held)) : not_a_number;
     }
     return out;
@@ -87,7 +85,7 @@ Replicate run_replicate(const TwoSeries& s, const NullModel& null, const FitOpti
         const ProfilePoint p0 = likelihood.at(null.null, h0.b, h0.k);
         check_not_exact(sim, p0.s12 / p0.n12, p0.s13 / p0.n13);
         r.estimates = {p0.a, h0.b, h0.k, 100.0 * h0.b / p0.a};
-        if (asked.deviances) r.deviances = profile_deviances(sim.data, null, ParameterPoint{p0.a, h0.b, h0.k});
+        if (asked.deviances) r.deviances = profile_deviances(sim.data, null, h0.log_lik);
         if (asked.alternative) {
             const ModelSearch h1 = best_search(null.alternative, sim, likelihood, profile, scan,
                                                std::array{SearchStart{h0.b, h0.k, null.b}});
@@ -201,7 +199,8 @@ void add_bootstrap(const TwoSeries& s, const FitOptions& options, DataSetFit& ou
         if (test.test == ModelTest::constant_total) add_p_value(from_model2, test, out);
     add_percentile_intervals(from_model2, options.level, out);
     if (calibrate)
-        add_calibrated_intervals(s, out.model2->log_lik, calibrated_cutoffs(from_model2, options.level), out);
+        add_calibrated_intervals(s, out.model2->log_lik, k_limit_of(s, m2.k),
+                                 calibrated_cutoffs(from_model2, options.level), out);
 }
 
 }  // namespace tarnek

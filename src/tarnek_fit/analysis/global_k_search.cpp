@@ -56,18 +56,6 @@ void add_segment(double from, double to, double spacing, std::vector<double>& po
     for (int i = 0; i < steps; ++i) points.push_back(from + (to - from) * i / steps);
 }
 
-std::vector<double> scan_points(const ProfileOverK& profile) {
-    const double low = profile.log_k_low(), high = profile.log_k_high();
-    const double inner_low = std::max(low, profile.log_conc_low() - k_scan_inner_margin);
-    const double inner_high = std::min(high, profile.log_conc_high() + k_scan_inner_margin);
-    std::vector<double> points;
-    add_segment(low, inner_low, k_scan_outer_spacing, points);
-    add_segment(inner_low, inner_high, k_scan_inner_spacing, points);
-    add_segment(inner_high, high, k_scan_outer_spacing, points);
-    points.push_back(high);
-    return points;
-}
-
 class Refiner {
 public:
     Refiner(LinkedModel model, const ProfileOverK& profile, int& evaluations)
@@ -121,9 +109,21 @@ private:
 
 }  // namespace
 
+std::vector<double> k_scan_points(double log_k_low, double log_k_high, double log_conc_low, double log_conc_high) {
+    const double inner_low = std::max(log_k_low, log_conc_low - k_scan_inner_margin);
+    const double inner_high = std::min(log_k_high, log_conc_high + k_scan_inner_margin);
+    std::vector<double> points;
+    add_segment(log_k_low, inner_low, k_scan_outer_spacing, points);
+    add_segment(inner_low, inner_high, k_scan_inner_spacing, points);
+    add_segment(inner_high, log_k_high, k_scan_outer_spacing, points);
+    points.push_back(log_k_high);
+    return points;
+}
+
 KScan scan_over_k(const ProfileOverK& profile, const ModelChoice& models) {
     KScan scan;
-    scan.log_k = scan_points(profile);
+    scan.log_k =
+        k_scan_points(profile.log_k_low(), profile.log_k_high(), profile.log_conc_low(), profile.log_conc_high());
     for (std::size_t m = 0; m < 3; ++m)
         if (models[m]) scan.log_lik[m].reserve(scan.log_k.size());
     ProfileValues previous;

@@ -37,6 +37,10 @@ struct KScan {
     std::array<bool, 3> unbounded{};
 };
 
+// The scan's points from `log_k_low` to `log_k_high`, finer between the
+// concentrations' logarithms widened by the inner margin.
+std::vector<double> k_scan_points(double log_k_low, double log_k_high, double log_conc_low, double log_conc_high);
+
 // One pass over the data at each point serves every model asked for.
 KScan scan_over_k(const ProfileOverK& profile, const ModelChoice& models);
 

@@ -6,6 +6,7 @@
 // the 12C series' own parameters fit taken out (its mean, or its line on
 // conc), and Q13(B) = sum (r - B g)^2 over 13C.
 
+#include <array>
 #include <optional>
 
 #include "tarnek_fit/analysis/linked_models.hpp"
@@ -50,6 +51,10 @@ enum class RootPolish { none, newton };
 // the cubic from there find a root; when the rest of the cubic, deflated,
 // has no real root, that root is the only one and the full solution is
 // spared; otherwise it is found as without.
+// The coefficients (cubic first) of the polynomial whose real roots are the
+// stationary points of F for models 2 and 3.
+std::array<double, 4> stationary_cubic(const SeriesQuadratics& q);
+
 InnerMaximum inner_maximum(LinkedModel model, const SeriesQuadratics& q, RootPolish polish,
                            std::optional<double> near = std::nullopt);
 

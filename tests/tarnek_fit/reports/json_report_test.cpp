@@ -122,10 +122,10 @@ TEST(JsonReport, TypicalDataSet) {
 TEST(JsonReport, IntervalsAndBootstrap) {
     DataSetFit fit = testing::typical_fit();
     Estimate& k = fit.estimates->terms[Term::K];
-    k.profile = ProfileInterval{2.5, std::nullopt};
+    k.profile = ProfileInterval{2.5, std::nullopt, {}};
     k.wald = ConfidenceInterval{2.4, 4.6};
     k.bootstrap = ConfidenceInterval{2.6, 4.9};
-    k.calibrated = CalibratedInterval{4.5, ProfileInterval{2.45, std::nullopt}};
+    k.calibrated = CalibratedInterval{4.5, ProfileInterval{2.45, std::nullopt, {}}};
     TestResult& t = fit.tests.at(0);
     t.bootstrap = BootstrapRefits{999, 3, MonteCarloP{0.125, 0.0104}, BartlettCorrected{2.2, 0.1378}};
     FitOptions options;
