@@ -48,6 +48,7 @@ struct HeldMaximum {
     double b = 0.0;
     double k = 0.0;
     std::optional<KLimit> limit;
+    double inner = 0.0;  // the inner maximum's variable, scaled: a start at a neighbouring K
 };
 
 class HeldProfile {
@@ -88,17 +89,31 @@ private:
     Shape finite_shape(double log_k) const;
     Shape limit_shape(KLimit limit) const;
 
+    // Room for the per-level terms of one evaluation, reused along a scan.
+    struct Work {
+        std::vector<double> e, h, v;
+        std::vector<double> centred;  // g less its 12C mean
+        double mean_g = 0.0;
+    };
+    Work work() const;
+    void centre(const Shape& shape, Work& w) const;
+
     // With B free (A or K held): the 12C series centred on its mean (K held)
-    // or less the held A, B by the cubic.
-    HeldMaximum free_b(const Shape& shape, std::optional<double> held_a) const;
-    HeldMaximum held_p(const Shape& shape, double p) const;
-    HeldMaximum held_b(const Shape& shape, double b) const;
-    HeldMaximum evaluate(Profiled term, double value, const Shape& shape, double log_k) const;
+    // or less the held A, B by the cubic. `near`: the inner variable at a
+    // neighbouring K.
+    HeldMaximum free_b(const Shape& shape, std::optional<double> held_a, Work& w,
+                       std::optional<double> near = std::nullopt) const;
+    HeldMaximum held_p(const Shape& shape, double p, Work& w, std::optional<double> near = std::nullopt) const;
+    HeldMaximum held_b(const Shape& shape, double b, Work& w) const;
+    HeldMaximum evaluate(Profiled term, double value, const Shape& shape, double log_k, Work& w,
+                         std::optional<double> near = std::nullopt) const;
+    HeldMaximum at_k(Profiled term, double value, double log_k, const Shape& shape, Work& w,
+                     std::optional<double> near = std::nullopt) const;
     // Model 2 at one shape with B kept to the side `sign` of 0 (and, with
     // `a_sign`, A B to that side): the best root of the cubic there, or B = 0.
     double signed_sup(const Shape& shape, int sign, bool a_sign) const;
     double log_lik_of(double q12, double q13) const;
-    HeldMaximum unscaled(HeldMaximum m, const Shape& shape, double log_k) const;
+    HeldMaximum unscaled(HeldMaximum m, double log_k) const;
 
     std::vector<Level> levels_;
     double n12_ = 0.0, n13_ = 0.0;
@@ -112,6 +127,9 @@ private:
     double conc_scale_ = 1.0, rate_scale_ = 1.0;
     double log_k_low_ = 0.0, log_k_high_ = 0.0;
     double log_conc_low_ = 0.0, log_conc_high_ = 0.0;
+    // The scan of ln K and the curve's shape at each of its points.
+    std::vector<double> grid_;
+    std::vector<Shape> grid_shapes_;
 };
 
 }  // namespace tarnek
