@@ -34,6 +34,8 @@ struct KMode {
 struct KScan {
     std::vector<double> log_k;
     std::array<std::vector<double>, 3> log_lik;  // models 1, 2 and 3
+    // Each series' own best share of its sum of squares, for models 2 and 3.
+    std::array<std::vector<double>, 3> share12, share13;
     std::array<bool, 3> unbounded{};
 };
 

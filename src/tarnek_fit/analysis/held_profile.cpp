@@ -7,6 +7,7 @@
 
 #include <boost/math/tools/minima.hpp>
 
+#include "core/numeric/golden_section.hpp"
 #include "core/numeric/real_cubic.hpp"
 #include "tarnek_fit/analysis/global_k_search.hpp"
 #include "tarnek_fit/analysis/inner_maximum.hpp"
@@ -22,6 +23,12 @@ constexpr std::size_t refined_peaks = 2;
 // Brent's search over ln K: the bits of ln K it settles, at most so many steps.
 constexpr int refine_bits = 26;
 constexpr std::uintmax_t refine_steps = 60;
+// A series' own share this many times below both neighbours on the scan is
+// a sharp dip: the profile beside it is sought within `dip_width` of the
+// dip's bottom, both to `dip_tolerance`.
+constexpr double sharp_dip_ratio = 2.0;
+constexpr double dip_width = 3.0E-2;
+constexpr double dip_tolerance = 1.0E-9;
 
 double usable(double log_lik) { return std::isnan(log_lik) ? -infinite : log_lik; }
 
@@ -186,6 +193,8 @@ HeldMaximum HeldProfile::free_b(const Shape& shape, std::optional<double> held_a
     }
     HeldMaximum m;
     m.log_lik = log_lik_of(q12, q13);
+    m.share12 = q.share12();
+    m.share13 = q.share13();
     m.inner = t;
     m.b = t / shape.g_scale;
     m.a = held_a ? *held_a : mean12_ + m.b * w.mean_g;
@@ -220,6 +229,8 @@ HeldMaximum HeldProfile::held_p(const Shape& shape, double p, Work& w, std::opti
     }
     HeldMaximum m;
     m.log_lik = log_lik_of(q12, q13);
+    m.share12 = q.share12();
+    m.share13 = q.share13();
     m.inner = t;
     m.a = t;
     m.b = p * t;
@@ -362,13 +373,15 @@ HeldMaximum HeldProfile::at(Profiled term, double value) const {
     const std::size_t base = grid_.size(), count = base + further.size();
     auto grid_at = [&](std::size_t i) { return i < base ? grid_[i] : further[i - base]; };
     Work w = work();
-    std::vector<double> l(count);
+    std::vector<double> l(count), share12(count), share13(count);
     std::optional<double> near;
     for (std::size_t i = 0; i < count; ++i) {
         const double x = grid_at(i);
         const HeldMaximum m =
             i < base ? at_k(term, value, x, grid_shapes_[i], w, near) : at_k(term, value, x, finite_shape(x), w, near);
         l[i] = usable(m.log_lik);
+        share12[i] = m.share12;
+        share13[i] = m.share13;
         near = m.inner;
     }
 
@@ -391,6 +404,29 @@ HeldMaximum HeldProfile::at(Profiled term, double value) const {
             const HeldMaximum m = exact(x);
             if (m.log_lik > best.log_lik) best = m;
         }
+    }
+    // Where a series alone is fitted best the profile can peak more narrowly
+    // than the scan's steps: at each series' lowest dip, the dip's bottom,
+    // then the profile close beside it.
+    for (const std::vector<double>* share : {&share12, &share13}) {
+        std::optional<std::size_t> dip;
+        for (std::size_t i = 1; i + 1 < count; ++i)
+            if ((*share)[i - 1] > sharp_dip_ratio * (*share)[i] && (*share)[i + 1] > sharp_dip_ratio * (*share)[i] &&
+                (!dip || (*share)[i] < (*share)[*dip]))
+                dip = i;
+        if (!dip) continue;
+        const auto exact = [&](double x) { return at_k(term, value, x, finite_shape(x), w); };
+        const bool own12 = share == &share12;
+        const IntervalMaximum bottom = golden_section_maximum(
+            [&](double x) {
+                const HeldMaximum m = exact(x);
+                return -(own12 ? m.share12 : m.share13);
+            },
+            grid_at(*dip - 1), grid_at(*dip + 1), dip_tolerance);
+        const IntervalMaximum peak = golden_section_maximum([&](double x) { return usable(exact(x).log_lik); },
+                                                            bottom.x - dip_width, bottom.x + dip_width, dip_tolerance);
+        const HeldMaximum m = exact(peak.x);
+        if (m.log_lik > best.log_lik) best = m;
     }
     return best;
 }

@@ -49,6 +49,9 @@ struct HeldMaximum {
     double k = 0.0;
     std::optional<KLimit> limit;
     double inner = 0.0;  // the inner maximum's variable, scaled: a start at a neighbouring K
+    // Each series' own best share of its sum of squares over the free linear
+    // parameter (1 with none): a dip marks a peak narrower than a scan's steps.
+    double share12 = 1.0, share13 = 1.0;
 };
 
 class HeldProfile {
