@@ -94,7 +94,7 @@ TEST(JsonReport, TypicalDataSet) {
     EXPECT_EQ(-0.02, model3["parameters"]["s"]);
 
     EXPECT_EQ(Json::parse(R"({"term": "P", "estimate": 3.6993, "std_error": 0.0812,
-                              "std_error_observed": null, "conf_low": null, "conf_high": null,
+                              "std_error_observed": null, "conf_low": null, "conf_high": null, "conf_pieces": null,
                               "conf_method": null, "wald_low": null, "wald_high": null})"),
               set["estimates"].at(3));
     // Row-major (A, B, K): row 0, column 2 is cov(A, K); row 1, column 2 cov(B, K).
@@ -117,6 +117,18 @@ TEST(JsonReport, TypicalDataSet) {
     EXPECT_TRUE(set["error"].is_null());
 }
 
+// A profile set made of pieces: each piece a [low, high] pair, an open end
+// null; the outer bounds as conf_low and conf_high.
+TEST(JsonReport, ProfileSetInPieces) {
+    DataSetFit fit = testing::typical_fit();
+    fit.estimates->terms[Term::K].profile = ProfileInterval{
+        1.5, std::nullopt, {ProfilePiece{1.5, 2.0}, ProfilePiece{2.5, 4.0}, ProfilePiece{6.0, std::nullopt}}};
+    const Json row = Json::parse(format_json({fit}, FitOptions{}, "v"))["data_sets"][0]["estimates"][2];
+    EXPECT_EQ(Json::parse("[[1.5, 2.0], [2.5, 4.0], [6.0, null]]"), row["conf_pieces"]);
+    EXPECT_EQ(1.5, row["conf_low"]);
+    EXPECT_TRUE(row["conf_high"].is_null());
+}
+
 // Intervals and bootstrap results in the estimate and test rows; an open
 // bound is null.
 TEST(JsonReport, IntervalsAndBootstrap) {
@@ -136,7 +148,7 @@ TEST(JsonReport, IntervalsAndBootstrap) {
     EXPECT_EQ(999, document["options"]["bootstrap"]);
     const Json& row = document["data_sets"][0]["estimates"][2];
     EXPECT_EQ(Json::parse(R"({"term": "K", "estimate": 3.21, "std_error": 0.5, "std_error_observed": 0.625,
-                              "conf_low": 2.5, "conf_high": null, "conf_method": "profile",
+                              "conf_low": 2.5, "conf_high": null, "conf_pieces": [[2.5, null]], "conf_method": "profile",
                               "wald_low": 2.4, "wald_high": 4.6, "boot_low": 2.6, "boot_high": 4.9,
                               "calibrated_low": 2.45, "calibrated_high": null, "calibrated_cutoff": 4.5})"),
               row);
