@@ -87,7 +87,7 @@ void BM_ProfileIntervalsOfOneDataSet(benchmark::State& state) {
     const TwoSeries series = split_series(set.observations);
     for (auto _ : state) {
         DataSetFit copy = fit;
-        benchmark::DoNotOptimize(add_intervals(series, fit.model2->log_lik, FitOptions{}, copy));
+        benchmark::DoNotOptimize(add_intervals(series, fit.model2->log_lik, std::nullopt, FitOptions{}, copy));
         benchmark::DoNotOptimize(copy);
     }
     state.SetItemsProcessed(state.iterations());

@@ -98,17 +98,6 @@ void add_residuals(const TwoSeries& s, DataSetFit& out) {
     out.diagnostics = residual_diagnostics(out.residuals);
 }
 
-// The profile intervals are searched from a finite optimum of (A, B, K):
-// at a limit of K there is none, and they are left out.
-FitOptions interval_options(const FitOptions& options, const ModelSearch& m2, DataSetFit& out) {
-    FitOptions chosen = options;
-    if (m2.limit && options.intervals) {
-        chosen.intervals = false;
-        out.warnings.push_back("the profile intervals are left out: model 2's likelihood is highest at a limit of K");
-    }
-    return chosen;
-}
-
 void analyse(const TwoSeries& s, const FitOptions& options, DataSetFit& out) {
     check_estimable(s);
     ProfileLikelihood likelihood(s.data);
@@ -136,8 +125,7 @@ void analyse(const TwoSeries& s, const FitOptions& options, DataSetFit& out) {
         out.warnings = refit_warnings;
         add_second_mode_warning(m2, out);
         add_model2_estimates(s, fit2, options.level, out);
-        const std::optional<ParameterPoint> higher =
-            add_intervals(s, out.model2->log_lik, interval_options(options, m2, out), out);
+        const std::optional<ParameterPoint> higher = add_intervals(s, out.model2->log_lik, m2.limit, options, out);
         if (higher && refits < max_profile_refits) {
             const ModelSearch refit = best_search(LinkedModel::two_variances, s, likelihood, profile, scan,
                                                   std::array{from(higher->b, higher->k)});

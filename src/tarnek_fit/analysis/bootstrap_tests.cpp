@@ -11,11 +11,11 @@
 
 #include "core/stats/chi_square.hpp"
 #include "tarnek_fit/analysis/abandoning_faults.hpp"
+#include "tarnek_fit/analysis/held_profile.hpp"
 #include "tarnek_fit/analysis/interval_estimates.hpp"
 #include "tarnek_fit/analysis/linked_models.hpp"
 #include "tarnek_fit/analysis/model2_likelihood.hpp"
 #include "tarnek_fit/analysis/model_fits.hpp"
-#include "tarnek_fit/analysis/profile_intervals.hpp"
 #include "tarnek_fit/analysis/random_stream.hpp"
 
 namespace tarnek {
@@ -52,17 +52,28 @@ struct RefitsAsked {
     bool deviances = false;  // the null model is model 2
 };
 
+// A replicate's profile at the value of `term` that generated it. Where the
+// null model is at a limit of K that value is the limit, and the profile its
+// limit there: K's, and at K -> infinity B's and P's, which run out with the
+// sign of B/K (and of A).
+double generating_profile(const HeldProfile& profile, const NullModel& null, Term term, double value) {
+    const std::optional<KLimit>& limit = null.curve.limit;
+    if (!limit || term == Term::A || (*limit == KLimit::zero && term != Term::K))
+        return profile.at(profiled(term), value).log_lik;
+    if (term == Term::K) return profile.far_log_lik(Profiled::K, *limit == KLimit::zero ? -1 : 1);
+    const int sign = null.curve.initial_slope < 0.0 ? -1 : 1;
+    return profile.far_log_lik(profiled(term), term == Term::P && null.a < 0.0 ? -sign : sign);
+}
+
 // The profile deviances of model 2 on a replicate at the values that
-// generated it, the replicate's own fit at (a, b, k); a profile that rises
+// generated it, `log_lik` the replicate's own fit; a profile that rises
 // above the fit (the fit was not the replicate's optimum) counts as 0.
-PerTerm<double> profile_deviances(std::span<const Observation> data, const NullModel& null, const ParameterPoint& fit) {
-    const Model2Likelihood likelihood(data);
-    const double log_lik = likelihood.log_lik(fit.a, fit.b, fit.k);
+PerTerm<double> profile_deviances(std::span<const Observation> data, const NullModel& null, double log_lik) {
+    const HeldProfile profile(data);
     const PerTerm<double> generating(null.a, null.b, null.k, 100.0 * null.b / null.a);
     PerTerm<double> out;
     for (const Term term : all_terms) {
-        ParameterPoint from = fit;
-        const double held = profile_log_lik(likelihood, term, generating[term], from);
+        const double held = generating_profile(profile, null, term, generating[term]);
         out[term] = std::isfinite(held) ? std::max(0.0, 2.0 * (log_lik - held)) : not_a_number;
     }
     return out;
@@ -111,7 +122,7 @@ Replicate run_replicate(const TwoSeries& s, const NullModel& null, const FitOpti
         const ReplicateEstimates estimates = replicate_estimates(h0, p0);
         r.estimates = estimates.terms;
         r.initial_slope = estimates.initial_slope;
-        if (asked.deviances) r.deviances = profile_deviances(sim.data, null, ParameterPoint{p0.a, h0.b, h0.k});
+        if (asked.deviances) r.deviances = profile_deviances(sim.data, null, h0.log_lik);
         if (asked.alternative) {
             const ModelSearch h1 = best_search(null.alternative, sim, likelihood, profile, scan,
                                                std::array{SearchStart{h0.b, h0.k, null.b}});
@@ -245,7 +256,8 @@ void add_bootstrap(const TwoSeries& s, const FitOptions& options, DataSetFit& ou
         if (test.test == ModelTest::constant_total) add_p_value(from_model2, test, out);
     add_percentile_intervals(from_model2, options.level, out);
     if (calibrate)
-        add_calibrated_intervals(s, out.model2->log_lik, calibrated_cutoffs(from_model2, options.level), out);
+        add_calibrated_intervals(s, out.model2->log_lik, out.model2->k_limit,
+                                 calibrated_cutoffs(from_model2, options.level), out);
 }
 
 }  // namespace tarnek

@@ -49,23 +49,30 @@ std::vector<std::size_t> separate_peaks(const std::vector<double>& l) {
     return peaks;
 }
 
+// A series' share of its own sum of squares below this on the scan beside a
+// peak: the peak may be narrow, and is refined to the last digits.
+constexpr double near_exact_share = 1.0E-3;
+// Each series' dips refined besides the scan's peaks, the lowest first.
+constexpr std::size_t max_dips = 2;
+// The likelihood's peak beside a dip is sought this far (in ln K) either side of it.
+constexpr double dip_width = 3.0E-2;
+
+// A dip this many times below both its neighbours is sharp: the
+// likelihood there changes by more than the scan's steps can follow.
+constexpr double sharp_dip_ratio = 2.0;
+
+std::vector<std::size_t> sharp_dips(const std::vector<double>& v) {
+    std::vector<std::size_t> out;
+    for (std::size_t i = 1; i + 1 < v.size(); ++i)
+        if (v[i - 1] > sharp_dip_ratio * v[i] && v[i + 1] > sharp_dip_ratio * v[i]) out.push_back(i);
+    return out;
+}
+
 // Equal steps of at most `spacing` from `from` up to `to`, `to` left out.
 void add_segment(double from, double to, double spacing, std::vector<double>& points) {
     if (!(to > from)) return;
     const int steps = static_cast<int>(std::ceil((to - from) / spacing));
     for (int i = 0; i < steps; ++i) points.push_back(from + (to - from) * i / steps);
-}
-
-std::vector<double> scan_points(const ProfileOverK& profile) {
-    const double low = profile.log_k_low(), high = profile.log_k_high();
-    const double inner_low = std::max(low, profile.log_conc_low() - k_scan_inner_margin);
-    const double inner_high = std::min(high, profile.log_conc_high() + k_scan_inner_margin);
-    std::vector<double> points;
-    add_segment(low, inner_low, k_scan_outer_spacing, points);
-    add_segment(inner_low, inner_high, k_scan_inner_spacing, points);
-    add_segment(inner_high, high, k_scan_outer_spacing, points);
-    points.push_back(high);
-    return points;
 }
 
 class Refiner {
@@ -78,11 +85,12 @@ public:
         return usable(profile_.at(model_, log_k).log_lik);
     }
 
-    KMode refine(double low, double high, double tolerance = refine_tolerance) {
+    // `near_exact`: the scan saw a series fitted nearly exactly here.
+    KMode refine(double low, double high, double tolerance = refine_tolerance, bool near_exact = false) {
         const IntervalMaximum m = golden_section_maximum([&](double t) { return log_lik(t); }, low, high, tolerance);
         ProfileValue v = profile_.at(model_, m.x);
         double x = m.x;
-        if (v.nearly_exact && model_ != LinkedModel::one_variance) {
+        if ((v.nearly_exact || near_exact) && model_ != LinkedModel::one_variance) {
             // The likelihood may rise without bound at one K, where the curve
             // fits a series exactly: only the residuals themselves, at that
             // K to the last digit, can show it.
@@ -98,9 +106,38 @@ public:
                 return KMode{std::nullopt, exact.x, profile_.exact_share(model_, exact.x).second,
                              std::numeric_limits<double>::infinity()};
             }
+            // Not exact, but the peak beside a near exact fit can be far
+            // narrower than the first refinement's tolerance: to the last digits.
+            const IntervalMaximum tight = golden_section_maximum([&](double t) { return log_lik(t); }, exact.x - width,
+                                                                 exact.x + width, last_digit * (1.0 + std::fabs(x)));
+            if (tight.value > usable(v.log_lik)) {
+                x = tight.x;
+                v = profile_.at(model_, x);
+            }
         }
         evaluations_ += 1;
         return KMode{std::nullopt, x, v.b, usable(v.log_lik)};
+    }
+
+    // Around a dip of a series' own share: its lowest point, then the
+    // likelihood close beside it to the last digits.
+    KMode refine_dip(double low, double high) {
+        const IntervalMaximum exact = golden_section_maximum(
+            [&](double t) {
+                ++evaluations_;
+                return -profile_.exact_share(model_, t).first;
+            },
+            low, high, last_digit * (1.0 + std::fabs(low)));
+        if (-exact.value < exact_fit_share) {
+            unbounded_ = true;
+            return KMode{std::nullopt, exact.x, profile_.exact_share(model_, exact.x).second,
+                         std::numeric_limits<double>::infinity()};
+        }
+        const IntervalMaximum tight =
+            golden_section_maximum([&](double t) { return log_lik(t); }, exact.x - dip_width, exact.x + dip_width,
+                                   last_digit * (1.0 + std::fabs(exact.x)));
+        const ProfileValue v = profile_.at(model_, tight.x);
+        return KMode{std::nullopt, tight.x, v.b, usable(v.log_lik)};
     }
 
     bool unbounded() const { return unbounded_; }
@@ -121,9 +158,21 @@ private:
 
 }  // namespace
 
+std::vector<double> k_scan_points(double log_k_low, double log_k_high, double log_conc_low, double log_conc_high) {
+    const double inner_low = std::max(log_k_low, log_conc_low - k_scan_inner_margin);
+    const double inner_high = std::min(log_k_high, log_conc_high + k_scan_inner_margin);
+    std::vector<double> points;
+    add_segment(log_k_low, inner_low, k_scan_outer_spacing, points);
+    add_segment(inner_low, inner_high, k_scan_inner_spacing, points);
+    add_segment(inner_high, log_k_high, k_scan_outer_spacing, points);
+    points.push_back(log_k_high);
+    return points;
+}
+
 KScan scan_over_k(const ProfileOverK& profile, const ModelChoice& models) {
     KScan scan;
-    scan.log_k = scan_points(profile);
+    scan.log_k =
+        k_scan_points(profile.log_k_low(), profile.log_k_high(), profile.log_conc_low(), profile.log_conc_high());
     for (std::size_t m = 0; m < 3; ++m)
         if (models[m]) scan.log_lik[m].reserve(scan.log_k.size());
     ProfileValues previous;
@@ -135,6 +184,8 @@ KScan scan_over_k(const ProfileOverK& profile, const ModelChoice& models) {
             if (!models[m]) continue;
             scan.unbounded[m] = scan.unbounded[m] || values[m].unbounded;
             scan.log_lik[m].push_back(usable(values[m].log_lik));
+            scan.share12[m].push_back(values[m].share12);
+            scan.share13[m].push_back(values[m].share13);
         }
     }
     return scan;
@@ -155,10 +206,29 @@ GlobalKSearch global_k_search(LinkedModel model, const ProfileOverK& profile, co
     std::stable_sort(peaks.begin(), peaks.end(), [&](std::size_t x, std::size_t y) { return log_lik[x] > log_lik[y]; });
     if (peaks.size() > max_refined) peaks.resize(max_refined);
 
+    // Where one series alone is fitted best the likelihood can peak more
+    // narrowly than the scan's spacing, even beside a peak of the scan: the
+    // lowest dips of each series' own share are refined on their own.
+    std::vector<std::size_t> dips;
+    if (model != LinkedModel::one_variance) {
+        for (const std::vector<double>* share : {&scan.share12[index], &scan.share13[index]}) {
+            std::vector<std::size_t> own = sharp_dips(*share);
+            std::stable_sort(own.begin(), own.end(),
+                             [&](std::size_t x, std::size_t y) { return (*share)[x] < (*share)[y]; });
+            if (own.size() > max_dips) own.resize(max_dips);
+            dips.insert(dips.end(), own.begin(), own.end());
+        }
+    }
+
     std::vector<KMode> modes;
     const std::size_t last = scan.log_k.size() - 1;
     for (const std::size_t i : peaks) {
-        KMode mode = refiner.refine(scan.log_k[i == 0 ? 0 : i - 1], scan.log_k[std::min(i + 1, last)]);
+        bool near_exact = false;
+        if (model != LinkedModel::one_variance)
+            for (std::size_t j = i == 0 ? 0 : i - 1; j <= std::min(i + 1, last); ++j)
+                near_exact = near_exact || std::min(scan.share12[index][j], scan.share13[index][j]) < near_exact_share;
+        KMode mode = refiner.refine(scan.log_k[i == 0 ? 0 : i - 1], scan.log_k[std::min(i + 1, last)], refine_tolerance,
+                                    near_exact);
         // A maximum at an end of the scan rises towards the limit beyond it.
         if (i == 0 || i == last) {
             const KMode edge = refiner.limit(i == 0 ? KLimit::zero : KLimit::infinity);
@@ -166,6 +236,7 @@ GlobalKSearch global_k_search(LinkedModel model, const ProfileOverK& profile, co
         }
         modes.push_back(mode);
     }
+    for (const std::size_t i : dips) modes.push_back(refiner.refine_dip(scan.log_k[i - 1], scan.log_k[i + 1]));
     // A limit the scan's ends fall towards may still rise again beyond them.
     // One that does not is no mode of its own, but it still bounds the fit
     // from below: a smaller model's supremum there is never above it.

@@ -34,8 +34,14 @@ struct KMode {
 struct KScan {
     std::vector<double> log_k;
     std::array<std::vector<double>, 3> log_lik;  // models 1, 2 and 3
+    // Each series' own best share of its sum of squares, for models 2 and 3.
+    std::array<std::vector<double>, 3> share12, share13;
     std::array<bool, 3> unbounded{};
 };
+
+// The scan's points from `log_k_low` to `log_k_high`, finer between the
+// concentrations' logarithms widened by the inner margin.
+std::vector<double> k_scan_points(double log_k_low, double log_k_high, double log_conc_low, double log_conc_high);
 
 // One pass over the data at each point serves every model asked for.
 KScan scan_over_k(const ProfileOverK& profile, const ModelChoice& models);

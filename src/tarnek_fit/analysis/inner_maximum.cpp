@@ -94,11 +94,7 @@ std::optional<double> only_root_near(double a3, double a2, double a1, double a0,
 }
 
 InnerMaximum two_variances(const SeriesQuadratics& q, RootPolish polishing, std::optional<double> near) {
-    // N12 (2 eh + 2 hh B)(rr - 2 gr B + gg B^2) + N13 (2 gg B - 2 gr)(ee + 2 eh B + hh B^2), halved.
-    const double a3 = (q.n12 + q.n13) * q.hh * q.gg;
-    const double a2 = q.n12 * (q.eh * q.gg - 2.0 * q.hh * q.gr) + q.n13 * (2.0 * q.gg * q.eh - q.gr * q.hh);
-    const double a1 = q.n12 * (q.hh * q.rr - 2.0 * q.eh * q.gr) + q.n13 * (q.gg * q.ee - 2.0 * q.gr * q.eh);
-    const double a0 = q.n12 * q.eh * q.rr - q.n13 * q.gr * q.ee;
+    const auto [a3, a2, a1, a0] = stationary_cubic(q);
     if (near && a3 > 0.0 && polishing == RootPolish::none) {
         if (const std::optional<double> only = only_root_near(a3, a2, a1, a0, *near)) {
             InnerMaximum m = at(q, *only);
@@ -122,6 +118,15 @@ InnerMaximum two_variances(const SeriesQuadratics& q, RootPolish polishing, std:
 }
 
 }  // namespace
+
+std::array<double, 4> stationary_cubic(const SeriesQuadratics& q) {
+    // N12 (2 eh + 2 hh B)(rr - 2 gr B + gg B^2) + N13 (2 gg B - 2 gr)(ee + 2 eh B + hh B^2), halved.
+    const double a3 = (q.n12 + q.n13) * q.hh * q.gg;
+    const double a2 = q.n12 * (q.eh * q.gg - 2.0 * q.hh * q.gr) + q.n13 * (2.0 * q.gg * q.eh - q.gr * q.hh);
+    const double a1 = q.n12 * (q.hh * q.rr - 2.0 * q.eh * q.gr) + q.n13 * (q.gg * q.ee - 2.0 * q.gr * q.eh);
+    const double a0 = q.n12 * q.eh * q.rr - q.n13 * q.gr * q.ee;
+    return {a3, a2, a1, a0};
+}
 
 InnerMaximum inner_maximum(LinkedModel model, const SeriesQuadratics& q, RootPolish polish,
                            std::optional<double> near) {

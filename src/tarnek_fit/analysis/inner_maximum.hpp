@@ -6,6 +6,8 @@
 // the 12C series' own parameters fit taken out (its mean, or its line on
 // conc), and Q13(B) = sum (r - B g)^2 over 13C.
 
+#include <algorithm>
+#include <array>
 #include <optional>
 
 #include "tarnek_fit/analysis/linked_models.hpp"
@@ -24,6 +26,11 @@ struct SeriesQuadratics {
 
     double q12(double b) const { return ee + b * (2.0 * eh + b * hh); }
     double q13(double b) const { return rr + b * (b * gg - 2.0 * gr); }
+    // Each series' smallest sum of squares over B alone, as a share of its
+    // sum at B = 0: where one of them dips, the likelihood may have a
+    // narrow peak that a scan steps over.
+    double share12() const { return hh > 0.0 && ee > 0.0 ? std::max(ee - eh * eh / hh, 0.0) / ee : 1.0; }
+    double share13() const { return gg > 0.0 && rr > 0.0 ? std::max(rr - gr * gr / gg, 0.0) / rr : 1.0; }
 };
 
 struct InnerMaximum {
@@ -50,6 +57,10 @@ enum class RootPolish { none, newton };
 // the cubic from there find a root; when the rest of the cubic, deflated,
 // has no real root, that root is the only one and the full solution is
 // spared; otherwise it is found as without.
+// The coefficients (cubic first) of the polynomial whose real roots are the
+// stationary points of F for models 2 and 3.
+std::array<double, 4> stationary_cubic(const SeriesQuadratics& q);
+
 InnerMaximum inner_maximum(LinkedModel model, const SeriesQuadratics& q, RootPolish polish,
                            std::optional<double> near = std::nullopt);
 

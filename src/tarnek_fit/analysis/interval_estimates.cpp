@@ -1,6 +1,9 @@
 #include "tarnek_fit/analysis/interval_estimates.hpp"
 
 #include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -12,22 +15,21 @@ namespace {
 
 constexpr int curve_points_each_side = 20;
 
-// 2 (l_hat - l_p) from the estimate outwards to `end`, warm-started along the way.
-void scan_side(const Model2Likelihood& likelihood, Term term, const ParameterPoint& fit, double log_lik,
-               double estimate, double end, bool logarithmic, std::vector<std::pair<double, double>>& points) {
-    ParameterPoint warm = fit;
+// 2 (l_hat - l_p) from the estimate outwards to `end`.
+void scan_side(const HeldProfile& profile, Term term, double log_lik, double estimate, double end, bool logarithmic,
+               std::vector<std::pair<double, double>>& points) {
     for (int i = 1; i <= curve_points_each_side; ++i) {
         const double f = static_cast<double>(i) / curve_points_each_side;
         const double value = logarithmic ? estimate * std::pow(end / estimate, f) : estimate + (end - estimate) * f;
-        const double l = profile_log_lik(likelihood, term, value, warm);
+        const double l = profile.at(profiled(term), value).log_lik;
         points.emplace_back(value, 2.0 * (log_lik - l));
     }
 }
 
 // From the estimate to beyond each bound (or a few standard errors where
 // the bound is open).
-ProfileCurve profile_curve(const Model2Likelihood& likelihood, Term term, const ParameterPoint& fit, double log_lik,
-                           const Estimate& e, const ProfileInterval& interval, double cutoff) {
+ProfileCurve profile_curve(const HeldProfile& profile, Term term, double log_lik, const Estimate& e,
+                           const ProfileInterval& interval, double cutoff) {
     ProfileCurve curve;
     curve.term = term;
     curve.cutoff = cutoff;
@@ -43,28 +45,64 @@ ProfileCurve profile_curve(const Model2Likelihood& likelihood, Term term, const 
         return e.estimate + 1.4 * (*bound - e.estimate);
     };
     std::vector<std::pair<double, double>> low, high;
-    scan_side(likelihood, term, fit, log_lik, e.estimate, beyond(interval.low, -1), logarithmic, low);
-    scan_side(likelihood, term, fit, log_lik, e.estimate, beyond(interval.high, +1), logarithmic, high);
+    scan_side(profile, term, log_lik, e.estimate, beyond(interval.low, -1), logarithmic, low);
+    scan_side(profile, term, log_lik, e.estimate, beyond(interval.high, +1), logarithmic, high);
     curve.points.assign(low.rbegin(), low.rend());
     curve.points.emplace_back(e.estimate, 0.0);
     curve.points.insert(curve.points.end(), high.begin(), high.end());
     return curve;
 }
 
-ParameterPoint model2_point(const PerTerm<Estimate>& estimates) {
-    return {estimates[Term::A].estimate, estimates[Term::B].estimate, estimates[Term::K].estimate};
+// The terms that have a profile interval: B and P not when K runs to
+// infinity (the initial slope stands for them); K at a limit of K has one,
+// from that limit.
+bool has_profile(Term term, const Estimate& e, std::optional<KLimit> k_limit) {
+    if (k_limit == KLimit::infinity && (term == Term::B || term == Term::P)) return false;
+    if (term == Term::K && k_limit) return true;
+    return std::isfinite(e.estimate);
 }
 
-PerTerm<double> std_errors(const PerTerm<Estimate>& estimates) {
-    PerTerm<double> se;
-    for (const Term term : all_terms) se[term] = estimates[term].std_error;
-    return se;
+ProfileTarget target_of(Term term, const Estimate& e, std::optional<KLimit> k_limit, double cutoff) {
+    ProfileTarget t;
+    t.term = profiled(term);
+    t.estimate = e.estimate;
+    if (term == Term::K) t.k_limit = k_limit;
+    t.std_error = e.std_error;
+    t.cutoff = cutoff;
+    return t;
+}
+
+std::optional<ParameterPoint> finite_point(const HeldMaximum& m) {
+    if (!std::isfinite(m.k) || !(m.k > 0.0)) return std::nullopt;
+    return ParameterPoint{m.a, m.b, m.k};
+}
+
+std::string percent_of(double level) { return fmt::format("{:g}", level * 100.0); }
+
+std::string end_text(const std::optional<double>& x) { return x ? fmt::format("{:.6g}", *x) : std::string("open"); }
+
+void warn_of_pieces(Term term, const ProfileInterval& interval, const std::string& what, DataSetFit& out) {
+    if (interval.pieces.size() < 2) return;
+    std::string list;
+    for (const ProfilePiece& p : interval.pieces) {
+        if (!list.empty()) list.append(", ");
+        list.append(fmt::format("[{}, {}]", end_text(p.low), end_text(p.high)));
+    }
+    out.warnings.push_back(fmt::format(
+        "the {} of {} is not one interval: it is made of {}; its outer bounds are reported", what, name(term), list));
 }
 
 }  // namespace
 
-std::optional<ParameterPoint> add_intervals(const TwoSeries& s, double log_lik, const FitOptions& options,
-                                            DataSetFit& out) {
+std::optional<KLimit> k_limit_of(const TwoSeries& s, double k) {
+    const double log_k = std::log(k);
+    if (!(log_k > s.log_k_low())) return KLimit::zero;
+    if (!(log_k < s.log_k_high())) return KLimit::infinity;
+    return std::nullopt;
+}
+
+std::optional<ParameterPoint> add_intervals(const TwoSeries& s, double log_lik, std::optional<KLimit> k_limit,
+                                            const FitOptions& options, DataSetFit& out) {
     const double cutoff = chi_square_quantile(options.level, 1.0);
     const double z = std::sqrt(cutoff);
     PerTerm<Estimate>& estimates = out.estimates->terms;
@@ -73,39 +111,58 @@ std::optional<ParameterPoint> add_intervals(const TwoSeries& s, double log_lik, 
             e.wald = ConfidenceInterval{e.estimate - z * e.std_error, e.estimate + z * e.std_error};
     if (!options.intervals) return std::nullopt;
 
-    const Model2Likelihood likelihood(s.data);
-    const ParameterPoint fit = model2_point(estimates);
-    const ProfileIntervals found = profile_intervals(likelihood, fit, log_lik, std_errors(estimates),
-                                                     ProfileSettings{cutoff, s.log_k_low(), s.log_k_high()});
-    if (found.higher) return found.higher;
-
-    const std::string percent = fmt::format("{:g}", options.level * 100.0);
+    const HeldProfile profile(s.data);
+    PerTerm<std::optional<ProfileInterval>> found;
     for (const Term term : all_terms) {
-        const ProfileInterval& interval = found.intervals[term];
+        if (!has_profile(term, estimates[term], k_limit)) continue;
+        const ProfileSearch search =
+            profile_interval(profile, target_of(term, estimates[term], k_limit, cutoff), log_lik);
+        if (search.higher) {
+            if (const std::optional<ParameterPoint> p = finite_point(*search.higher)) return p;
+            out.warnings.push_back("the profile likelihood rises above model 2's fit: the intervals are left out");
+            return std::nullopt;
+        }
+        found[term] = search.interval;
+    }
+
+    const std::string percent = percent_of(options.level);
+    for (const Term term : all_terms) {
+        if (!found[term]) continue;
+        const ProfileInterval& interval = *found[term];
         estimates[term].profile = interval;
-        for (const auto& [open, side] : {std::pair{!interval.low, "below"}, std::pair{!interval.high, "above"}})
+        const bool limit_side_low = term == Term::K && k_limit == KLimit::zero;
+        const bool limit_side_high = term == Term::K && k_limit == KLimit::infinity;
+        for (const auto& [open, side] : {std::pair{!interval.low && !limit_side_low, "below"},
+                                         std::pair{!interval.high && !limit_side_high, "above"}})
             if (open)
                 out.warnings.push_back("the " + percent + " % profile interval of " + std::string(name(term)) +
                                        " is not bounded " + side + " at this level");
+        warn_of_pieces(term, interval, percent + " % profile confidence set", out);
     }
     if (options.profile_curves)
         for (const Term term : all_terms)
-            out.profiles.push_back(
-                profile_curve(likelihood, term, fit, log_lik, estimates[term], found.intervals[term], cutoff));
+            if (found[term] && std::isfinite(estimates[term].estimate) && !(term == Term::K && k_limit))
+                out.profiles.push_back(profile_curve(profile, term, log_lik, estimates[term], *found[term], cutoff));
     return std::nullopt;
 }
 
-void add_calibrated_intervals(const TwoSeries& s, double log_lik, const PerTerm<double>& cutoffs, DataSetFit& out) {
+void add_calibrated_intervals(const TwoSeries& s, double log_lik, std::optional<KLimit> k_limit,
+                              const PerTerm<double>& cutoffs, DataSetFit& out) {
     PerTerm<Estimate>& estimates = out.estimates->terms;
-    const ProfileSettings settings{not_a_number, s.log_k_low(), s.log_k_high()};
-    const ProfileIntervals found = profile_intervals(Model2Likelihood(s.data), model2_point(estimates), log_lik,
-                                                     std_errors(estimates), cutoffs, settings);
-    // The fit was the optimum when the intervals were found at the chi-square
-    // cut-off; should a search now rise above it, nothing is claimed.
-    if (found.higher) return;
+    const HeldProfile profile(s.data);
+    PerTerm<std::optional<ProfileInterval>> found;
+    for (const Term term : all_terms) {
+        if (std::isnan(cutoffs[term]) || !has_profile(term, estimates[term], k_limit)) continue;
+        const ProfileSearch search =
+            profile_interval(profile, target_of(term, estimates[term], k_limit, cutoffs[term]), log_lik);
+        // The fit was the optimum when the intervals were found at the
+        // chi-square cut-off; should a search now rise above it, nothing is
+        // claimed.
+        if (search.higher) return;
+        found[term] = search.interval;
+    }
     for (const Term term : all_terms)
-        if (!std::isnan(cutoffs[term]))
-            estimates[term].calibrated = CalibratedInterval{cutoffs[term], found.intervals[term]};
+        if (found[term]) estimates[term].calibrated = CalibratedInterval{cutoffs[term], *found[term]};
 }
 
 }  // namespace tarnek

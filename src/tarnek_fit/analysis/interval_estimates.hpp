@@ -16,12 +16,18 @@ namespace tarnek {
 // options.profile_curves, out.profiles. Returns a point where the profile
 // rose above model 2's likelihood `log_lik`: the fit was not the optimum,
 // and nothing of the profile is added.
-std::optional<ParameterPoint> add_intervals(const TwoSeries& s, double log_lik, const FitOptions& options,
-                                            DataSetFit& out);
+// `k_limit`: model 2's supremum is at that limit of K.
+std::optional<ParameterPoint> add_intervals(const TwoSeries& s, double log_lik, std::optional<KLimit> k_limit,
+                                            const FitOptions& options, DataSetFit& out);
+
+// The limit of K that model 2's fit at `k` stands for, if any: a search
+// whose supremum is at a limit reports the scan's end there.
+std::optional<KLimit> k_limit_of(const TwoSeries& s, double k);
 
 // Adds each term's profile interval at its own calibrated cut-off (from the
 // bootstrap; not-a-number leaves the term without one) to out.estimates,
 // whose profile intervals exist already; `log_lik` is model 2's.
-void add_calibrated_intervals(const TwoSeries& s, double log_lik, const PerTerm<double>& cutoffs, DataSetFit& out);
+void add_calibrated_intervals(const TwoSeries& s, double log_lik, std::optional<KLimit> k_limit,
+                              const PerTerm<double>& cutoffs, DataSetFit& out);
 
 }  // namespace tarnek

@@ -1,9 +1,12 @@
 #include "tarnek_fit/analysis/profile_intervals.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include <boost/math/tools/roots.hpp>
 
@@ -11,253 +14,188 @@ namespace tarnek {
 
 namespace {
 
-// Newton steps of the held profile: at most this many; a step whose
-// decrement (in units of the log-likelihood) is below `done_decrement` ends
-// them, one below `last_decrement` is taken and then ends them.
-constexpr int max_newton_steps = 100;
-constexpr double done_decrement = 1.0E-20;
-constexpr double last_decrement = 1.0E-12;
-// Doublings of the step outwards before a bound is declared open.
-constexpr int max_doublings = 40;
+constexpr double infinite = std::numeric_limits<double>::infinity();
 // A profile this far above the fit's likelihood means the fit was not the optimum.
 constexpr double higher_tolerance = 1.0E-7;
+// The walk: steps of the first step out to this many, then each this much
+// wider than the last, to at most `far_steps` first steps (ln K within
+// `log_k_reach` of 0).
+constexpr int even_steps = 4;
+constexpr double widening = 1.5;
+constexpr double far_steps = 1.0E12;
+constexpr double log_k_reach = 700.0;
+// A walk that has left the cut-off stops once the deviance is this far
+// beyond it (or halfway to the profile's limit, when that is nearer): a
+// return within the cut-off further out would need the likelihood to rise
+// again by more than half of this.
+constexpr double left_behind = 8.0;
+// A walk that has stayed within the cut-off stops once the deviance is this
+// close to the profile's limit (or half as close as the limit is to the cut-off).
+constexpr double settled_within = 1.0E-2;
 
-using Free = std::array<double, 2>;
+bool logarithmic(Profiled term) { return term == Profiled::K; }
 
-// The two parameters left free when `term` is held at `value`, and the
-// linear map back to (A, B, K): full = J free + offset.
-struct Held {
-    Term term;
-    double value;
-
-    Free free_of(const ParameterPoint& p) const {
-        switch (term) {
-            case Term::A:
-                return {p.b, p.k};
-            case Term::B:
-                return {p.a, p.k};
-            case Term::K:
-                return {p.a, p.b};
-            case Term::P:
-                break;
-        }
-        return {p.a, p.k};
-    }
-    ParameterPoint full(const Free& x) const {
-        switch (term) {
-            case Term::A:
-                return {value, x[0], x[1]};
-            case Term::B:
-                return {x[0], value, x[1]};
-            case Term::K:
-                return {x[0], x[1], value};
-            case Term::P:
-                break;
-        }
-        return {x[0], value * x[0] / 100.0, x[1]};
-    }
-    // d(A, B, K) / d free, row-major 3 x 2.
-    std::array<double, 6> jacobian() const {
-        switch (term) {
-            case Term::A:
-                return {0, 0, 1, 0, 0, 1};
-            case Term::B:
-                return {1, 0, 0, 0, 0, 1};
-            case Term::K:
-                return {1, 0, 0, 1, 0, 0};
-            case Term::P:
-                break;
-        }
-        return {1, 0, value / 100.0, 0, 0, 1};
-    }
+// One side of the estimate: the walk's points and the profile there.
+struct Walk {
+    std::vector<double> x;        // the walk's coordinate: theta, or ln K
+    std::vector<double> log_lik;  // the profile at each
+    bool reached_far = false;     // the walk went as far as it may
 };
 
-bool admissible(const ParameterPoint& p) {
-    return std::isfinite(p.a) && std::isfinite(p.b) && p.k > 0.0 && std::isfinite(p.k);
-}
+class Search {
+public:
+    Search(const HeldProfile& profile, const ProfileTarget& target, double log_lik, ProfileSearch& out)
+        : profile_(profile),
+          target_(target),
+          log_lik_(log_lik),
+          level_(log_lik - target.cutoff / 2.0),
+          ceiling_(log_lik + higher_tolerance * (1.0 + std::fabs(log_lik))),
+          out_(out) {}
 
-double log_lik_at(const Model2Likelihood& likelihood, const ParameterPoint& p) {
-    if (!admissible(p)) return -std::numeric_limits<double>::infinity();
-    const double value = likelihood.log_lik(p.a, p.b, p.k);
-    return std::isfinite(value) ? value : -std::numeric_limits<double>::infinity();
-}
+    double value(double x) const { return logarithmic(target_.term) ? std::exp(x) : x; }
 
-// Maximises over the free parameters by Newton steps, each halved until the
-// likelihood does not fall; where the curvature is not that of a maximum,
-// the step is damped towards the gradient.
-double maximise_held(const Model2Likelihood& likelihood, const Held& held, ParameterPoint& from, int& evaluations) {
-    Free x = held.free_of(from);
-    const std::array<double, 6> j = held.jacobian();
-    double best = log_lik_at(likelihood, held.full(x));
-    for (int step = 0; step < max_newton_steps && std::isfinite(best); ++step) {
-        const ParameterPoint p = held.full(x);
-        const LikelihoodDerivatives d = likelihood.derivatives(p.a, p.b, p.k);
-        ++evaluations;
-        Free g{};
-        std::array<double, 4> m{};  // -J' H J
-        for (int r = 0; r < 2; ++r) {
-            for (int i = 0; i < 3; ++i) g[r] += j[i * 2 + r] * d.gradient[i];
-            for (int c = 0; c < 2; ++c)
-                for (int i = 0; i < 3; ++i)
-                    for (int k = 0; k < 3; ++k) m[r * 2 + c] -= j[i * 2 + r] * d.hessian[i * 3 + k] * j[k * 2 + c];
-        }
-        if (!std::isfinite(g[0]) || !std::isfinite(g[1])) break;
-        std::array<double, 4> damped = m;
-        for (double tau = 1.0E-6; !(damped[0] > 0.0 && damped[0] * damped[3] - damped[1] * damped[2] > 0.0);
-             tau *= 10.0) {
-            if (tau > 1.0E12) return best;
-            for (int i = 0; i < 2; ++i) damped[i * 3] = m[i * 3] + tau * std::max(std::fabs(m[i * 3]), 1.0E-300);
-        }
-        const double det = damped[0] * damped[3] - damped[1] * damped[2];
-        const Free dx{(damped[3] * g[0] - damped[1] * g[1]) / det, (damped[0] * g[1] - damped[2] * g[0]) / det};
-        const double decrement = g[0] * dx[0] + g[1] * dx[1];
-        if (!(decrement >= done_decrement)) break;
-        bool moved = false;
-        double scale = 1.0;
-        for (int halving = 0; halving < 60 && !moved; ++halving, scale *= 0.5) {
-            const Free trial{x[0] + scale * dx[0], x[1] + scale * dx[1]};
-            const double value = log_lik_at(likelihood, held.full(trial));
-            if (value >= best) {
-                x = trial;
-                best = value;
-                moved = true;
+    // The profile at one point of the walk's coordinate; notes a rise above the fit.
+    double at(double x) {
+        ++out_.evaluations;
+        const HeldMaximum m = profile_.at(target_.term, value(x));
+        if (m.log_lik > ceiling_ && !out_.higher) out_.higher = m;
+        return std::isnan(m.log_lik) ? -infinite : m.log_lik;
+    }
+    bool higher() const { return out_.higher.has_value(); }
+
+    double deviance(double l) const { return 2.0 * (log_lik_ - l); }
+    bool inside(double l) const { return l >= level_; }
+
+    // Outwards from `start` (inside) by steps of `step` in `direction`.
+    Walk walk(double start, double step, int direction, double far_deviance) {
+        Walk w;
+        w.x.push_back(start);
+        w.log_lik.push_back(log_lik_);
+        bool left = false;  // the walk has been outside the cut-off
+        bool in = true;
+        const double stop_at = std::min(target_.cutoff + left_behind, 0.5 * (target_.cutoff + far_deviance));
+        double u = 0.0;
+        for (int j = 1;; ++j) {
+            u = j <= even_steps ? static_cast<double>(j) : u * widening;
+            const double x = start + direction * u * step;
+            if (u > far_steps || (logarithmic(target_.term) && std::fabs(x) > log_k_reach)) {
+                w.reached_far = true;
+                return w;
             }
+            const double l = at(x);
+            if (higher()) return w;
+            w.x.push_back(x);
+            w.log_lik.push_back(l);
+            const bool now_in = inside(l);
+            if (!now_in) left = true;
+            in = now_in;
+            // Back within the cut-off beyond a stretch outside it, with a
+            // limit within the cut-off: inside from here on.
+            if (in && left && far_deviance <= target_.cutoff) return w;
+            // Never outside, and settled at a limit within the cut-off.
+            const double settled = std::min(settled_within, 0.5 * (target_.cutoff - far_deviance));
+            if (!left && j > even_steps && std::fabs(deviance(l) - far_deviance) < settled) return w;
+            if (!in && far_deviance > target_.cutoff && deviance(l) >= stop_at) return w;
         }
-        if (!moved || decrement < last_decrement) break;
     }
-    from = held.full(x);
-    return best;
-}
 
-double term_value(Term term, const ParameterPoint& p) {
-    switch (term) {
-        case Term::A:
-            return p.a;
-        case Term::B:
-            return p.b;
-        case Term::K:
-            return p.k;
-        case Term::P:
-            break;
+    // Where the profile crosses the cut-off between two neighbouring points of a walk.
+    double crossing(double x0, double l0, double x1, double l1) {
+        if (x1 < x0) {
+            std::swap(x0, x1);
+            std::swap(l0, l1);
+        }
+        auto h = [&](double x) { return at(x) - level_; };
+        std::uintmax_t iterations = 100;
+        const auto root = boost::math::tools::toms748_solve(h, x0, x1, l0 - level_, l1 - level_,
+                                                            boost::math::tools::eps_tolerance<double>(48), iterations);
+        return 0.5 * (root.first + root.second);
     }
-    return 100.0 * p.b / p.a;
-}
 
-struct BoundSearch {
-    const Model2Likelihood& likelihood;
-    const ParameterPoint& fit;
-    double fit_log_lik;
-    double target;   // l_hat - q/2
-    double ceiling;  // above this the fit was not the optimum
-    ProfileIntervals& out;
+private:
+    const HeldProfile& profile_;
+    const ProfileTarget& target_;
+    double log_lik_;
+    double level_;    // l_hat - q/2
+    double ceiling_;  // above it the fit was not the optimum
+    ProfileSearch& out_;
 };
 
-// One bound of one term: outwards from the estimate by doubling steps until
-// the profile falls below the cut-off, then the crossing by bracketed root
-// finding, the other parameters warm-started from the last point. None when
-// the bound is open, or when the profile rose above the fit.
-std::optional<double> find_bound(BoundSearch& search, Term term, int direction, double step,
-                                 const ProfileSettings& settings) {
-    const double estimate = term_value(term, search.fit);
-    const bool logarithmic = term == Term::K;
-    auto value_at = [&](double t) {
-        return logarithmic ? estimate * std::exp(direction * t * step) : estimate + direction * t * step;
-    };
-    ParameterPoint warm = search.fit;
-    bool higher = false;
-    auto h = [&](double t) {
-        const double value = value_at(t);
-        const double l = maximise_held(search.likelihood, Held{term, value}, warm, search.out.evaluations);
-        if (l > search.ceiling && !search.out.higher) {
-            search.out.higher = warm;
-            higher = true;
-        }
-        return l - search.target;
-    };
-
-    // h(0) is q/2: the estimate itself, above the cut-off.
-    double t_inside = 0.0, h_inside = search.fit_log_lik - search.target;
-    double t = 1.0, h_outside = 0.0;
-    for (int doubling = 0;; ++doubling, t *= 2.0) {
-        if (doubling == max_doublings || (logarithmic && (std::log(value_at(t)) < settings.log_k_low ||
-                                                          std::log(value_at(t)) > settings.log_k_high))) {
-            return std::nullopt;
-        }
-        h_outside = h(t);
-        if (higher) return std::nullopt;
-        if (std::isfinite(h_outside) && h_outside >= 0.0) {
-            t_inside = t;
-            h_inside = h_outside;
-            continue;
-        }
-        // Where the model cannot be evaluated, close in on where it can.
-        for (int halving = 0; !std::isfinite(h_outside); ++halving) {
-            if (halving == 60) return std::nullopt;
-            const double mid = 0.5 * (t_inside + t);
-            warm = search.fit;
-            const double h_mid = h(mid);
-            if (higher) return std::nullopt;
-            if (!std::isfinite(h_mid)) {
-                t = mid;
-            } else if (h_mid >= 0.0) {
-                t_inside = mid;
-                h_inside = h_mid;
-            } else {
-                t = mid;
-                h_outside = h_mid;
-            }
-        }
-        break;
-    }
-    std::uintmax_t iterations = 100;
-    const auto root = boost::math::tools::toms748_solve(h, t_inside, t, h_inside, h_outside,
-                                                        boost::math::tools::eps_tolerance<double>(48), iterations);
-    if (higher) return std::nullopt;
-    return value_at(0.5 * (root.first + root.second));
+// The crossings of one side, outwards: exit, entry, exit, ...
+std::vector<double> crossings(Search& search, const Walk& w) {
+    std::vector<double> out;
+    for (std::size_t j = 1; j < w.x.size() && !search.higher(); ++j)
+        if (search.inside(w.log_lik[j - 1]) != search.inside(w.log_lik[j]))
+            out.push_back(search.crossing(w.x[j - 1], w.log_lik[j - 1], w.x[j], w.log_lik[j]));
+    return out;
 }
 
-double default_step(Term term, const ParameterPoint& fit, double std_error) {
-    const double estimate = term_value(term, fit);
-    if (term == Term::K) {
-        const double relative = std_error / estimate;
+double first_step(const ProfileTarget& t) {
+    const double se = t.std_error;
+    if (logarithmic(t.term)) {
+        if (t.k_limit) return 0.5;
+        const double relative = se / t.estimate;
         return std::isfinite(relative) && relative > 0.0 ? std::clamp(relative, 1.0E-3, 1.0) : 0.1;
     }
-    if (std::isfinite(std_error) && std_error > 0.0) return std_error;
-    return estimate != 0.0 ? 0.1 * std::fabs(estimate) : 0.1;
+    if (std::isfinite(se) && se > 0.0) return se;
+    return t.estimate != 0.0 && std::isfinite(t.estimate) ? 0.1 * std::fabs(t.estimate) : 0.1;
 }
 
 }  // namespace
 
-double profile_log_lik(const Model2Likelihood& likelihood, Term term, double value, ParameterPoint& from) {
-    int evaluations = 0;
-    return maximise_held(likelihood, Held{term, value}, from, evaluations);
-}
+ProfileSearch profile_interval(const HeldProfile& profile, const ProfileTarget& target, double log_lik) {
+    ProfileSearch out;
+    Search search(profile, target, log_lik, out);
+    const bool log_scale = logarithmic(target.term);
+    const double step = first_step(target);
 
-ProfileIntervals profile_intervals(const Model2Likelihood& likelihood, const ParameterPoint& fit, double log_lik,
-                                   const PerTerm<double>& std_error, const ProfileSettings& settings) {
-    const PerTerm<double> cutoffs(settings.cutoff, settings.cutoff, settings.cutoff, settings.cutoff);
-    return profile_intervals(likelihood, fit, log_lik, std_error, cutoffs, settings);
-}
-
-ProfileIntervals profile_intervals(const Model2Likelihood& likelihood, const ParameterPoint& fit, double log_lik,
-                                   const PerTerm<double>& std_error, const PerTerm<double>& cutoffs,
-                                   const ProfileSettings& settings) {
-    ProfileIntervals out;
-    for (const Term term : all_terms) {
-        if (std::isnan(cutoffs[term])) continue;
-        BoundSearch search{likelihood,
-                           fit,
-                           log_lik,
-                           log_lik - cutoffs[term] / 2.0,
-                           log_lik + higher_tolerance * (1.0 + std::fabs(log_lik)),
-                           out};
-        ProfileInterval& interval = out.intervals[term];
-        const double step = default_step(term, fit, std_error[term]);
-        interval.low = find_bound(search, term, -1, step, settings);
-        if (out.higher) return out;
-        interval.high = find_bound(search, term, +1, step, settings);
-        if (out.higher) return out;
+    // Each side's crossings in the walk's coordinate, outwards, and whether
+    // the profile's limit there stays within the cut-off.
+    struct Side {
+        std::vector<double> crossings;
+        bool open = false;
+    };
+    std::array<Side, 2> sides;  // below, above
+    for (const int direction : {-1, 1}) {
+        Side& side = sides[direction < 0 ? 0 : 1];
+        const double far = search.deviance(profile.far_log_lik(target.term, direction));
+        side.open = far <= target.cutoff;
+        // An estimate at a limit of K: that side is the limit itself, and
+        // the other is walked from the scan's end there.
+        if (target.k_limit && (*target.k_limit == KLimit::zero) == (direction < 0)) {
+            side.open = true;
+            continue;
+        }
+        double start = log_scale ? std::log(target.estimate) : target.estimate;
+        if (target.k_limit) start = *target.k_limit == KLimit::zero ? profile.log_k_low() : profile.log_k_high();
+        const Walk w = search.walk(start, step, direction, far);
+        if (search.higher()) return out;
+        side.crossings = crossings(search, w);
+        if (search.higher()) return out;
     }
+
+    auto bound = [&](double x) { return std::optional<double>(log_scale ? std::exp(x) : x); };
+    // Each side's crossings run outwards: an exit (the estimate's own piece
+    // ends), an entry (a further piece begins), an exit, ... An entry with
+    // no exit beyond it begins a piece that stays within the cut-off.
+    auto further = [&](const Side& side) {
+        std::vector<ProfilePiece> out_pieces;  // outwards
+        const std::vector<double>& c = side.crossings;
+        for (std::size_t i = 1; i < c.size(); i += 2)
+            out_pieces.push_back(ProfilePiece{bound(c[i]), i + 1 < c.size() ? bound(c[i + 1]) : std::nullopt});
+        return out_pieces;
+    };
+    const Side& below = sides[0];
+    const Side& above = sides[1];
+    std::vector<ProfilePiece> pieces;
+    for (const ProfilePiece& p : further(below)) pieces.insert(pieces.begin(), ProfilePiece{p.high, p.low});
+    pieces.push_back(ProfilePiece{below.crossings.empty() ? std::nullopt : bound(below.crossings[0]),
+                                  above.crossings.empty() ? std::nullopt : bound(above.crossings[0])});
+    for (const ProfilePiece& p : further(above)) pieces.push_back(p);
+    ProfileInterval& interval = out.interval;
+    interval.low = below.open ? std::nullopt : pieces.front().low;
+    interval.high = above.open ? std::nullopt : pieces.back().high;
+    interval.pieces = std::move(pieces);
     return out;
 }
 

@@ -1,13 +1,20 @@
 #pragma once
-// Profile-likelihood confidence intervals for model 2's A, B, K and
-// P = 100B/A: {theta : 2 (l_hat - l_p(theta)) <= q}, where l_p maximises the
-// likelihood over the other parameters with theta held.
+// Profile-likelihood confidence sets of model 2's A, B, K, P = 100B/A and
+// the initial slope B / K: {theta : 2 (l_hat - l_p(theta)) <= q}, l_p the
+// global profile (a maximum over ln K with its limits, `HeldProfile`).
+//
+// Each side is walked outwards from the estimate in widening steps, the
+// whole profile at every step, until the deviance has left the cut-off well
+// behind or the walk is beyond any data; every crossing of the cut-off on
+// the way is then found to the last digits. A side is open exactly when the
+// profile's own limit there (computed, not searched for) stays within the
+// cut-off. Where the set is not one interval its pieces say so.
 
 #include <optional>
 
-#include "tarnek_fit/analysis/model2_likelihood.hpp"
+#include "tarnek_fit/analysis/held_profile.hpp"
 #include "tarnek_fit/results/intervals.hpp"
-#include "tarnek_fit/results/term.hpp"
+#include "tarnek_fit/results/not_a_number.hpp"
 
 namespace tarnek {
 
@@ -17,34 +24,24 @@ struct ParameterPoint {
     double k = 0.0;
 };
 
-struct ProfileIntervals {
-    PerTerm<ProfileInterval> intervals;
+struct ProfileTarget {
+    Profiled term = Profiled::A;
+    // The estimate; with K at a limit of K, not used.
+    double estimate = not_a_number;
+    std::optional<KLimit> k_limit;    // K's estimate is this limit
+    double std_error = not_a_number;  // sets the first steps (not-a-number: a tenth of the estimate)
+    double cutoff = 3.841459;         // q
+};
+
+struct ProfileSearch {
+    ProfileInterval interval;
     // A point where the profile rose above the fit's likelihood: the fit was
-    // not the optimum, and the intervals are not valid.
-    std::optional<ParameterPoint> higher;
-    int evaluations = 0;  // of the likelihood's derivatives
+    // not the optimum, and the interval is not valid.
+    std::optional<HeldMaximum> higher;
+    int evaluations = 0;  // of the profile
 };
 
-struct ProfileSettings {
-    double cutoff = 3.841459;  // q: the chi-square quantile with 1 df at the level
-    // The range of K explored, as ln K; beyond it a bound is open.
-    double log_k_low = 0.0;
-    double log_k_high = 0.0;
-};
-
-// `fit` is model 2's optimum with log-likelihood `log_lik`; `std_error`
-// sets the first steps outwards (not-a-number: a tenth of the estimate).
-ProfileIntervals profile_intervals(const Model2Likelihood& likelihood, const ParameterPoint& fit, double log_lik,
-                                   const PerTerm<double>& std_error, const ProfileSettings& settings);
-
-// The same with a cut-off of each term's own (settings.cutoff is not used);
-// a term whose cut-off is not-a-number is left out, its interval empty.
-ProfileIntervals profile_intervals(const Model2Likelihood& likelihood, const ParameterPoint& fit, double log_lik,
-                                   const PerTerm<double>& std_error, const PerTerm<double>& cutoffs,
-                                   const ProfileSettings& settings);
-
-// The profile at one value of one term, maximised from `from`; the
-// maximiser is left in `from`. For tests and scans.
-double profile_log_lik(const Model2Likelihood& likelihood, Term term, double value, ParameterPoint& from);
+// `log_lik` is model 2's supremum.
+ProfileSearch profile_interval(const HeldProfile& profile, const ProfileTarget& target, double log_lik);
 
 }  // namespace tarnek

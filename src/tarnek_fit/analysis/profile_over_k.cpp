@@ -177,6 +177,8 @@ ProfileValue ProfileOverK::value(LinkedModel model, const Quadratics& quadratics
     v.b = m.b / quadratics.g_scale * rate_scale_;
     v.unbounded = m.unbounded;
     v.nearly_exact = m.q12 < nearly_exact_share * q.ee || m.q13 < nearly_exact_share * q.rr;
+    v.share12 = q.share12();
+    v.share13 = q.share13();
     const double scale2 = rate_scale_ * rate_scale_;
     v.log_lik = m.unbounded ? infinite : log_lik_of(model, q.n12, q.n13, scale2 * m.q12, scale2 * m.q13);
     return v;

@@ -25,7 +25,8 @@ struct ProfileValue {
     // A series' residual sum of squares below 1E-4 of its total: near a K
     // where the curve may fit it exactly.
     bool nearly_exact = false;
-    double inner_b = 0.0;  // B as the inner step holds it: a start at the next K
+    double share12 = 1.0, share13 = 1.0;  // each series' own best share (SeriesQuadratics)
+    double inner_b = 0.0;                 // B as the inner step holds it: a start at the next K
 };
 
 // Models 1, 2 and 3 at one K, in that order; a model not asked for is left at

@@ -70,6 +70,15 @@ Json options_json(const FitOptions& options) {
                 {"seed", options.seed}};
 }
 
+// The pieces of a profile confidence set as [low, high] pairs, null for an
+// open end; one pair when it is an interval.
+Json pieces_json(const ProfileInterval& profile) {
+    Json pieces = Json::array();
+    if (profile.pieces.empty()) pieces.push_back(Json::array({number(profile.low), number(profile.high)}));
+    for (const ProfilePiece& p : profile.pieces) pieces.push_back(Json::array({number(p.low), number(p.high)}));
+    return pieces;
+}
+
 Json estimate_json(std::string_view term, const Estimate& e, bool bootstrap) {
     const std::optional<ProfileInterval>& profile = e.profile;
     const std::optional<ConfidenceInterval>& wald = e.wald;
@@ -80,6 +89,7 @@ Json estimate_json(std::string_view term, const Estimate& e, bool bootstrap) {
              {"std_error_observed", number(e.std_error_observed)},
              {"conf_low", profile ? number(profile->low) : Json(nullptr)},
              {"conf_high", profile ? number(profile->high) : Json(nullptr)},
+             {"conf_pieces", profile ? pieces_json(*profile) : Json(nullptr)},
              {"conf_method", profile ? text(profile_method_name) : Json(nullptr)},
              {"wald_low", wald ? number(wald->low) : Json(nullptr)},
              {"wald_high", wald ? number(wald->high) : Json(nullptr)}};

@@ -2,6 +2,7 @@
 // Confidence intervals of model 2's terms.
 
 #include <optional>
+#include <vector>
 
 #include "tarnek_fit/results/not_a_number.hpp"
 
@@ -13,12 +14,22 @@ struct ConfidenceInterval {
     double high = not_a_number;
 };
 
-// {theta : 2 (l_hat - l_p(theta)) <= q}. A bound is absent where the profile
-// stays below the cut-off on that side as far as it was followed: the
-// interval is open there.
+// One stretch of theta where the profile deviance stays within the cut-off;
+// an absent end is open.
+struct ProfilePiece {
+    std::optional<double> low = std::nullopt;
+    std::optional<double> high = std::nullopt;
+};
+
+// {theta : 2 (l_hat - l_p(theta)) <= q}. A bound is absent where the
+// profile's limit on that side stays within the cut-off: the interval is
+// open there. `low` and `high` are the outer bounds; `pieces` the stretches
+// the set is made of, in increasing theta (one, from `low` to `high`, when
+// it is an interval).
 struct ProfileInterval {
     std::optional<double> low = std::nullopt;
     std::optional<double> high = std::nullopt;
+    std::vector<ProfilePiece> pieces;
 };
 
 // The profile interval at a cut-off calibrated by the parametric bootstrap:

@@ -23,17 +23,15 @@ FitOptions with_bootstrap(int replicates, bool intervals = true) {
     return options;
 }
 
-double deviance_at(const Model2Likelihood& likelihood, const DataSetFit& fit, Term term, double value) {
-    const PerTerm<Estimate>& e = fit.estimates->terms;
-    ParameterPoint from{e[Term::A].estimate, e[Term::B].estimate, e[Term::K].estimate};
-    return 2.0 * (fit.model2->log_lik - profile_log_lik(likelihood, term, value, from));
+double deviance_at(const HeldProfile& profile, const DataSetFit& fit, Term term, double value) {
+    return 2.0 * (fit.model2->log_lik - profile.at(profiled(term), value).log_lik);
 }
 
 TEST(BootstrapCalibration, CalibratedBoundsLieWhereTheProfileCrossesTheirCutOff) {
     const std::vector<Observation> data = example_observations();
     const DataSetFit fit = analyse_data_set("ch4mm.dat", data, with_bootstrap(99));
     ASSERT_FALSE(fit.failed()) << fit.error.value_or("");
-    const Model2Likelihood likelihood(data);
+    const HeldProfile profile(data);
     for (const Term term : all_terms) {
         const Estimate& e = fit.estimates->terms[term];
         const std::string_view symbol = name(term);
@@ -43,7 +41,7 @@ TEST(BootstrapCalibration, CalibratedBoundsLieWhereTheProfileCrossesTheirCutOff)
         EXPECT_LT(c.cutoff, 20.0) << symbol;
         ASSERT_TRUE(c.interval.low && c.interval.high) << symbol;
         for (const double bound : {*c.interval.low, *c.interval.high})
-            EXPECT_NEAR(deviance_at(likelihood, fit, term, bound), c.cutoff, 1.0E-6) << symbol << " at " << bound;
+            EXPECT_NEAR(deviance_at(profile, fit, term, bound), c.cutoff, 1.0E-6) << symbol << " at " << bound;
         // A larger cut-off than the chi-square's widens the interval, a smaller narrows it.
         const ProfileInterval& chi = *e.profile;
         if (c.cutoff > q95) {

@@ -171,7 +171,16 @@ TEST(LimitEstimates, KHasNoEstimateOnlyItsLimit) {
         const Estimate& k = e.terms[Term::K];
         EXPECT_EQ(c.limit, k.limit);
         EXPECT_TRUE(std::isnan(k.estimate) && std::isnan(k.std_error) && std::isnan(k.std_error_observed));
-        EXPECT_FALSE(k.wald || k.profile);
+        EXPECT_FALSE(k.wald);
+        // K's profile interval reaches the limit on its side, with no warning
+        // that it is open there.
+        ASSERT_TRUE(k.profile);
+        const bool zero = c.limit == KLimit::zero;
+        EXPECT_FALSE(zero ? k.profile->low : k.profile->high);
+        const std::optional<double> other = zero ? k.profile->high : k.profile->low;
+        ASSERT_TRUE(other);
+        EXPECT_TRUE(zero ? *other < 0.01 : *other > 0.031) << *other;  // beyond the concentrations
+        for (const std::string& w : fit.warnings) EXPECT_EQ(std::string::npos, w.find("profile interval of K")) << w;
         for (const Term term : {Term::B, Term::P}) {
             SCOPED_TRACE(name(term));
             const Estimate& t = e.terms[term];
@@ -183,11 +192,13 @@ TEST(LimitEstimates, KHasNoEstimateOnlyItsLimit) {
         EXPECT_FALSE(e.terms[Term::A].limit);
         EXPECT_TRUE(e.terms[Term::A].wald);
         EXPECT_EQ(infinity, e.initial_slope.has_value());
-        // The profile intervals need a finite optimum and are left out.
-        EXPECT_TRUE(has_warning(fit,
-                                "the profile intervals are left out: model 2's likelihood is highest at a "
-                                "limit of K"));
-        for (const Estimate& t : e.terms) EXPECT_FALSE(t.profile);
+        // The limit model's own terms have profile intervals; B and P at
+        // K -> infinity have none, nor has the initial slope.
+        EXPECT_TRUE(e.terms[Term::A].profile);
+        for (const Term term : {Term::B, Term::P}) EXPECT_EQ(!infinity, e.terms[term].profile.has_value());
+        if (infinity) {
+            EXPECT_FALSE(e.initial_slope->profile);
+        }
         EXPECT_TRUE(fit.model2->converged);
     }
 }
@@ -348,6 +359,11 @@ TEST(LimitEstimates, BootstrapReplicatesAtALimitCountAsTheLimit) {
             EXPECT_LT(slope.low, fit.estimates->initial_slope->estimate);
             EXPECT_GT(slope.high, fit.estimates->initial_slope->estimate);
         }
+        // Each replicate's profile deviance at the limit that generated it
+        // calibrates K's profile interval.
+        ASSERT_TRUE(terms[Term::K].calibrated);
+        EXPECT_GT(terms[Term::K].calibrated->cutoff, 0.0);
+        EXPECT_LT(terms[Term::K].calibrated->cutoff, 20.0);
         // A is estimated as always: about the fit.
         const ConfidenceInterval& a = *terms[Term::A].bootstrap;
         EXPECT_LT(a.low, terms[Term::A].estimate);

@@ -7,43 +7,49 @@
 
 #include "tarnek_fit/analysis/analyse_data_set.hpp"
 #include "tarnek_fit/analysis/example_observations.hpp"
+#include "tarnek_fit/reference/brute_force.hpp"
 
 namespace tarnek::testing {
 namespace {
 
 constexpr double q95 = 3.841458820694124;
 
-double estimate_of(const DataSetFit& fit, Term term) { return fit.estimates->terms[term].estimate; }
+// 2 (l_hat - l_p) at one value, by the brute-force reference.
+double deviance_at(const reference::TwoSeriesValues& data, const DataSetFit& fit, Term term, double value) {
+    constexpr reference::HeldTerm held[] = {reference::HeldTerm::A, reference::HeldTerm::B, reference::HeldTerm::K,
+                                            reference::HeldTerm::P};
+    const reference::Supremum s =
+        reference::profile_supremum(data, reference::HeldValue{held[static_cast<int>(term)], value});
+    return 2.0 * (fit.model2->log_lik - s.log_lik);
+}
 
-// 2 (l_hat - l_p) at one value, maximised from the fit.
-double deviance_at(const Model2Likelihood& likelihood, const DataSetFit& fit, Term term, double value) {
-    ParameterPoint from{estimate_of(fit, Term::A), estimate_of(fit, Term::B), estimate_of(fit, Term::K)};
-    return 2.0 * (fit.model2->log_lik - profile_log_lik(likelihood, term, value, from));
+reference::TwoSeriesValues reference_data(const std::vector<Observation>& data) {
+    std::vector<reference::ReferenceObservation> r;
+    for (const Observation& o : data) r.push_back({o.conc, o.rate, o.carbon_type});
+    return reference::split_series(r);
 }
 
 TEST(ProfileIntervals, BoundsLieWhereAScanOfTheProfileCrossesTheCutOff) {
     const std::vector<Observation> data = example_observations();
     const DataSetFit fit = analyse_data_set("ch4mm.dat", data, {});
     ASSERT_FALSE(fit.failed()) << fit.error.value_or("");
-    const Model2Likelihood likelihood(data);
+    const reference::TwoSeriesValues ref = reference_data(data);
     for (const Term term : all_terms) {
         const Estimate& e = fit.estimates->terms[term];
         const std::string_view symbol = name(term);
         ASSERT_TRUE(e.profile.has_value()) << symbol;
+        ASSERT_EQ(e.profile->pieces.size(), 1u) << symbol;
         ASSERT_TRUE(e.profile->low && e.profile->high) << symbol;
         EXPECT_LT(*e.profile->low, e.estimate);
         EXPECT_GT(*e.profile->high, e.estimate);
         // A scan from the estimate outwards stays below the cut-off up to
         // each bound and passes it just beyond.
         for (const double bound : {*e.profile->low, *e.profile->high}) {
-            for (int i = 1; i < 50; ++i) {
-                const double value = e.estimate + (bound - e.estimate) * i / 50.0;
-                EXPECT_LT(deviance_at(likelihood, fit, term, value), q95) << symbol << " at " << value;
+            for (int i = 1; i < 10; ++i) {
+                const double value = e.estimate + (bound - e.estimate) * i / 10.0;
+                EXPECT_LT(deviance_at(ref, fit, term, value), q95) << symbol << " at " << value;
             }
-            const double inside = e.estimate + (bound - e.estimate) * (1.0 - 1.0E-6);
-            const double outside = e.estimate + (bound - e.estimate) * (1.0 + 1.0E-6);
-            EXPECT_LT(deviance_at(likelihood, fit, term, bound - (bound - inside)), q95) << symbol;
-            EXPECT_GT(deviance_at(likelihood, fit, term, outside), q95) << symbol;
+            EXPECT_NEAR(deviance_at(ref, fit, term, bound), q95, 1.0E-6) << symbol;
         }
         // Beside the Wald interval, for comparison.
         ASSERT_TRUE(e.wald.has_value()) << symbol;
@@ -76,14 +82,13 @@ TEST(ProfileIntervals, AnOpenBoundIsReportedAsOpen) {
 TEST(ProfileIntervals, AFitThatIsNotTheOptimumIsFoundOut) {
     const std::vector<Observation> data = example_observations();
     const DataSetFit fit = analyse_data_set("ch4mm.dat", data, {});
-    const Model2Likelihood likelihood(data);
-    // Pretend the optimum lies a little off: the profile climbs above it.
-    const ParameterPoint off{estimate_of(fit, Term::A), estimate_of(fit, Term::B) * 1.02, estimate_of(fit, Term::K)};
-    const double l_off = likelihood.log_lik(off.a, off.b, off.k);
-    const ProfileIntervals found = profile_intervals(likelihood, off, l_off, {0.0034, 0.0022, 0.0026, 0.22},
-                                                     ProfileSettings{q95, std::log(0.005) - 12, std::log(1.0) + 12});
+    // Pretend the optimum lies one unit lower: the profile climbs above it.
+    const Estimate& b = fit.estimates->terms[Term::B];
+    const ProfileSearch found =
+        profile_interval(HeldProfile(data), ProfileTarget{Profiled::B, b.estimate, std::nullopt, b.std_error, q95},
+                         fit.model2->log_lik - 1.0);
     ASSERT_TRUE(found.higher.has_value());
-    EXPECT_GT(likelihood.log_lik(found.higher->a, found.higher->b, found.higher->k), l_off);
+    EXPECT_GT(found.higher->log_lik, fit.model2->log_lik - 1.0);
 }
 
 }  // namespace

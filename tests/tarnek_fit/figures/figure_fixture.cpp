@@ -33,7 +33,7 @@ Estimate estimate(double value, double se, bool open_above) {
     e.estimate = value;
     e.std_error = se;
     e.std_error_observed = se * 1.1;
-    e.profile = ProfileInterval{value - 1.96 * se, open_above ? std::nullopt : std::optional(value + 1.96 * se)};
+    e.profile = ProfileInterval{value - 1.96 * se, open_above ? std::nullopt : std::optional(value + 1.96 * se), {}};
     e.wald = ConfidenceInterval{value - 1.96 * se, value + 1.96 * se};
     return e;
 }

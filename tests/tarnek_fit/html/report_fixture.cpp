@@ -8,7 +8,7 @@ Estimate estimate(double value, double low, double high) {
     e.estimate = value;
     e.std_error = (high - low) / 4.0;
     e.std_error_observed = (high - low) / 3.9;
-    e.profile = ProfileInterval{low, high};
+    e.profile = ProfileInterval{low, high, {}};
     e.wald = ConfidenceInterval{low * 0.99, high * 1.01};
     return e;
 }
@@ -41,7 +41,7 @@ std::vector<DataSetFit> report_batch() {
     DataSetFit alpha = analysed("alpha <1>");
     alpha.tests[0].bootstrap = BootstrapRefits{200, 0, MonteCarloP{0.12, 0.01}};
     alpha.tests[1].bootstrap = BootstrapRefits{199, 1, MonteCarloP{0.385, 0.02}};
-    alpha.estimates->terms[Term::K].calibrated = CalibratedInterval{4.8, ProfileInterval{0.27, std::nullopt}};
+    alpha.estimates->terms[Term::K].calibrated = CalibratedInterval{4.8, ProfileInterval{0.27, std::nullopt, {}}};
     alpha.profiles = {{Term::A, {{0.99, 5.0}, {1.00219, 0.0}, {1.015, 5.0}}, 3.84},
                       {Term::K, {{0.2, 6.0}, {0.5, 0.0}, {0.9, 6.0}}, 3.84}};
 

@@ -95,7 +95,7 @@ TEST(JsonReport, TypicalDataSet) {
     EXPECT_EQ(-0.02, model3["parameters"]["s"]);
 
     EXPECT_EQ(Json::parse(R"({"term": "P", "estimate": 3.6993, "limit": null, "std_error": 0.0812,
-                              "std_error_observed": null, "conf_low": null, "conf_high": null,
+                              "std_error_observed": null, "conf_low": null, "conf_high": null, "conf_pieces": null,
                               "conf_method": null, "wald_low": null, "wald_high": null})"),
               set["estimates"].at(3));
     // Row-major (A, B, K): row 0, column 2 is cov(A, K); row 1, column 2 cov(B, K).
@@ -118,15 +118,27 @@ TEST(JsonReport, TypicalDataSet) {
     EXPECT_TRUE(set["error"].is_null());
 }
 
+// A profile set made of pieces: each piece a [low, high] pair, an open end
+// null; the outer bounds as conf_low and conf_high.
+TEST(JsonReport, ProfileSetInPieces) {
+    DataSetFit fit = testing::typical_fit();
+    fit.estimates->terms[Term::K].profile = ProfileInterval{
+        1.5, std::nullopt, {ProfilePiece{1.5, 2.0}, ProfilePiece{2.5, 4.0}, ProfilePiece{6.0, std::nullopt}}};
+    const Json row = Json::parse(format_json({fit}, FitOptions{}, "v"))["data_sets"][0]["estimates"][2];
+    EXPECT_EQ(Json::parse("[[1.5, 2.0], [2.5, 4.0], [6.0, null]]"), row["conf_pieces"]);
+    EXPECT_EQ(1.5, row["conf_low"]);
+    EXPECT_TRUE(row["conf_high"].is_null());
+}
+
 // Intervals and bootstrap results in the estimate and test rows; an open
 // bound is null.
 TEST(JsonReport, IntervalsAndBootstrap) {
     DataSetFit fit = testing::typical_fit();
     Estimate& k = fit.estimates->terms[Term::K];
-    k.profile = ProfileInterval{2.5, std::nullopt};
+    k.profile = ProfileInterval{2.5, std::nullopt, {}};
     k.wald = ConfidenceInterval{2.4, 4.6};
     k.bootstrap = ConfidenceInterval{2.6, 4.9};
-    k.calibrated = CalibratedInterval{4.5, ProfileInterval{2.45, std::nullopt}};
+    k.calibrated = CalibratedInterval{4.5, ProfileInterval{2.45, std::nullopt, {}}};
     TestResult& t = fit.tests.at(0);
     t.bootstrap = BootstrapRefits{999, 3, MonteCarloP{0.125, 0.0104}, BartlettCorrected{2.2, 0.1378}};
     FitOptions options;
@@ -138,7 +150,7 @@ TEST(JsonReport, IntervalsAndBootstrap) {
     const Json& row = document["data_sets"][0]["estimates"][2];
     EXPECT_EQ(
         Json::parse(R"({"term": "K", "estimate": 3.21, "limit": null, "std_error": 0.5, "std_error_observed": 0.625,
-                              "conf_low": 2.5, "conf_high": null, "conf_method": "profile",
+                              "conf_low": 2.5, "conf_high": null, "conf_pieces": [[2.5, null]], "conf_method": "profile",
                               "wald_low": 2.4, "wald_high": 4.6, "boot_low": 2.6, "boot_high": 4.9,
                               "calibrated_low": 2.45, "calibrated_high": null, "calibrated_cutoff": 4.5})"),
         row);
@@ -178,7 +190,8 @@ TEST(JsonReport, EstimatesAndModelsAtALimitOfK) {
         EXPECT_EQ(c.terms, terms);
         EXPECT_EQ(Json::parse(std::string(R"({"term": "K", "estimate": null, "limit": ")") + c.name +
                               R"(", "std_error": null, "std_error_observed": null, "conf_low": null,
-                              "conf_high": null, "conf_method": null, "wald_low": null, "wald_high": null})"),
+                              "conf_high": null, "conf_pieces": null, "conf_method": null, "wald_low": null,
+                              "wald_high": null})"),
                   set["estimates"][2]);
         EXPECT_TRUE(set["estimates"][0]["limit"].is_null());
         EXPECT_EQ(12.345678901, set["estimates"][0]["estimate"]);
@@ -198,7 +211,7 @@ TEST(JsonReport, EstimatesAndModelsAtALimitOfK) {
         if (infinity) {
             EXPECT_EQ(Json::parse(R"({"term": "B/K", "estimate": 0.125, "limit": null, "std_error": 0.004,
                                       "std_error_observed": 0.0045, "conf_low": null, "conf_high": null,
-                                      "conf_method": null, "wald_low": 0.117, "wald_high": 0.133})"),
+                                      "conf_pieces": null, "conf_method": null, "wald_low": 0.117, "wald_high": 0.133})"),
                       set["estimates"][4]);
             EXPECT_EQ(0.125, model2["parameters"]["B/K"]);
         }

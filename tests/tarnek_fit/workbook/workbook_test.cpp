@@ -293,6 +293,8 @@ TEST_F(WorkbookTest, AgreesWithTheJsonOfTheSameBatch) {
                 ASSERT_LT(r, rows.size());
                 expect_cell(data_set["name"], rows[r][0]);
                 for (const auto& [key, value] : item.items()) {
+                    // The pieces of a profile set are a list, with no cell of their own.
+                    if (key == "conf_pieces") continue;
                     const auto renamed = item_sheet.column.find(key);
                     const std::string heading = renamed == item_sheet.column.end() ? key : renamed->second;
                     const auto at = std::find(headings.begin(), headings.end(), heading);

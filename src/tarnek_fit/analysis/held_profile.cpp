@@ -1,0 +1,457 @@
+#include "tarnek_fit/analysis/held_profile.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include <boost/math/tools/minima.hpp>
+
+#include "core/numeric/golden_section.hpp"
+#include "core/numeric/real_cubic.hpp"
+#include "tarnek_fit/analysis/global_k_search.hpp"
+#include "tarnek_fit/analysis/inner_maximum.hpp"
+#include "tarnek_fit/analysis/normal_series.hpp"
+
+namespace tarnek {
+
+namespace {
+
+constexpr double infinite = std::numeric_limits<double>::infinity();
+// The local maxima of the scan that are refined, highest first.
+constexpr std::size_t refined_peaks = 2;
+// Brent's search over ln K: the bits of ln K it settles, at most so many steps.
+constexpr int refine_bits = 26;
+constexpr std::uintmax_t refine_steps = 60;
+// A series' own share this many times below both neighbours on the scan is
+// a sharp dip: the profile beside it is sought within `dip_width` of the
+// dip's bottom, both to `dip_tolerance`.
+constexpr double sharp_dip_ratio = 2.0;
+constexpr double dip_width = 3.0E-2;
+constexpr double dip_tolerance = 1.0E-9;
+
+double usable(double log_lik) { return std::isnan(log_lik) ? -infinite : log_lik; }
+
+}  // namespace
+
+HeldProfile::HeldProfile(std::span<const Observation> data) {
+    max_conc13_ = 0.0;
+    max_rate13_ = 0.0;
+    double max_conc = 0.0, min_conc = infinite, squares = 0.0, n = 0.0;
+    for (const Observation& o : data) {
+        if (o.conc > 0.0) {
+            max_conc = std::max(max_conc, o.conc);
+            min_conc = std::min(min_conc, o.conc);
+        }
+        squares += o.rate * o.rate;
+        n += 1.0;
+    }
+    conc_scale_ = max_conc > 0.0 ? max_conc : 1.0;
+    rate_scale_ = squares > 0.0 ? std::sqrt(squares / n) : 1.0;
+    log_conc_low_ = std::log(min_conc);
+    log_conc_high_ = std::log(max_conc);
+    log_k_low_ = log_conc_low_ - log_k_search_margin;
+    log_k_high_ = log_conc_high_ + log_k_search_margin;
+
+    // Levels of concentration, ascending, with the series' sums at each.
+    std::vector<double> sums12, sums13;
+    for (const Observation& o : data) {
+        const double c = o.conc / conc_scale_;
+        auto at = std::lower_bound(levels_.begin(), levels_.end(), c,
+                                   [](const Level& level, double x) { return level.conc < x; });
+        const std::size_t i = static_cast<std::size_t>(at - levels_.begin());
+        if (at == levels_.end() || at->conc != c) {
+            levels_.insert(at, Level{c});
+            sums12.insert(sums12.begin() + static_cast<std::ptrdiff_t>(i), 0.0);
+            sums13.insert(sums13.begin() + static_cast<std::ptrdiff_t>(i), 0.0);
+        }
+        const double r = o.rate / rate_scale_;
+        if (o.carbon_type == carbon12) {
+            levels_[i].n12 += 1.0;
+            sums12[i] += r;
+            n12_ += 1.0;
+            mean12_ += r;
+        } else {
+            levels_[i].n13 += 1.0;
+            sums13[i] += r;
+            n13_ += 1.0;
+            max_conc13_ = std::max(max_conc13_, c);
+            max_rate13_ = std::max(max_rate13_, std::fabs(r));
+        }
+    }
+    mean12_ = n12_ > 0.0 ? mean12_ / n12_ : 0.0;
+    for (std::size_t i = 0; i < levels_.size(); ++i) {
+        Level& level = levels_[i];
+        if (level.n12 > 0.0) level.m12 = sums12[i] / level.n12 - mean12_;
+        if (level.n13 > 0.0) level.m13 = sums13[i] / level.n13;
+        between12_ += level.n12 * level.m12 * level.m12;
+        squares13_ += level.n13 * level.m13 * level.m13;
+    }
+    // The sums of squares within levels, from the residuals one by one.
+    for (const Observation& o : data) {
+        const double c = o.conc / conc_scale_;
+        const auto at = std::lower_bound(levels_.begin(), levels_.end(), c,
+                                         [](const Level& level, double x) { return level.conc < x; });
+        const double r = o.rate / rate_scale_;
+        if (o.carbon_type == carbon12) {
+            const double d = (r - mean12_) - at->m12;
+            within12_ += d * d;
+        } else {
+            const double d = r - at->m13;
+            within13_ += d * d;
+        }
+    }
+    if (!(max_conc13_ > 0.0)) max_conc13_ = 1.0;
+    if (!(max_rate13_ > 0.0)) max_rate13_ = 1.0;
+    grid_ = k_scan_points(log_k_low_, log_k_high_, log_conc_low_, log_conc_high_);
+    for (const double log_k : grid_) grid_shapes_.push_back(finite_shape(log_k));
+}
+
+HeldProfile::Shape HeldProfile::finite_shape(double log_k) const {
+    const double k = std::exp(log_k) / conc_scale_;
+    Shape s;
+    s.g.resize(levels_.size());
+    s.u.resize(levels_.size());
+    for (std::size_t i = 0; i < levels_.size(); ++i) {
+        const double d = 1.0 / (k + levels_[i].conc);
+        s.g[i] = levels_[i].conc * d;
+        s.u[i] = k * d;
+    }
+    s.g_scale = max_conc13_ / (k + max_conc13_);
+    return s;
+}
+
+HeldProfile::Shape HeldProfile::limit_shape(KLimit limit) const {
+    Shape s;
+    s.g.resize(levels_.size());
+    s.u.resize(levels_.size());
+    for (std::size_t i = 0; i < levels_.size(); ++i) {
+        const double c = levels_[i].conc;
+        s.g[i] = limit == KLimit::zero ? (c > 0.0 ? 1.0 : 0.0) : c;
+        s.u[i] = limit == KLimit::zero ? (c > 0.0 ? 0.0 : 1.0) : 1.0 - c;
+    }
+    // At K -> infinity B g / g_scale tends to the slope times max c.
+    s.g_scale = limit == KLimit::zero ? 1.0 : max_conc13_;
+    return s;
+}
+
+double HeldProfile::log_lik_of(double q12, double q13) const {
+    const double scale2 = rate_scale_ * rate_scale_;
+    return usable(series_log_lik(n12_, scale2 * q12) + series_log_lik(n13_, scale2 * q13));
+}
+
+HeldProfile::Work HeldProfile::work() const {
+    Work w;
+    for (std::vector<double>* v : {&w.e, &w.h, &w.v, &w.centred}) v->resize(levels_.size());
+    return w;
+}
+
+// The mean of g over the 12C series and each level's g less it, the
+// difference formed from u = 1 - g where g is near 1, so that it keeps its
+// digits as K -> 0.
+void HeldProfile::centre(const Shape& shape, Work& w) const {
+    double sum_g = 0.0, sum_u = 0.0;
+    for (std::size_t i = 0; i < levels_.size(); ++i) {
+        sum_g += levels_[i].n12 * shape.g[i];
+        sum_u += levels_[i].n12 * shape.u[i];
+    }
+    w.mean_g = n12_ > 0.0 ? sum_g / n12_ : 0.0;
+    const double mean_u = n12_ > 0.0 ? sum_u / n12_ : 0.0;
+    const bool from_u = w.mean_g > 0.5;
+    for (std::size_t i = 0; i < levels_.size(); ++i)
+        w.centred[i] = from_u ? mean_u - shape.u[i] : shape.g[i] - w.mean_g;
+}
+
+HeldMaximum HeldProfile::free_b(const Shape& shape, std::optional<double> held_a, Work& w,
+                                std::optional<double> near) const {
+    // 12C residuals e + t h, 13C residuals r - t g~, t = B g_scale.
+    if (!held_a) centre(shape, w);
+    const double offset = held_a ? mean12_ - *held_a : 0.0;
+    SeriesQuadratics q;
+    q.n12 = n12_;
+    q.n13 = n13_;
+    q.ee = within12_;
+    q.rr = within13_ + squares13_;
+    const std::size_t n = levels_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const Level& level = levels_[i];
+        w.v[i] = shape.g[i] / shape.g_scale;
+        w.e[i] = level.m12 + offset;
+        w.h[i] = (held_a ? shape.g[i] : w.centred[i]) / shape.g_scale;
+        q.ee += level.n12 * w.e[i] * w.e[i];
+        q.eh += level.n12 * w.e[i] * w.h[i];
+        q.hh += level.n12 * w.h[i] * w.h[i];
+        q.gr += level.n13 * level.m13 * w.v[i];
+        q.gg += level.n13 * w.v[i] * w.v[i];
+    }
+    const double t = inner_maximum(LinkedModel::two_variances, q, near ? RootPolish::none : RootPolish::newton, near).b;
+    double q12 = within12_, q13 = within13_;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double r12 = w.e[i] + t * w.h[i], r13 = levels_[i].m13 - t * w.v[i];
+        q12 += levels_[i].n12 * r12 * r12;
+        q13 += levels_[i].n13 * r13 * r13;
+    }
+    HeldMaximum m;
+    m.log_lik = log_lik_of(q12, q13);
+    m.share12 = q.share12();
+    m.share13 = q.share13();
+    m.inner = t;
+    m.b = t / shape.g_scale;
+    m.a = held_a ? *held_a : mean12_ + m.b * w.mean_g;
+    return m;
+}
+
+HeldMaximum HeldProfile::held_p(const Shape& shape, double p, Work& w, std::optional<double> near) const {
+    // 12C residuals m - A (1 - p g), 13C residuals r - A p g: t = A.
+    SeriesQuadratics q;
+    q.n12 = n12_;
+    q.n13 = n13_;
+    q.ee = within12_;
+    q.rr = within13_ + squares13_;
+    const std::size_t n = levels_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const Level& level = levels_[i];
+        w.e[i] = level.m12 + mean12_;
+        w.h[i] = -(shape.u[i] + (1.0 - p) * shape.g[i]);
+        w.v[i] = p * shape.g[i];
+        q.ee += level.n12 * w.e[i] * w.e[i];
+        q.eh += level.n12 * w.e[i] * w.h[i];
+        q.hh += level.n12 * w.h[i] * w.h[i];
+        q.gr += level.n13 * level.m13 * w.v[i];
+        q.gg += level.n13 * w.v[i] * w.v[i];
+    }
+    const double t = inner_maximum(LinkedModel::two_variances, q, near ? RootPolish::none : RootPolish::newton, near).b;
+    double q12 = within12_, q13 = within13_;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double r12 = w.e[i] + t * w.h[i], r13 = levels_[i].m13 - t * w.v[i];
+        q12 += levels_[i].n12 * r12 * r12;
+        q13 += levels_[i].n13 * r13 * r13;
+    }
+    HeldMaximum m;
+    m.log_lik = log_lik_of(q12, q13);
+    m.share12 = q.share12();
+    m.share13 = q.share13();
+    m.inner = t;
+    m.a = t;
+    m.b = p * t;
+    return m;
+}
+
+HeldMaximum HeldProfile::held_b(const Shape& shape, double b, Work& w) const {
+    centre(shape, w);
+    double q12 = within12_, q13 = within13_;
+    for (std::size_t i = 0; i < levels_.size(); ++i) {
+        const double r12 = levels_[i].m12 + b * w.centred[i], r13 = levels_[i].m13 - b * shape.g[i];
+        q12 += levels_[i].n12 * r12 * r12;
+        q13 += levels_[i].n13 * r13 * r13;
+    }
+    HeldMaximum m;
+    m.log_lik = log_lik_of(q12, q13);
+    m.a = mean12_ + b * w.mean_g;
+    m.b = b;
+    return m;
+}
+
+double HeldProfile::signed_sup(const Shape& shape, int sign, bool a_sign) const {
+    Work w = work();
+    centre(shape, w);
+    SeriesQuadratics q;
+    q.n12 = n12_;
+    q.n13 = n13_;
+    q.ee = within12_ + between12_;
+    q.rr = within13_ + squares13_;
+    for (std::size_t i = 0; i < levels_.size(); ++i) {
+        const double h = w.centred[i] / shape.g_scale, gt = shape.g[i] / shape.g_scale;
+        q.eh += levels_[i].n12 * levels_[i].m12 * h;
+        q.hh += levels_[i].n12 * h * h;
+        q.gr += levels_[i].n13 * levels_[i].m13 * gt;
+        q.gg += levels_[i].n13 * gt * gt;
+    }
+    const auto [a3, a2, a1, a0] = stationary_cubic(q);
+    const RealRoots roots = real_cubic_roots(a3, a2, a1, a0);
+    const double mean_g = w.mean_g;
+    double best = held_b(shape, 0.0, w).log_lik;  // B -> 0 from that side
+    for (const double t : roots.roots()) {
+        const double b = t / shape.g_scale;
+        const double a = mean12_ + b * mean_g;
+        if (!(b * sign > 0.0) || (a_sign && !(a * b * sign > 0.0))) continue;
+        best = std::max(best, held_b(shape, b, w).log_lik);
+    }
+    return best;
+}
+
+HeldMaximum HeldProfile::evaluate(Profiled term, double value, const Shape& shape, double log_k, Work& w,
+                                  std::optional<double> near) const {
+    switch (term) {
+        case Profiled::A:
+            return free_b(shape, value / rate_scale_, w, near);
+        case Profiled::B:
+            return held_b(shape, value / rate_scale_, w);
+        case Profiled::K:
+            return free_b(shape, std::nullopt, w, near);
+        case Profiled::P:
+            return held_p(shape, value / 100.0, w, near);
+        case Profiled::initial_slope:
+            break;
+    }
+    return held_b(shape, value * conc_scale_ / rate_scale_ * (std::exp(log_k) / conc_scale_), w);
+}
+
+HeldMaximum HeldProfile::unscaled(HeldMaximum m, double log_k) const {
+    m.a *= rate_scale_;
+    m.b *= rate_scale_;
+    if (!m.limit) {
+        m.k = std::exp(log_k);
+    } else if (*m.limit == KLimit::zero) {
+        m.k = 0.0;
+    } else {
+        m.k = infinite;
+    }
+    return m;
+}
+
+HeldMaximum HeldProfile::at_k(Profiled term, double value, double log_k, const Shape& shape, Work& w,
+                              std::optional<double> near) const {
+    return unscaled(evaluate(term, value, shape, log_k, w, near), log_k);
+}
+
+HeldMaximum HeldProfile::at_k(Profiled term, double value, double log_k) const {
+    if (term == Profiled::K) log_k = std::log(value);
+    Work w = work();
+    return at_k(term, value, log_k, finite_shape(log_k), w);
+}
+
+HeldMaximum HeldProfile::at_limit(Profiled term, double value, KLimit limit) const {
+    const Shape shape = limit_shape(limit);
+    Work w = work();
+    HeldMaximum m;
+    const bool zero = limit == KLimit::zero;
+    switch (term) {
+        case Profiled::A:
+            m = free_b(shape, value / rate_scale_, w);
+            break;
+        case Profiled::K:
+            m = free_b(shape, std::nullopt, w);
+            break;
+        case Profiled::B:
+            // As K -> infinity with B held, f vanishes.
+            m = held_b(shape, zero ? value / rate_scale_ : 0.0, w);
+            m.b = value / rate_scale_;
+            break;
+        case Profiled::P:
+            m = held_p(shape, zero ? value / 100.0 : 0.0, w);
+            m.b = value / 100.0 * m.a;
+            break;
+        case Profiled::initial_slope:
+            // As K -> 0 with B / K held, B and f vanish; as K -> infinity f
+            // is the line of that slope.
+            m = held_b(shape, zero ? 0.0 : value * conc_scale_ / rate_scale_, w);
+            break;
+    }
+    m.limit = limit;
+    m = unscaled(m, 0.0);
+    // The slope B / K of the line, in the data's units.
+    if (!zero && (term == Profiled::A || term == Profiled::K || term == Profiled::initial_slope)) m.b /= conc_scale_;
+    return m;
+}
+
+HeldMaximum HeldProfile::at(Profiled term, double value) const {
+    if (term == Profiled::K) return at_k(term, value, std::log(value));
+    // With B or P held far above the data, the line beta c is reached only at
+    // K = B / beta: the scan goes that much further.
+    std::vector<double> further;
+    if (term == Profiled::B || term == Profiled::P) {
+        const double held_b = term == Profiled::B ? std::fabs(value) / rate_scale_
+                                                  : std::fabs(value) / 100.0 * std::max(std::fabs(mean12_), 1.0);
+        if (held_b > max_rate13_) {
+            const double high = std::min(log_k_high_ + std::log(held_b / max_rate13_), 700.0);
+            for (double x = log_k_high_ + k_scan_outer_spacing; x < high + k_scan_outer_spacing;
+                 x += k_scan_outer_spacing)
+                further.push_back(std::min(x, high));
+        }
+    }
+    const std::size_t base = grid_.size(), count = base + further.size();
+    auto grid_at = [&](std::size_t i) { return i < base ? grid_[i] : further[i - base]; };
+    Work w = work();
+    std::vector<double> l(count), share12(count), share13(count);
+    std::optional<double> near;
+    for (std::size_t i = 0; i < count; ++i) {
+        const double x = grid_at(i);
+        const HeldMaximum m =
+            i < base ? at_k(term, value, x, grid_shapes_[i], w, near) : at_k(term, value, x, finite_shape(x), w, near);
+        l[i] = usable(m.log_lik);
+        share12[i] = m.share12;
+        share13[i] = m.share13;
+        near = m.inner;
+    }
+
+    HeldMaximum best = at_limit(term, value, KLimit::zero);
+    const HeldMaximum top = at_limit(term, value, KLimit::infinity);
+    if (top.log_lik > best.log_lik) best = top;
+
+    std::vector<std::size_t> peaks;
+    for (std::size_t i = 0; i < count; ++i)
+        if ((i == 0 || l[i] >= l[i - 1]) && (i + 1 == count || l[i] > l[i + 1]) && l[i] > -infinite) peaks.push_back(i);
+    std::stable_sort(peaks.begin(), peaks.end(), [&](std::size_t x, std::size_t y) { return l[x] > l[y]; });
+    if (peaks.size() > refined_peaks) peaks.resize(refined_peaks);
+    for (const std::size_t i : peaks) {
+        const double low = grid_at(i == 0 ? 0 : i - 1), up = grid_at(std::min(i + 1, count - 1));
+        std::uintmax_t steps = refine_steps;
+        const auto exact = [&](double x) { return at_k(term, value, x, finite_shape(x), w); };
+        const auto found = boost::math::tools::brent_find_minima([&](double x) { return -usable(exact(x).log_lik); },
+                                                                 low, up, refine_bits, steps);
+        for (const double x : {found.first, grid_at(i)}) {
+            const HeldMaximum m = exact(x);
+            if (m.log_lik > best.log_lik) best = m;
+        }
+    }
+    // Where a series alone is fitted best the profile can peak more narrowly
+    // than the scan's steps: at each series' lowest dip, the dip's bottom,
+    // then the profile close beside it.
+    for (const std::vector<double>* share : {&share12, &share13}) {
+        std::optional<std::size_t> dip;
+        for (std::size_t i = 1; i + 1 < count; ++i)
+            if ((*share)[i - 1] > sharp_dip_ratio * (*share)[i] && (*share)[i + 1] > sharp_dip_ratio * (*share)[i] &&
+                (!dip || (*share)[i] < (*share)[*dip]))
+                dip = i;
+        if (!dip) continue;
+        const auto exact = [&](double x) { return at_k(term, value, x, finite_shape(x), w); };
+        const bool own12 = share == &share12;
+        const IntervalMaximum bottom = golden_section_maximum(
+            [&](double x) {
+                const HeldMaximum m = exact(x);
+                return -(own12 ? m.share12 : m.share13);
+            },
+            grid_at(*dip - 1), grid_at(*dip + 1), dip_tolerance);
+        const IntervalMaximum peak = golden_section_maximum([&](double x) { return usable(exact(x).log_lik); },
+                                                            bottom.x - dip_width, bottom.x + dip_width, dip_tolerance);
+        const HeldMaximum m = exact(peak.x);
+        if (m.log_lik > best.log_lik) best = m;
+    }
+    return best;
+}
+
+double HeldProfile::far_log_lik(Profiled term, int direction) const {
+    const Shape plateau = limit_shape(KLimit::zero), line = limit_shape(KLimit::infinity);
+    switch (term) {
+        case Profiled::A:
+            return -infinite;
+        case Profiled::B:
+            // B -> +-infinity only with K -> infinity: the line, its slope of that sign.
+            return signed_sup(line, direction, false);
+        case Profiled::K: {
+            Work w = work();
+            return free_b(direction < 0 ? plateau : line, std::nullopt, w).log_lik;
+        }
+        case Profiled::P:
+            // B / A -> +-infinity: A -> 0, or B -> +-infinity on the line
+            // with A B of that sign.
+            return std::max(at(Profiled::A, 0.0).log_lik, signed_sup(line, direction, true));
+        case Profiled::initial_slope:
+            // B / K -> +-infinity only with K -> 0: the plateau, B of that sign.
+            return signed_sup(plateau, direction, false);
+    }
+    return -infinite;
+}
+
+}  // namespace tarnek

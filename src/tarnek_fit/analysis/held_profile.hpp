@@ -1,0 +1,138 @@
+#pragma once
+// Model 2's profile likelihood with one parameter held, as a maximum over
+// ln K alone: for each K every other parameter has an exact maximum.
+// - A held: both series' sums of squares are quadratics in B, whose best B
+//   is the best real root of a cubic.
+// - P = 100 B / A held: B = P A / 100 makes both series linear in A, and
+//   the best A is again a root of a cubic.
+// - B held: A is the mean of rate + f over the 12C series, and nothing but K
+//   is left. The initial slope B / K held is B held at (B / K) K.
+// - K held: model 2 at that K.
+// The limits of K belong to every profile: as K -> 0 the curve is the
+// plateau (g = 1 where c > 0); as K -> infinity it is the line beta c with A
+// held (beta free), the line with its own slope with B / K held, and f = 0
+// with B or P held.
+
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "core/models/observation.hpp"
+#include "tarnek_fit/analysis/profile_over_k.hpp"
+#include "tarnek_fit/results/term.hpp"
+
+namespace tarnek {
+
+// What a profile holds: one of model 2's terms, or the initial slope B / K.
+enum class Profiled { A, B, K, P, initial_slope };
+
+constexpr Profiled profiled(Term term) {
+    switch (term) {
+        case Term::A:
+            return Profiled::A;
+        case Term::B:
+            return Profiled::B;
+        case Term::K:
+            return Profiled::K;
+        case Term::P:
+            break;
+    }
+    return Profiled::P;
+}
+
+// The profile's maximum at one held value, and where it lies. At K -> 0, k
+// is 0; at K -> infinity k is infinite and b is the initial slope B / K.
+struct HeldMaximum {
+    double log_lik = 0.0;  // with all its terms; +infinity when a series is fitted exactly
+    double a = 0.0;
+    double b = 0.0;
+    double k = 0.0;
+    std::optional<KLimit> limit;
+    double inner = 0.0;  // the inner maximum's variable, scaled: a start at a neighbouring K
+    // Each series' own best share of its sum of squares over the free linear
+    // parameter (1 with none): a dip marks a peak narrower than a scan's steps.
+    double share12 = 1.0, share13 = 1.0;
+};
+
+class HeldProfile {
+public:
+    // `data` holds 12C and 13C observations only, with a positive
+    // concentration among them.
+    explicit HeldProfile(std::span<const Observation> data);
+
+    // The profile at one held value: the best over a scan of ln K, its
+    // highest local maxima refined, and the limits of K. With K held, model
+    // 2 at that K.
+    HeldMaximum at(Profiled term, double value) const;
+    // At one finite K, and at a limit of K.
+    HeldMaximum at_k(Profiled term, double value, double log_k) const;
+    HeldMaximum at_limit(Profiled term, double value, KLimit limit) const;
+    // The supremum the profile tends to as the held value runs to +infinity
+    // (direction +1) or to -infinity (-1); for K, to infinity (+1) or to 0
+    // (-1). Minus infinity where the likelihood falls without bound.
+    double far_log_lik(Profiled term, int direction) const;
+
+    double log_k_low() const { return log_k_low_; }
+    double log_k_high() const { return log_k_high_; }
+
+private:
+    struct Level {
+        double conc = 0.0;  // scaled
+        double n12 = 0.0;
+        double m12 = 0.0;  // the mean of its 12C rates less the series' mean
+        double n13 = 0.0;
+        double m13 = 0.0;  // the mean of its 13C rates
+    };
+    // g = c / (K + c) at each level and u = 1 - g, kept apart so that both
+    // keep their digits; `g_scale` makes B g of order one.
+    struct Shape {
+        std::vector<double> g, u;
+        double g_scale = 1.0;
+    };
+    Shape finite_shape(double log_k) const;
+    Shape limit_shape(KLimit limit) const;
+
+    // Room for the per-level terms of one evaluation, reused along a scan.
+    struct Work {
+        std::vector<double> e, h, v;
+        std::vector<double> centred;  // g less its 12C mean
+        double mean_g = 0.0;
+    };
+    Work work() const;
+    void centre(const Shape& shape, Work& w) const;
+
+    // With B free (A or K held): the 12C series centred on its mean (K held)
+    // or less the held A, B by the cubic. `near`: the inner variable at a
+    // neighbouring K.
+    HeldMaximum free_b(const Shape& shape, std::optional<double> held_a, Work& w,
+                       std::optional<double> near = std::nullopt) const;
+    HeldMaximum held_p(const Shape& shape, double p, Work& w, std::optional<double> near = std::nullopt) const;
+    HeldMaximum held_b(const Shape& shape, double b, Work& w) const;
+    HeldMaximum evaluate(Profiled term, double value, const Shape& shape, double log_k, Work& w,
+                         std::optional<double> near = std::nullopt) const;
+    HeldMaximum at_k(Profiled term, double value, double log_k, const Shape& shape, Work& w,
+                     std::optional<double> near = std::nullopt) const;
+    // Model 2 at one shape with B kept to the side `sign` of 0 (and, with
+    // `a_sign`, A B to that side): the best root of the cubic there, or B = 0.
+    double signed_sup(const Shape& shape, int sign, bool a_sign) const;
+    double log_lik_of(double q12, double q13) const;
+    HeldMaximum unscaled(HeldMaximum m, double log_k) const;
+
+    std::vector<Level> levels_;
+    double n12_ = 0.0, n13_ = 0.0;
+    double mean12_ = 0.0;      // scaled
+    double within12_ = 0.0;    // the 12C sum of squares within levels
+    double within13_ = 0.0;    // the 13C one
+    double between12_ = 0.0;   // sum n12 m12^2
+    double squares13_ = 0.0;   // sum n13 m13^2
+    double max_conc13_ = 1.0;  // scaled
+    double max_rate13_ = 1.0;  // scaled, in size
+    double conc_scale_ = 1.0, rate_scale_ = 1.0;
+    double log_k_low_ = 0.0, log_k_high_ = 0.0;
+    double log_conc_low_ = 0.0, log_conc_high_ = 0.0;
+    // The scan of ln K and the curve's shape at each of its points.
+    std::vector<double> grid_;
+    std::vector<Shape> grid_shapes_;
+};
+
+}  // namespace tarnek
