@@ -234,12 +234,23 @@ PerTerm<double> calibrated_cutoffs(const std::vector<Replicate>& replicates, dou
 
 void add_bootstrap(const TwoSeries& s, const FitOptions& options, DataSetFit& out) {
     const Model1Parameters& m1 = out.model1->parameters;
-    const NullModel equal{LinkedModel::one_variance, LinkedModel::two_variances, m1.a, m1.b, m1.k, std::sqrt(m1.sigma2),
-                          std::sqrt(m1.sigma2),      labelled_curve(*out.model1)};
+    const NullModel equal{.null = LinkedModel::one_variance,
+                          .alternative = LinkedModel::two_variances,
+                          .a = m1.a,
+                          .b = m1.b,
+                          .k = m1.k,
+                          .sd12 = std::sqrt(m1.sigma2),
+                          .sd13 = std::sqrt(m1.sigma2),
+                          .curve = labelled_curve(*out.model1)};
     const Model2Parameters& m2 = out.model2->parameters;
-    const NullModel constant{
-        LinkedModel::two_variances, LinkedModel::linear_total,  m2.a, m2.b, m2.k, std::sqrt(m2.sigma2_12),
-        std::sqrt(m2.sigma2_13),    labelled_curve(*out.model2)};
+    const NullModel constant{.null = LinkedModel::two_variances,
+                             .alternative = LinkedModel::linear_total,
+                             .a = m2.a,
+                             .b = m2.b,
+                             .k = m2.k,
+                             .sd12 = std::sqrt(m2.sigma2_12),
+                             .sd13 = std::sqrt(m2.sigma2_13),
+                             .curve = labelled_curve(*out.model2)};
     for (TestResult& test : out.tests) {
         if (test.test == ModelTest::equal_variances) {
             add_p_value(run_replicates(s, equal, options, out.name, 1, RefitsAsked{true, false}), test, out);

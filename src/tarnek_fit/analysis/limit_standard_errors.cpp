@@ -3,6 +3,7 @@
 #include "core/faults/checked_math.hpp"
 #include "core/models/model2_summary.hpp"
 #include "core/numeric/symmetric_inverse.hpp"
+#include "tarnek_fit/results/fitted_curve.hpp"
 
 namespace tarnek {
 
@@ -11,11 +12,6 @@ namespace {
 // Packed lower triangle, row by row: (i, j) with j <= i.
 constexpr std::size_t packed(std::size_t i, std::size_t j) {
     return i >= j ? i * (i + 1) / 2 + j : j * (j + 1) / 2 + i;
-}
-
-double shape(KLimit limit, double conc) {
-    if (limit == KLimit::zero) return conc > 0.0 ? 1.0 : 0.0;
-    return conc;
 }
 
 // The information of (A, b, v12, v13), packed (order 4). The means are
@@ -33,7 +29,7 @@ Information information(std::span<const Observation> data, KLimit limit, double 
     std::array<double, 2> score12{}, score13{};
     double n12 = 0.0, n13 = 0.0;
     for (const Observation& o : data) {
-        const double u = shape(limit, o.conc);
+        const double u = limit_shape(limit, o.conc);
         const bool is12 = o.carbon_type == carbon12;
         // The 12C mean is A - b u, the 13C mean b u.
         const std::array<double, 2> g = is12 ? std::array<double, 2>{1.0, -u} : std::array<double, 2>{0.0, u};

@@ -21,10 +21,18 @@ struct LabelledCurve {
     double initial_slope = not_a_number;  // beta = B / K, as K -> infinity
 };
 
+// The shape u(c) of the curve at a limit of K, which is b u(c) with b the
+// plateau B or the initial slope.
+inline double limit_shape(KLimit limit, double conc) {
+    if (limit == KLimit::zero) return conc > 0.0 ? 1.0 : 0.0;
+    return conc;
+}
+
 inline double labelled_rate(const LabelledCurve& curve, double conc) {
     if (!curve.limit) return curve.b * conc / (curve.k + conc);
-    if (*curve.limit == KLimit::zero) return conc > 0.0 ? curve.b : 0.0;
-    return curve.initial_slope * conc;
+    // 0, not B 0, where c <= 0: no -0 from a negative plateau.
+    if (*curve.limit == KLimit::zero) return limit_shape(KLimit::zero, conc) > 0.0 ? curve.b : 0.0;
+    return curve.initial_slope * limit_shape(KLimit::infinity, conc);
 }
 
 template <class Parameters>

@@ -91,18 +91,18 @@ DataSetFit fitted_at_k_infinity() {
     fit.n13 = 3;
     fit.model1 = Model1Fit{{true, 90, 6.0, -4.0, nan, -3.5, 4}, {1.0, nan, nan, 0.02}, KLimit::infinity, 0.25};
     fit.model2 = Model2Fit{{true, 95, 6.5, -3.0, nan, -2.5, 5}, {1.0, nan, nan, 0.01, 0.03}, KLimit::infinity, 0.25};
-    const Estimate at_infinity{.limit = KLimit::infinity};
-    fit.estimates = Model2Estimates{
-        {{.estimate = 1.0, .std_error = 0.125, .std_error_observed = 0.128, .wald = ConfidenceInterval{0.755, 1.245}},
-         at_infinity,
-         at_infinity,
-         at_infinity},
-        std::nullopt,
-        std::nullopt,
-        Estimate{.estimate = 0.25,
-                 .std_error = 0.0625,
-                 .std_error_observed = 0.0675,
-                 .wald = ConfidenceInterval{0.1275, 0.3725}}};
+    Model2Estimates& estimates = fit.estimates.emplace();
+    Estimate& a = estimates.terms[Term::A];
+    a.estimate = 1.0;
+    a.std_error = 0.125;
+    a.std_error_observed = 0.128;
+    a.wald = ConfidenceInterval{0.755, 1.245};
+    for (const Term term : {Term::B, Term::K, Term::P}) estimates.terms[term].limit = KLimit::infinity;
+    Estimate& slope = estimates.initial_slope.emplace();
+    slope.estimate = 0.25;
+    slope.std_error = 0.0625;
+    slope.std_error_observed = 0.0675;
+    slope.wald = ConfidenceInterval{0.1275, 0.3725};
     fit.tests = {{ModelTest::equal_variances, 0.5, 1, 0.4795001221869535}};
     fit.residuals = {{0.5, 0.75, 13, 0.125, 0.625}};
     fit.warnings = {"K runs to infinity"};
