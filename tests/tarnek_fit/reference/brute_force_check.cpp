@@ -135,9 +135,7 @@ public:
         check_model("model 2", fit.model2 ? std::optional<double>(fit.model2->log_lik) : std::nullopt, ref2);
         check_model("model 3", fit.model3 ? std::optional<double>(fit.model3->log_lik) : std::nullopt, ref3);
         if (ref2.bound == Boundedness::finite && fit.model2 && fit.estimates)
-            check_profiles(
-                fit, std::max(ref2.log_lik, log_likelihood_at(data_, Model::two_variances, fit.model2->parameters.b,
-                                                              fit.model2->parameters.k)));
+            check_profiles(fit, std::max(ref2.log_lik, reported_log_lik(*fit.model2)));
     }
 
 private:
@@ -186,6 +184,14 @@ private:
         }
     }
 
+    // The reference's likelihood at the fit the analysis reports: its (B, K),
+    // or at a limit of K the limit model's supremum.
+    double reported_log_lik(const tarnek::Model2Fit& m2) const {
+        if (!m2.k_limit) return log_likelihood_at(data_, Model::two_variances, m2.parameters.b, m2.parameters.k);
+        const Shape limit = *m2.k_limit == tarnek::KLimit::zero ? Shape::k_to_zero : Shape::k_to_infinity_linear;
+        return shape_supremum(data_, FitProblem{Model::two_variances, std::nullopt}, limit, 0.0).log_lik;
+    }
+
     double deviance(HeldTerm term, double value, double l_hat) const {
         return 2.0 * (l_hat - profile_supremum(data_, HeldValue{term, value}).log_lik);
     }
@@ -201,7 +207,12 @@ private:
                 for (double c : s->conc)
                     if (c > 0.0) smallest_c = std::min(smallest_c, c), largest_c = std::max(largest_c, c);
             const double edge = side < 0 ? std::log(smallest_c) - 15.0 : std::log(largest_c) + 15.0;
-            for (double ln_k = std::log(estimate); side < 0 ? ln_k > edge : ln_k < edge; ln_k += side * 0.25) {
+            // An estimate at a limit of K (not-a-number) is walked from that
+            // limit's edge, across every K.
+            const double from = std::isfinite(estimate) ? std::log(estimate)
+                                : side < 0              ? std::log(largest_c) + 15.0
+                                                        : std::log(smallest_c) - 15.0;
+            for (double ln_k = from; side < 0 ? ln_k > edge : ln_k < edge; ln_k += side * 0.25) {
                 const double d = deviance(term, std::exp(ln_k), l_hat);
                 if (d > largest) {
                     largest = d;
@@ -235,6 +246,8 @@ private:
             const HeldTerm term = held_term(t);
             const std::string term_name(tarnek::name(t));
             for (int side : {-1, 1}) {
+                // An estimate at a limit of K lies at that end itself.
+                if (e.limit && side == (*e.limit == tarnek::KLimit::zero ? -1 : 1)) continue;
                 const std::optional<double>& bound = side < 0 ? e.profile->low : e.profile->high;
                 const std::string which = term_name + (side < 0 ? " low" : " high");
                 if (bound) {
