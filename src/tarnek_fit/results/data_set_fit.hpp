@@ -20,9 +20,10 @@
 //   not-a-number, and at K -> infinity its B too, with `initial_slope` B/K
 //   in their place. When model 2's does, K's estimate (and at K -> infinity
 //   B's and P's) is not-a-number with its `limit` and no standard error;
-//   the other terms are the limit model's, with its standard errors, and
-//   the profile intervals are left out. Only at K -> infinity does the
-//   initial slope B/K have an estimate of its own.
+//   the other terms are the limit model's, with its standard errors. K's
+//   profile interval reaches the limit on that side (the bound there is
+//   absent); B and P at K -> infinity have none. Only at K -> infinity does
+//   the initial slope B/K have an estimate of its own.
 // - A bootstrap interval's end is infinite where the replicates whose own
 //   supremum lies at a limit of K reach it: such a replicate counts as
 //   K = 0 with an infinite B/K, or as an infinite K, B and P (with the sign
