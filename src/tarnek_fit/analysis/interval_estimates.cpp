@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -81,7 +82,8 @@ std::string percent_of(double level) { return fmt::format("{:g}", level * 100.0)
 
 std::string end_text(const std::optional<double>& x) { return x ? fmt::format("{:.6g}", *x) : std::string("open"); }
 
-void warn_of_pieces(Term term, const ProfileInterval& interval, const std::string& what, DataSetFit& out) {
+void warn_of_pieces(std::string_view symbol, const ProfileInterval& interval, const std::string& what,
+                    DataSetFit& out) {
     if (interval.pieces.size() < 2) return;
     std::string list;
     for (const ProfilePiece& p : interval.pieces) {
@@ -89,17 +91,10 @@ void warn_of_pieces(Term term, const ProfileInterval& interval, const std::strin
         list.append(fmt::format("[{}, {}]", end_text(p.low), end_text(p.high)));
     }
     out.warnings.push_back(fmt::format(
-        "the {} of {} is not one interval: it is made of {}; its outer bounds are reported", what, name(term), list));
+        "the {} of {} is not one interval: it is made of {}; its outer bounds are reported", what, symbol, list));
 }
 
 }  // namespace
-
-std::optional<KLimit> k_limit_of(const TwoSeries& s, double k) {
-    const double log_k = std::log(k);
-    if (!(log_k > s.log_k_low())) return KLimit::zero;
-    if (!(log_k < s.log_k_high())) return KLimit::infinity;
-    return std::nullopt;
-}
 
 std::optional<ParameterPoint> add_intervals(const TwoSeries& s, double log_lik, std::optional<KLimit> k_limit,
                                             const FitOptions& options, DataSetFit& out) {
@@ -125,19 +120,42 @@ std::optional<ParameterPoint> add_intervals(const TwoSeries& s, double log_lik, 
         found[term] = search.interval;
     }
 
+    // As K runs to infinity the initial slope B / K stands for B and K.
+    std::optional<ProfileInterval> slope_interval;
+    if (std::optional<Estimate>& slope = out.estimates->initial_slope; slope && std::isfinite(slope->estimate)) {
+        ProfileTarget target;
+        target.term = Profiled::initial_slope;
+        target.estimate = slope->estimate;
+        target.std_error = slope->std_error;
+        target.cutoff = cutoff;
+        const ProfileSearch search = profile_interval(profile, target, log_lik);
+        if (search.higher) {
+            if (const std::optional<ParameterPoint> p = finite_point(*search.higher)) return p;
+            out.warnings.push_back("the profile likelihood rises above model 2's fit: the intervals are left out");
+            return std::nullopt;
+        }
+        slope_interval = search.interval;
+    }
+
     const std::string percent = percent_of(options.level);
+    auto warn = [&](std::string_view symbol, const ProfileInterval& interval, bool limit_below, bool limit_above) {
+        for (const auto& [open, side] :
+             {std::pair{!interval.low && !limit_below, "below"}, std::pair{!interval.high && !limit_above, "above"}})
+            if (open)
+                out.warnings.push_back(fmt::format("the {} % profile interval of {} is not bounded {} at this level",
+                                                   percent, symbol, side));
+        warn_of_pieces(symbol, interval, percent + " % profile confidence set", out);
+    };
     for (const Term term : all_terms) {
         if (!found[term]) continue;
         const ProfileInterval& interval = *found[term];
         estimates[term].profile = interval;
-        const bool limit_side_low = term == Term::K && k_limit == KLimit::zero;
-        const bool limit_side_high = term == Term::K && k_limit == KLimit::infinity;
-        for (const auto& [open, side] : {std::pair{!interval.low && !limit_side_low, "below"},
-                                         std::pair{!interval.high && !limit_side_high, "above"}})
-            if (open)
-                out.warnings.push_back("the " + percent + " % profile interval of " + std::string(name(term)) +
-                                       " is not bounded " + side + " at this level");
-        warn_of_pieces(term, interval, percent + " % profile confidence set", out);
+        warn(name(term), interval, term == Term::K && k_limit == KLimit::zero,
+             term == Term::K && k_limit == KLimit::infinity);
+    }
+    if (slope_interval) {
+        out.estimates->initial_slope->profile = slope_interval;
+        warn(initial_slope_name, *slope_interval, false, false);
     }
     if (options.profile_curves)
         for (const Term term : all_terms)

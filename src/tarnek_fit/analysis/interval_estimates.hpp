@@ -20,10 +20,6 @@ namespace tarnek {
 std::optional<ParameterPoint> add_intervals(const TwoSeries& s, double log_lik, std::optional<KLimit> k_limit,
                                             const FitOptions& options, DataSetFit& out);
 
-// The limit of K that model 2's fit at `k` stands for, if any: a search
-// whose supremum is at a limit reports the scan's end there.
-std::optional<KLimit> k_limit_of(const TwoSeries& s, double k);
-
 // Adds each term's profile interval at its own calibrated cut-off (from the
 // bootstrap; not-a-number leaves the term without one) to out.estimates,
 // whose profile intervals exist already; `log_lik` is model 2's.

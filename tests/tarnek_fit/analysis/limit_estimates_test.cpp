@@ -3,6 +3,7 @@
 // (alternating weighted least squares and variances, no cubic), and its
 // standard errors against finite differences of its log-likelihood.
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -150,6 +151,32 @@ std::vector<LimitCase> limit_cases() {
              "100B/A cannot be estimated, the initial slope B/K can"}};
 }
 
+// The profile of model 2 with B / K held at `slope`, by a fine scan of ln K
+// (with B = slope K and A the 12C series' mean of rate + f) and the line
+// slope c that K -> infinity gives, residuals formed one by one.
+double slope_profile_by_scan(const std::vector<Observation>& data, double slope) {
+    const auto log_lik_of = [&](auto curve) {
+        double sum12 = 0.0, n12 = 0.0;
+        for (const Observation& o : data)
+            if (o.carbon_type == carbon12) sum12 += o.rate + curve(o.conc), n12 += 1.0;
+        const double a = sum12 / n12;
+        double q12 = 0.0, q13 = 0.0, n13 = 0.0;
+        for (const Observation& o : data) {
+            const double r = o.carbon_type == carbon12 ? o.rate - (a - curve(o.conc)) : o.rate - curve(o.conc);
+            (o.carbon_type == carbon12 ? q12 : q13) += r * r;
+            if (o.carbon_type == carbon13) n13 += 1.0;
+        }
+        const double two_pi = 2.0 * 3.14159265358979323846;
+        return -0.5 * n12 * (std::log(two_pi * q12 / n12) + 1.0) - 0.5 * n13 * (std::log(two_pi * q13 / n13) + 1.0);
+    };
+    double best = log_lik_of([&](double c) { return slope * c; });
+    for (double log_k = -25.0; log_k <= 25.0; log_k += 1.0E-3) {
+        const double k = std::exp(log_k);
+        best = std::max(best, log_lik_of([&](double c) { return slope * k * c / (k + c); }));
+    }
+    return best;
+}
+
 bool has_warning(const DataSetFit& fit, const std::string& warning) {
     for (const std::string& w : fit.warnings)
         if (w == warning) return true;
@@ -193,11 +220,19 @@ TEST(LimitEstimates, KHasNoEstimateOnlyItsLimit) {
         EXPECT_TRUE(e.terms[Term::A].wald);
         EXPECT_EQ(infinity, e.initial_slope.has_value());
         // The limit model's own terms have profile intervals; B and P at
-        // K -> infinity have none, nor has the initial slope.
+        // K -> infinity have none, the initial slope stands for them.
         EXPECT_TRUE(e.terms[Term::A].profile);
         for (const Term term : {Term::B, Term::P}) EXPECT_EQ(!infinity, e.terms[term].profile.has_value());
         if (infinity) {
-            EXPECT_FALSE(e.initial_slope->profile);
+            const Estimate& slope = *e.initial_slope;
+            ASSERT_TRUE(slope.profile);
+            ASSERT_TRUE(slope.profile->low && slope.profile->high);
+            EXPECT_LT(*slope.profile->low, slope.estimate);
+            EXPECT_GT(*slope.profile->high, slope.estimate);
+            for (const double bound : {*slope.profile->low, *slope.profile->high})
+                EXPECT_NEAR(2.0 * (fit.model2->log_lik - slope_profile_by_scan(c.data, bound)), 3.841458820694124,
+                            1.0E-4)
+                    << bound;
         }
         EXPECT_TRUE(fit.model2->converged);
     }
@@ -265,7 +300,6 @@ TEST(LimitEstimates, StandardErrorsAreTheLimitModelsCurvature) {
             const double z = 1.959963984540054;
             EXPECT_NEAR(b_row.wald->low, b - z * b_row.std_error, 1.0E-15);
             EXPECT_NEAR(b_row.wald->high, b + z * b_row.std_error, 1.0E-15);
-            EXPECT_FALSE(b_row.profile);
             for (const std::size_t b_entry : {1u, 3u, 4u}) EXPECT_TRUE(std::isnan((*e.covariance)[b_entry]));
         }
     }
