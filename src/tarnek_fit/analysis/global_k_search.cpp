@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <utility>
 #include <vector>
+
+#include <boost/math/tools/minima.hpp>
 
 #include "core/numeric/golden_section.hpp"
 
@@ -54,19 +58,15 @@ std::vector<std::size_t> separate_peaks(const std::vector<double>& l) {
 constexpr double near_exact_share = 1.0E-3;
 // Each series' dips refined besides the scan's peaks, the lowest first.
 constexpr std::size_t max_dips = 2;
-// The likelihood's peak beside a dip is sought this far (in ln K) either side of it.
+// The likelihood's peak beside a dip is sought this far (in ln K) either
+// side of its bottom; Brent's searches settle so many bits of ln K, the
+// bottom's fewer, in at most so many steps. A share below
+// `nearly_exact_dip` at the bottom is checked for an exact fit.
 constexpr double dip_width = 3.0E-2;
-
-// A dip this many times below both its neighbours is sharp: the
-// likelihood there changes by more than the scan's steps can follow.
-constexpr double sharp_dip_ratio = 2.0;
-
-std::vector<std::size_t> sharp_dips(const std::vector<double>& v) {
-    std::vector<std::size_t> out;
-    for (std::size_t i = 1; i + 1 < v.size(); ++i)
-        if (v[i - 1] > sharp_dip_ratio * v[i] && v[i + 1] > sharp_dip_ratio * v[i]) out.push_back(i);
-    return out;
-}
+constexpr int dip_bits = 20;
+constexpr int peak_bits = 26;
+constexpr std::uintmax_t dip_steps = 60;
+constexpr double nearly_exact_dip = 1.0E-8;
 
 // Equal steps of at most `spacing` from `from` up to `to`, `to` left out.
 void add_segment(double from, double to, double spacing, std::vector<double>& points) {
@@ -119,25 +119,37 @@ public:
         return KMode{std::nullopt, x, v.b, usable(v.log_lik)};
     }
 
-    // Around a dip of a series' own share: its lowest point, then the
-    // likelihood close beside it to the last digits.
-    KMode refine_dip(double low, double high) {
-        const IntervalMaximum exact = golden_section_maximum(
-            [&](double t) {
-                ++evaluations_;
-                return -profile_.exact_share(model_, t).first;
-            },
-            low, high, last_digit * (1.0 + std::fabs(low)));
-        if (-exact.value < exact_fit_share) {
-            unbounded_ = true;
-            return KMode{std::nullopt, exact.x, profile_.exact_share(model_, exact.x).second,
-                         std::numeric_limits<double>::infinity()};
+    // Around a dip of a series' own share (`own12`: the 12C series'): its
+    // lowest point, then the likelihood close beside it. Only a share near 0
+    // there asks whether the series is fitted exactly.
+    KMode refine_dip(double low, double high, bool own12) {
+        const auto share_at = [&](double t) {
+            ++evaluations_;
+            const ProfileValue v = profile_.at(model_, t);
+            return own12 ? v.share12 : v.share13;
+        };
+        std::uintmax_t steps = dip_steps;
+        const double bottom = boost::math::tools::brent_find_minima(share_at, low, high, dip_bits, steps).first;
+        if (share_at(bottom) < nearly_exact_dip) {
+            const IntervalMaximum exact = golden_section_maximum(
+                [&](double t) {
+                    ++evaluations_;
+                    return -profile_.exact_share(model_, t).first;
+                },
+                low, high, last_digit * (1.0 + std::fabs(low)));
+            if (-exact.value < exact_fit_share) {
+                unbounded_ = true;
+                return KMode{std::nullopt, exact.x, profile_.exact_share(model_, exact.x).second,
+                             std::numeric_limits<double>::infinity()};
+            }
         }
-        const IntervalMaximum tight =
-            golden_section_maximum([&](double t) { return log_lik(t); }, exact.x - dip_width, exact.x + dip_width,
-                                   last_digit * (1.0 + std::fabs(exact.x)));
-        const ProfileValue v = profile_.at(model_, tight.x);
-        return KMode{std::nullopt, tight.x, v.b, usable(v.log_lik)};
+        steps = dip_steps;
+        const double peak =
+            boost::math::tools::brent_find_minima([&](double t) { return -log_lik(t); }, bottom - dip_width,
+                                                  bottom + dip_width, peak_bits, steps)
+                .first;
+        const ProfileValue v = profile_.at(model_, peak);
+        return KMode{std::nullopt, peak, v.b, usable(v.log_lik)};
     }
 
     bool unbounded() const { return unbounded_; }
@@ -157,6 +169,22 @@ private:
 };
 
 }  // namespace
+
+bool dip_to_refine(std::span<const double> share, std::size_t i, double n, std::span<const std::size_t> peaks) {
+    if (i == 0 || i + 1 >= share.size()) return false;
+    const double low = share[i - 1], mid = share[i], high = share[i + 1];
+    if (!(mid <= low && mid < high)) return false;
+    if (low > sharp_dip_ratio * mid && high > sharp_dip_ratio * mid) return true;
+    // The bottom of the parabola through the three, and what the series'
+    // log-likelihood -(n/2) ln Q would gain there over the middle point.
+    const double curvature = low - 2.0 * mid + high;
+    if (!(curvature > 0.0)) return false;
+    const double bottom = mid - (high - low) * (high - low) / (8.0 * curvature);
+    if (!(bottom > 0.0)) return true;
+    const bool beside =
+        std::any_of(peaks.begin(), peaks.end(), [&](std::size_t p) { return p + 1 >= i && p <= i + 1; });
+    return 0.5 * n * std::log(mid / bottom) > (beside ? hidden_dip_gain_beside_peak : hidden_dip_gain);
+}
 
 std::vector<double> k_scan_points(double log_k_low, double log_k_high, double log_conc_low, double log_conc_high) {
     const double inner_low = std::max(log_k_low, log_conc_low - k_scan_inner_margin);
@@ -209,14 +237,17 @@ GlobalKSearch global_k_search(LinkedModel model, const ProfileOverK& profile, co
     // Where one series alone is fitted best the likelihood can peak more
     // narrowly than the scan's spacing, even beside a peak of the scan: the
     // lowest dips of each series' own share are refined on their own.
-    std::vector<std::size_t> dips;
+    std::vector<std::pair<std::size_t, bool>> dips;  // where, and whether the 12C series'
     if (model != LinkedModel::one_variance) {
         for (const std::vector<double>* share : {&scan.share12[index], &scan.share13[index]}) {
-            std::vector<std::size_t> own = sharp_dips(*share);
+            const double n = share == &scan.share12[index] ? profile.n12() : profile.n13();
+            std::vector<std::size_t> own;
+            for (std::size_t i = 1; i + 1 < share->size(); ++i)
+                if (dip_to_refine(*share, i, n, peaks)) own.push_back(i);
             std::stable_sort(own.begin(), own.end(),
                              [&](std::size_t x, std::size_t y) { return (*share)[x] < (*share)[y]; });
             if (own.size() > max_dips) own.resize(max_dips);
-            dips.insert(dips.end(), own.begin(), own.end());
+            for (const std::size_t i : own) dips.emplace_back(i, share == &scan.share12[index]);
         }
     }
 
@@ -236,7 +267,8 @@ GlobalKSearch global_k_search(LinkedModel model, const ProfileOverK& profile, co
         }
         modes.push_back(mode);
     }
-    for (const std::size_t i : dips) modes.push_back(refiner.refine_dip(scan.log_k[i - 1], scan.log_k[i + 1]));
+    for (const auto& [i, own12] : dips)
+        modes.push_back(refiner.refine_dip(scan.log_k[i - 1], scan.log_k[i + 1], own12));
     // A limit the scan's ends fall towards may still rise again beyond them.
     // One that does not is no mode of its own, but it still bounds the fit
     // from below: a smaller model's supremum there is never above it.

@@ -39,6 +39,19 @@ struct KScan {
     std::array<bool, 3> unbounded{};
 };
 
+// Whether a series' share of its own sum of squares dips at point `i` of a
+// scan so that the likelihood beside it can peak more narrowly than the
+// scan's steps, and is to be refined on its own: when both neighbours are
+// more than `sharp_dip_ratio` times above it, or when at the bottom of the
+// parabola through the three the series' own log-likelihood (n its
+// observations) would gain more than `hidden_dip_gain` (more than
+// `hidden_dip_gain_beside_peak` beside one of the scan's refined `peaks`,
+// whose refinement covers a gentler dip).
+inline constexpr double sharp_dip_ratio = 2.0;
+inline constexpr double hidden_dip_gain = 5.0E-2;
+inline constexpr double hidden_dip_gain_beside_peak = 1.0;
+bool dip_to_refine(std::span<const double> share, std::size_t i, double n, std::span<const std::size_t> peaks);
+
 // The scan's points from `log_k_low` to `log_k_high`, finer between the
 // concentrations' logarithms widened by the inner margin.
 std::vector<double> k_scan_points(double log_k_low, double log_k_high, double log_conc_low, double log_conc_high);

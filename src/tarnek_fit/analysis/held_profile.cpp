@@ -7,7 +7,6 @@
 
 #include <boost/math/tools/minima.hpp>
 
-#include "core/numeric/golden_section.hpp"
 #include "core/numeric/real_cubic.hpp"
 #include "tarnek_fit/analysis/global_k_search.hpp"
 #include "tarnek_fit/analysis/inner_maximum.hpp"
@@ -23,12 +22,11 @@ constexpr std::size_t refined_peaks = 2;
 // Brent's search over ln K: the bits of ln K it settles, at most so many steps.
 constexpr int refine_bits = 26;
 constexpr std::uintmax_t refine_steps = 60;
-// A series' own share this many times below both neighbours on the scan is
-// a sharp dip: the profile beside it is sought within `dip_width` of the
-// dip's bottom, both to `dip_tolerance`.
-constexpr double sharp_dip_ratio = 2.0;
+// At a sharp dip of a series' own share on the scan, the profile beside it
+// is sought within `dip_width` of the dip's bottom, found to `dip_bits`.
+constexpr std::size_t max_dips = 2;  // of each series, the lowest
 constexpr double dip_width = 3.0E-2;
-constexpr double dip_tolerance = 1.0E-9;
+constexpr int dip_bits = 20;
 
 double usable(double log_lik) { return std::isnan(log_lik) ? -infinite : log_lik; }
 
@@ -247,6 +245,10 @@ HeldMaximum HeldProfile::held_b(const Shape& shape, double b, Work& w) const {
     }
     HeldMaximum m;
     m.log_lik = log_lik_of(q12, q13);
+    // With nothing left to fit, each series' share is its own sum of squares
+    // beside the one about its mean (the 13C series': about 0).
+    m.share12 = between12_ + within12_ > 0.0 ? q12 / (between12_ + within12_) : 1.0;
+    m.share13 = squares13_ + within13_ > 0.0 ? q13 / (squares13_ + within13_) : 1.0;
     m.a = mean12_ + b * w.mean_g;
     m.b = b;
     return m;
@@ -409,24 +411,31 @@ HeldMaximum HeldProfile::at(Profiled term, double value) const {
     // than the scan's steps: at each series' lowest dip, the dip's bottom,
     // then the profile close beside it.
     for (const std::vector<double>* share : {&share12, &share13}) {
-        std::optional<std::size_t> dip;
+        std::vector<std::size_t> dips;
         for (std::size_t i = 1; i + 1 < count; ++i)
-            if ((*share)[i - 1] > sharp_dip_ratio * (*share)[i] && (*share)[i + 1] > sharp_dip_ratio * (*share)[i] &&
-                (!dip || (*share)[i] < (*share)[*dip]))
-                dip = i;
-        if (!dip) continue;
-        const auto exact = [&](double x) { return at_k(term, value, x, finite_shape(x), w); };
+            if (dip_to_refine(*share, i, share == &share12 ? n12_ : n13_, peaks)) dips.push_back(i);
+        std::stable_sort(dips.begin(), dips.end(),
+                         [&](std::size_t x, std::size_t y) { return (*share)[x] < (*share)[y]; });
+        if (dips.size() > max_dips) dips.resize(max_dips);
         const bool own12 = share == &share12;
-        const IntervalMaximum bottom = golden_section_maximum(
-            [&](double x) {
-                const HeldMaximum m = exact(x);
-                return -(own12 ? m.share12 : m.share13);
-            },
-            grid_at(*dip - 1), grid_at(*dip + 1), dip_tolerance);
-        const IntervalMaximum peak = golden_section_maximum([&](double x) { return usable(exact(x).log_lik); },
-                                                            bottom.x - dip_width, bottom.x + dip_width, dip_tolerance);
-        const HeldMaximum m = exact(peak.x);
-        if (m.log_lik > best.log_lik) best = m;
+        for (const std::size_t dip : dips) {
+            const auto exact = [&](double x) { return at_k(term, value, x, finite_shape(x), w); };
+            std::uintmax_t steps = refine_steps;
+            const double bottom = boost::math::tools::brent_find_minima(
+                                      [&](double x) {
+                                          const HeldMaximum m = exact(x);
+                                          return own12 ? m.share12 : m.share13;
+                                      },
+                                      grid_at(dip - 1), grid_at(dip + 1), dip_bits, steps)
+                                      .first;
+            steps = refine_steps;
+            const double peak =
+                boost::math::tools::brent_find_minima([&](double x) { return -usable(exact(x).log_lik); },
+                                                      bottom - dip_width, bottom + dip_width, refine_bits, steps)
+                    .first;
+            const HeldMaximum m = exact(peak);
+            if (m.log_lik > best.log_lik) best = m;
+        }
     }
     return best;
 }

@@ -53,6 +53,8 @@ public:
     // ln of the smallest positive and of the largest concentration.
     double log_conc_low() const { return log_conc_low_; }
     double log_conc_high() const { return log_conc_high_; }
+    double n12() const { return static_cast<double>(conc12_.size()); }
+    double n13() const { return static_cast<double>(conc13_.size()); }
 
     // One pass over the data, the sums taken in the form that keeps their
     // digits at small and at large K.
