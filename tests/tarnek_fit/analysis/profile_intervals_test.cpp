@@ -8,6 +8,7 @@
 #include "tarnek_fit/analysis/analyse_data_set.hpp"
 #include "tarnek_fit/analysis/example_observations.hpp"
 #include "tarnek_fit/reference/brute_force.hpp"
+#include "tarnek_fit/reference/generated_sets.hpp"
 
 namespace tarnek::testing {
 namespace {
@@ -76,6 +77,35 @@ TEST(ProfileIntervals, AnOpenBoundIsReportedAsOpen) {
     bool said = false;
     for (const std::string& w : fit.warnings)
         said = said || w == "the 95 % profile interval of K is not bounded above at this level";
+    EXPECT_TRUE(said);
+}
+
+// Two modes of K a little apart: the profile of A dips above the cut-off
+// between them, so its set is two pieces. Every end of a piece is a crossing,
+// the pieces lie within the cut-off and the gap outside it, by the reference.
+TEST(ProfileIntervals, ASetInPiecesIsReportedPieceByPiece) {
+    const reference::GeneratedSet set = reference::generate_set(reference::SetKind::two_modes, 10, 20261225);
+    std::vector<Observation> data;
+    for (const reference::ReferenceObservation& o : set.observations) data.push_back({o.conc, o.rate, o.carbon_type});
+    const DataSetFit fit = analyse_data_set(set.name, data, {});
+    ASSERT_FALSE(fit.failed()) << fit.error.value_or("");
+    const ProfileInterval& a = *fit.estimates->terms[Term::A].profile;
+    ASSERT_EQ(a.pieces.size(), 2u);
+    const reference::TwoSeriesValues ref = reference_data(data);
+    ASSERT_TRUE(a.low && a.high);
+    EXPECT_EQ(a.low, a.pieces.front().low);
+    EXPECT_EQ(a.high, a.pieces.back().high);
+    for (const ProfilePiece& p : a.pieces) {
+        ASSERT_TRUE(p.low && p.high);
+        EXPECT_LT(*p.low, *p.high);
+        for (const double end : {*p.low, *p.high}) EXPECT_NEAR(deviance_at(ref, fit, Term::A, end), q95, 1.0E-6);
+        EXPECT_LT(deviance_at(ref, fit, Term::A, 0.5 * (*p.low + *p.high)), q95);
+    }
+    EXPECT_LT(*a.pieces[0].high, *a.pieces[1].low);
+    EXPECT_GT(deviance_at(ref, fit, Term::A, 0.5 * (*a.pieces[0].high + *a.pieces[1].low)), q95);
+    bool said = false;
+    for (const std::string& w : fit.warnings)
+        said = said || w.starts_with("the 95 % profile confidence set of A is not one interval: it is made of [");
     EXPECT_TRUE(said);
 }
 

@@ -245,6 +245,17 @@ private:
             if (!e.profile) continue;
             const HeldTerm term = held_term(t);
             const std::string term_name(tarnek::name(t));
+            // The inner ends of a set in pieces are crossings too.
+            const std::vector<tarnek::ProfilePiece>& pieces = e.profile->pieces;
+            for (std::size_t i = 0; i + 1 < pieces.size(); ++i)
+                for (const std::optional<double>& end : {pieces[i].high, pieces[i + 1].low}) {
+                    if (!end) continue;
+                    ++summary_.bounds_checked;
+                    const double d = deviance(term, *end, l_hat);
+                    if (!(std::fabs(d - cutoff) <= deviance_tolerance))
+                        fail(Check::bound_deviance,
+                             term_name + " end of a piece " + number(*end) + " deviance " + number(d), "", cutoff);
+                }
             for (int side : {-1, 1}) {
                 // An estimate at a limit of K lies at that end itself.
                 if (e.limit && side == (*e.limit == tarnek::KLimit::zero ? -1 : 1)) continue;
