@@ -44,6 +44,7 @@ struct Replicate {
     // Model 2's profile deviance 2 (l_hat* - l_p*(theta)) at the value of each
     // term that generated the replicate; not-a-number when not asked for.
     PerTerm<double> deviances{not_a_number, not_a_number, not_a_number, not_a_number};
+    double slope_deviance = not_a_number;  // of B/K, where the null model is at K -> infinity
 };
 
 // What one stream of replicates refits besides the null model.
@@ -122,7 +123,13 @@ Replicate run_replicate(const TwoSeries& s, const NullModel& null, const FitOpti
         const ReplicateEstimates estimates = replicate_estimates(h0, p0);
         r.estimates = estimates.terms;
         r.initial_slope = estimates.initial_slope;
-        if (asked.deviances) r.deviances = profile_deviances(sim.data, null, h0.log_lik);
+        if (asked.deviances) {
+            r.deviances = profile_deviances(sim.data, null, h0.log_lik);
+            if (null.curve.limit == KLimit::infinity) {
+                const double held = HeldProfile(sim.data).at(Profiled::initial_slope, null.curve.initial_slope).log_lik;
+                if (std::isfinite(held)) r.slope_deviance = std::max(0.0, 2.0 * (h0.log_lik - held));
+            }
+        }
         if (asked.alternative) {
             const ModelSearch h1 = best_search(null.alternative, sim, likelihood, profile, scan,
                                                std::array{SearchStart{h0.b, h0.k, null.b}});
@@ -216,17 +223,21 @@ void add_percentile_intervals(const std::vector<Replicate>& replicates, double l
     }
 }
 
-// Each term's cut-off: the level-quantile of the replicates' deviances;
-// not-a-number where no replicate has one.
+// The level-quantile of the replicates' deviances of one term; not-a-number
+// where no replicate has one.
+template <class Deviance>
+double calibrated_cutoff(const std::vector<Replicate>& replicates, double level, Deviance deviance) {
+    std::vector<double> values;
+    for (const Replicate& r : replicates)
+        if (r.ok && std::isfinite(deviance(r))) values.push_back(deviance(r));
+    std::sort(values.begin(), values.end());
+    return values.empty() ? not_a_number : percentile(values, level);
+}
+
 PerTerm<double> calibrated_cutoffs(const std::vector<Replicate>& replicates, double level) {
     PerTerm<double> cutoffs;
-    for (const Term term : all_terms) {
-        std::vector<double> values;
-        for (const Replicate& r : replicates)
-            if (r.ok && std::isfinite(r.deviances[term])) values.push_back(r.deviances[term]);
-        std::sort(values.begin(), values.end());
-        cutoffs[term] = values.empty() ? not_a_number : percentile(values, level);
-    }
+    for (const Term term : all_terms)
+        cutoffs[term] = calibrated_cutoff(replicates, level, [&](const Replicate& r) { return r.deviances[term]; });
     return cutoffs;
 }
 
@@ -267,8 +278,9 @@ void add_bootstrap(const TwoSeries& s, const FitOptions& options, DataSetFit& ou
         if (test.test == ModelTest::constant_total) add_p_value(from_model2, test, out);
     add_percentile_intervals(from_model2, options.level, out);
     if (calibrate)
-        add_calibrated_intervals(s, out.model2->log_lik, out.model2->k_limit,
-                                 calibrated_cutoffs(from_model2, options.level), out);
+        add_calibrated_intervals(
+            s, out.model2->log_lik, out.model2->k_limit, calibrated_cutoffs(from_model2, options.level),
+            calibrated_cutoff(from_model2, options.level, [](const Replicate& r) { return r.slope_deviance; }), out);
 }
 
 }  // namespace tarnek

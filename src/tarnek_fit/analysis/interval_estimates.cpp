@@ -73,6 +73,15 @@ ProfileTarget target_of(Term term, const Estimate& e, std::optional<KLimit> k_li
     return t;
 }
 
+ProfileTarget slope_target(const Estimate& slope, double cutoff) {
+    ProfileTarget t;
+    t.term = Profiled::initial_slope;
+    t.estimate = slope.estimate;
+    t.std_error = slope.std_error;
+    t.cutoff = cutoff;
+    return t;
+}
+
 std::optional<ParameterPoint> finite_point(const HeldMaximum& m) {
     if (!std::isfinite(m.k) || !(m.k > 0.0)) return std::nullopt;
     return ParameterPoint{m.a, m.b, m.k};
@@ -123,12 +132,7 @@ std::optional<ParameterPoint> add_intervals(const TwoSeries& s, double log_lik, 
     // As K runs to infinity the initial slope B / K stands for B and K.
     std::optional<ProfileInterval> slope_interval;
     if (std::optional<Estimate>& slope = out.estimates->initial_slope; slope && std::isfinite(slope->estimate)) {
-        ProfileTarget target;
-        target.term = Profiled::initial_slope;
-        target.estimate = slope->estimate;
-        target.std_error = slope->std_error;
-        target.cutoff = cutoff;
-        const ProfileSearch search = profile_interval(profile, target, log_lik);
+        const ProfileSearch search = profile_interval(profile, slope_target(*slope, cutoff), log_lik);
         if (search.higher) {
             if (const std::optional<ParameterPoint> p = finite_point(*search.higher)) return p;
             out.warnings.push_back("the profile likelihood rises above model 2's fit: the intervals are left out");
@@ -165,7 +169,7 @@ std::optional<ParameterPoint> add_intervals(const TwoSeries& s, double log_lik, 
 }
 
 void add_calibrated_intervals(const TwoSeries& s, double log_lik, std::optional<KLimit> k_limit,
-                              const PerTerm<double>& cutoffs, DataSetFit& out) {
+                              const PerTerm<double>& cutoffs, double slope_cutoff, DataSetFit& out) {
     PerTerm<Estimate>& estimates = out.estimates->terms;
     const HeldProfile profile(s.data);
     PerTerm<std::optional<ProfileInterval>> found;
@@ -179,8 +183,16 @@ void add_calibrated_intervals(const TwoSeries& s, double log_lik, std::optional<
         if (search.higher) return;
         found[term] = search.interval;
     }
+    std::optional<Estimate>& slope = out.estimates->initial_slope;
+    std::optional<ProfileInterval> slope_found;
+    if (slope && slope->profile && !std::isnan(slope_cutoff)) {
+        const ProfileSearch search = profile_interval(profile, slope_target(*slope, slope_cutoff), log_lik);
+        if (search.higher) return;
+        slope_found = search.interval;
+    }
     for (const Term term : all_terms)
         if (found[term]) estimates[term].calibrated = CalibratedInterval{cutoffs[term], *found[term]};
+    if (slope_found) slope->calibrated = CalibratedInterval{slope_cutoff, *slope_found};
 }
 
 }  // namespace tarnek

@@ -21,9 +21,10 @@ std::optional<ParameterPoint> add_intervals(const TwoSeries& s, double log_lik, 
                                             const FitOptions& options, DataSetFit& out);
 
 // Adds each term's profile interval at its own calibrated cut-off (from the
-// bootstrap; not-a-number leaves the term without one) to out.estimates,
-// whose profile intervals exist already; `log_lik` is model 2's.
+// bootstrap; not-a-number leaves the term without one), and B/K's at
+// `slope_cutoff` where it has a row, to out.estimates, whose profile
+// intervals exist already; `log_lik` is model 2's.
 void add_calibrated_intervals(const TwoSeries& s, double log_lik, std::optional<KLimit> k_limit,
-                              const PerTerm<double>& cutoffs, DataSetFit& out);
+                              const PerTerm<double>& cutoffs, double slope_cutoff, DataSetFit& out);
 
 }  // namespace tarnek

@@ -392,6 +392,15 @@ TEST(LimitEstimates, BootstrapReplicatesAtALimitCountAsTheLimit) {
             const ConfidenceInterval& slope = *fit.estimates->initial_slope->bootstrap;
             EXPECT_LT(slope.low, fit.estimates->initial_slope->estimate);
             EXPECT_GT(slope.high, fit.estimates->initial_slope->estimate);
+            // And its profile interval is calibrated too: each bound where
+            // the profile crosses the replicates' cut-off.
+            ASSERT_TRUE(fit.estimates->initial_slope->calibrated);
+            const CalibratedInterval& calibrated = *fit.estimates->initial_slope->calibrated;
+            ASSERT_TRUE(calibrated.interval.low && calibrated.interval.high);
+            for (const double bound : {*calibrated.interval.low, *calibrated.interval.high})
+                EXPECT_NEAR(2.0 * (fit.model2->log_lik - slope_profile_by_scan(c.data, bound)), calibrated.cutoff,
+                            1.0E-4)
+                    << bound;
         }
         // Each replicate's profile deviance at the limit that generated it
         // calibrates K's profile interval.
