@@ -57,12 +57,12 @@ std::vector<std::size_t> separate_peaks(const std::vector<double>& l) {
 // peak: the peak may be narrow, and is refined to the last digits.
 constexpr double near_exact_share = 1.0E-3;
 // Each series' dips refined besides the scan's peaks, the lowest first.
-constexpr std::size_t max_dips = 2;
+constexpr std::size_t max_dips = 4;
 // The likelihood's peak beside a dip is sought this far (in ln K) either
-// side of its bottom; Brent's searches settle so many bits of ln K, the
+// side of its bottom, the nearer first; Brent's searches settle so many bits of ln K, the
 // bottom's fewer, in at most so many steps. A share below
 // `nearly_exact_dip` at the bottom is checked for an exact fit.
-constexpr double dip_width = 3.0E-2;
+constexpr double dip_widths[] = {4.0E-3, 3.0E-2};
 constexpr int dip_bits = 20;
 constexpr int peak_bits = 26;
 constexpr std::uintmax_t dip_steps = 60;
@@ -143,11 +143,18 @@ public:
                              std::numeric_limits<double>::infinity()};
             }
         }
-        steps = dip_steps;
-        const double peak =
-            boost::math::tools::brent_find_minima([&](double t) { return -log_lik(t); }, bottom - dip_width,
-                                                  bottom + dip_width, peak_bits, steps)
-                .first;
+        // The peak lies close beside the bottom: in the narrower window first,
+        // which a broader slope beside it cannot draw the search out of.
+        double peak = bottom, best = log_lik(bottom);
+        for (const double width : dip_widths) {
+            steps = dip_steps;
+            const auto found = boost::math::tools::brent_find_minima([&](double t) { return -log_lik(t); },
+                                                                     bottom - width, bottom + width, peak_bits, steps);
+            if (-found.second > best) {
+                best = -found.second;
+                peak = found.first;
+            }
+        }
         const ProfileValue v = profile_.at(model_, peak);
         return KMode{std::nullopt, peak, v.b, usable(v.log_lik)};
     }

@@ -23,9 +23,9 @@ constexpr std::size_t refined_peaks = 2;
 constexpr int refine_bits = 26;
 constexpr std::uintmax_t refine_steps = 60;
 // At a sharp dip of a series' own share on the scan, the profile beside it
-// is sought within `dip_width` of the dip's bottom, found to `dip_bits`.
-constexpr std::size_t max_dips = 2;  // of each series, the lowest
-constexpr double dip_width = 3.0E-2;
+// is sought within each of `dip_widths` of the dip's bottom, found to `dip_bits`.
+constexpr std::size_t max_dips = 4;  // of each series, the lowest
+constexpr double dip_widths[] = {4.0E-3, 3.0E-2};
 constexpr int dip_bits = 20;
 
 double usable(double log_lik) { return std::isnan(log_lik) ? -infinite : log_lik; }
@@ -428,13 +428,19 @@ HeldMaximum HeldProfile::at(Profiled term, double value) const {
                                       },
                                       grid_at(dip - 1), grid_at(dip + 1), dip_bits, steps)
                                       .first;
-            steps = refine_steps;
-            const double peak =
-                boost::math::tools::brent_find_minima([&](double x) { return -usable(exact(x).log_lik); },
-                                                      bottom - dip_width, bottom + dip_width, refine_bits, steps)
-                    .first;
-            const HeldMaximum m = exact(peak);
-            if (m.log_lik > best.log_lik) best = m;
+            // The peak lies close beside the bottom: the narrower window
+            // first, which a broader slope beside it cannot draw the search out of.
+            const HeldMaximum at_bottom = exact(bottom);
+            if (at_bottom.log_lik > best.log_lik) best = at_bottom;
+            for (const double width : dip_widths) {
+                steps = refine_steps;
+                const double peak =
+                    boost::math::tools::brent_find_minima([&](double x) { return -usable(exact(x).log_lik); },
+                                                          bottom - width, bottom + width, refine_bits, steps)
+                        .first;
+                const HeldMaximum m = exact(peak);
+                if (m.log_lik > best.log_lik) best = m;
+            }
         }
     }
     return best;
