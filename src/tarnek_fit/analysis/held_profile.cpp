@@ -22,6 +22,8 @@ constexpr std::size_t refined_peaks = 2;
 // Brent's search over ln K: the bits of ln K it settles, at most so many steps.
 constexpr int refine_bits = 26;
 constexpr std::uintmax_t refine_steps = 60;
+// A scan's neighbour of a peak this close below it is searched beyond too.
+constexpr double close_neighbour = 5.0E-2;
 // At a sharp dip of a series' own share on the scan, the profile beside it
 // is sought within each of `dip_widths` of the dip's bottom, found to `dip_bits`.
 constexpr std::size_t max_dips = 4;  // of each series, the lowest
@@ -396,16 +398,24 @@ HeldMaximum HeldProfile::at(Profiled term, double value) const {
         if ((i == 0 || l[i] >= l[i - 1]) && (i + 1 == count || l[i] > l[i + 1]) && l[i] > -infinite) peaks.push_back(i);
     std::stable_sort(peaks.begin(), peaks.end(), [&](std::size_t x, std::size_t y) { return l[x] > l[y]; });
     if (peaks.size() > refined_peaks) peaks.resize(refined_peaks);
-    for (const std::size_t i : peaks) {
-        const double low = grid_at(i == 0 ? 0 : i - 1), up = grid_at(std::min(i + 1, count - 1));
+    const auto exact = [&](double x) { return at_k(term, value, x, finite_shape(x), w); };
+    const auto refine = [&](double low, double up) {
         std::uintmax_t steps = refine_steps;
-        const auto exact = [&](double x) { return at_k(term, value, x, finite_shape(x), w); };
         const auto found = boost::math::tools::brent_find_minima([&](double x) { return -usable(exact(x).log_lik); },
                                                                  low, up, refine_bits, steps);
-        for (const double x : {found.first, grid_at(i)}) {
-            const HeldMaximum m = exact(x);
-            if (m.log_lik > best.log_lik) best = m;
-        }
+        const HeldMaximum m = exact(found.first);
+        if (m.log_lik > best.log_lik) best = m;
+    };
+    for (const std::size_t i : peaks) {
+        // Each side of the peak on its own: a second maximum beside it (a
+        // narrow one, by a near exact fit) cannot draw one search off both.
+        if (i > 0) refine(grid_at(i - 1), grid_at(i));
+        if (i + 1 < count) refine(grid_at(i), grid_at(i + 1));
+        const HeldMaximum m = exact(grid_at(i));
+        if (m.log_lik > best.log_lik) best = m;
+        // A neighbour about as high may have a second maximum just beyond it.
+        if (i >= 2 && l[i] - l[i - 1] < close_neighbour) refine(grid_at(i - 2), grid_at(i - 1));
+        if (i + 2 < count && l[i] - l[i + 1] < close_neighbour) refine(grid_at(i + 1), grid_at(i + 2));
     }
     // Where a series alone is fitted best the profile can peak more narrowly
     // than the scan's steps: at each series' lowest dip, the dip's bottom,
@@ -419,7 +429,6 @@ HeldMaximum HeldProfile::at(Profiled term, double value) const {
         if (dips.size() > max_dips) dips.resize(max_dips);
         const bool own12 = share == &share12;
         for (const std::size_t dip : dips) {
-            const auto exact = [&](double x) { return at_k(term, value, x, finite_shape(x), w); };
             std::uintmax_t steps = refine_steps;
             const double bottom = boost::math::tools::brent_find_minima(
                                       [&](double x) {
