@@ -22,7 +22,10 @@ constexpr std::size_t refined_peaks = 2;
 // Brent's search over ln K: the bits of ln K it settles, at most so many steps.
 constexpr int refine_bits = 26;
 constexpr std::uintmax_t refine_steps = 60;
-// A scan's neighbour of a peak this close below it is searched beyond too.
+// About each peak of the scan a finer scan of so many steps, then Brent's
+// search about its best; a neighbour this close below the peak is searched
+// beyond too.
+constexpr int fine_steps = 8;
 constexpr double close_neighbour = 5.0E-2;
 // At a sharp dip of a series' own share on the scan, the profile beside it
 // is sought within each of `dip_widths` of the dip's bottom, found to `dip_bits`.
@@ -108,8 +111,13 @@ HeldProfile::HeldProfile(std::span<const Observation> data) {
 }
 
 HeldProfile::Shape HeldProfile::finite_shape(double log_k) const {
-    const double k = std::exp(log_k) / conc_scale_;
     Shape s;
+    fill_shape(log_k, s);
+    return s;
+}
+
+void HeldProfile::fill_shape(double log_k, Shape& s) const {
+    const double k = std::exp(log_k) / conc_scale_;
     s.g.resize(levels_.size());
     s.u.resize(levels_.size());
     for (std::size_t i = 0; i < levels_.size(); ++i) {
@@ -118,7 +126,6 @@ HeldProfile::Shape HeldProfile::finite_shape(double log_k) const {
         s.u[i] = k * d;
     }
     s.g_scale = max_conc13_ / (k + max_conc13_);
-    return s;
 }
 
 HeldProfile::Shape HeldProfile::limit_shape(KLimit limit) const {
@@ -398,7 +405,11 @@ HeldMaximum HeldProfile::at(Profiled term, double value) const {
         if ((i == 0 || l[i] >= l[i - 1]) && (i + 1 == count || l[i] > l[i + 1]) && l[i] > -infinite) peaks.push_back(i);
     std::stable_sort(peaks.begin(), peaks.end(), [&](std::size_t x, std::size_t y) { return l[x] > l[y]; });
     if (peaks.size() > refined_peaks) peaks.resize(refined_peaks);
-    const auto exact = [&](double x) { return at_k(term, value, x, finite_shape(x), w); };
+    Shape shape;  // reused by every evaluation off the scan's points
+    const auto exact = [&](double x) {
+        fill_shape(x, shape);
+        return at_k(term, value, x, shape, w);
+    };
     const auto refine = [&](double low, double up) {
         std::uintmax_t steps = refine_steps;
         const auto found = boost::math::tools::brent_find_minima([&](double x) { return -usable(exact(x).log_lik); },
@@ -407,10 +418,24 @@ HeldMaximum HeldProfile::at(Profiled term, double value) const {
         if (m.log_lik > best.log_lik) best = m;
     };
     for (const std::size_t i : peaks) {
-        // Each side of the peak on its own: a second maximum beside it (a
-        // narrow one, by a near exact fit) cannot draw one search off both.
-        if (i > 0) refine(grid_at(i - 1), grid_at(i));
-        if (i + 1 < count) refine(grid_at(i), grid_at(i + 1));
+        // A finer scan about the peak first: a second maximum beside it (a
+        // narrow one, by a near exact fit) cannot then draw the search off.
+        const double from = grid_at(i == 0 ? 0 : i - 1), to = grid_at(std::min(i + 1, count - 1));
+        const double step = (to - from) / fine_steps;
+        double best_x = grid_at(i), best_l = l[i];
+        std::optional<double> fine_near;
+        for (int j = 1; j < fine_steps; ++j) {
+            const double x = from + step * j;
+            fill_shape(x, shape);
+            const HeldMaximum fine = at_k(term, value, x, shape, w, fine_near);
+            fine_near = fine.inner;
+            const double value_there = usable(fine.log_lik);
+            if (value_there > best_l) {
+                best_l = value_there;
+                best_x = x;
+            }
+        }
+        refine(std::max(from, best_x - step), std::min(to, best_x + step));
         const HeldMaximum m = exact(grid_at(i));
         if (m.log_lik > best.log_lik) best = m;
         // A neighbour about as high may have a second maximum just beyond it.

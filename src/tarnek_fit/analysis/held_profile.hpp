@@ -90,6 +90,7 @@ private:
         double g_scale = 1.0;
     };
     Shape finite_shape(double log_k) const;
+    void fill_shape(double log_k, Shape& shape) const;
     Shape limit_shape(KLimit limit) const;
 
     // Room for the per-level terms of one evaluation, reused along a scan.
