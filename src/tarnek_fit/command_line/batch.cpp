@@ -23,7 +23,9 @@ DataSetFit analyse_one(const InputDataSet& input, const FitOptions& options) {
     // An exception must not leave the loop's body: it would cancel the whole
     // loop, and every other data set with it.
     try {
-        return analyse_data_set(input.name, input.observations, options);
+        DataSetFit fit = analyse_data_set(input.name, input.observations, options);
+        if (!fit.failed()) fit.warnings.insert(fit.warnings.begin(), input.warnings.begin(), input.warnings.end());
+        return fit;
     } catch (const std::exception& e) {
         DataSetFit failed;
         failed.name = input.name;

@@ -6,10 +6,10 @@ namespace tarnek {
 
 namespace {
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
+bool is_blank(char c, char delimiter) { return (c == ' ' || c == '\t') && c != delimiter; }
 
-std::size_t skip_blanks(std::string_view line, std::size_t at) {
-    while (at < line.size() && is_blank(line[at])) ++at;
+std::size_t skip_blanks(std::string_view line, std::size_t at, char delimiter) {
+    while (at < line.size() && is_blank(line[at], delimiter)) ++at;
     return at;
 }
 
@@ -31,12 +31,12 @@ std::size_t read_quoted(std::string_view line, std::size_t at, std::string& text
 
 }  // namespace
 
-CsvLine split_csv_line(std::string_view line, std::size_t kept_fields) {
+CsvLine split_csv_line(std::string_view line, std::size_t kept_fields, char delimiter) {
     CsvLine out;
     std::size_t at = 0;
     for (;;) {
         CsvField field;
-        at = skip_blanks(line, at);
+        at = skip_blanks(line, at, delimiter);
         field.start = at;
         if (at < line.size() && line[at] == '"') {
             const std::size_t after = read_quoted(line, at, field.text);
@@ -45,24 +45,39 @@ CsvLine split_csv_line(std::string_view line, std::size_t kept_fields) {
                 out.error_at = at;
                 return out;
             }
-            at = skip_blanks(line, after);
-            if (at < line.size() && line[at] != ',') {
+            at = skip_blanks(line, after, delimiter);
+            if (at < line.size() && line[at] != delimiter) {
                 out.error = "text after a closing quote";
                 out.error_at = at;
                 return out;
             }
         } else {
-            const std::size_t comma = line.find(',', at);
-            std::size_t end = comma == std::string_view::npos ? line.size() : comma;
+            const std::size_t next = line.find(delimiter, at);
+            std::size_t end = next == std::string_view::npos ? line.size() : next;
             at = end;
-            while (end > field.start && is_blank(line[end - 1])) --end;
+            while (end > field.start && is_blank(line[end - 1], delimiter)) --end;
             field.text = std::string(line.substr(field.start, end - field.start));
         }
         ++out.field_count;
         if (out.fields.size() < kept_fields) out.fields.push_back(std::move(field));
         if (at >= line.size()) return out;
-        ++at;  // past the comma: a field follows, if only an empty one
+        ++at;  // past the delimiter: a field follows, if only an empty one
     }
+}
+
+char detect_delimiter(std::string_view header) {
+    std::size_t commas = 0, semicolons = 0, tabs = 0;
+    bool quoted = false;
+    for (const char c : header) {
+        if (c == '"') quoted = !quoted;
+        if (quoted) continue;
+        commas += c == ',';
+        semicolons += c == ';';
+        tabs += c == '\t';
+    }
+    if (semicolons > commas && semicolons >= tabs) return ';';
+    if (tabs > commas && tabs > semicolons) return '\t';
+    return ',';
 }
 
 }  // namespace tarnek

@@ -20,12 +20,17 @@ struct CsvLine {
     std::size_t error_at = 0;      // offset in the line that the error points at
 };
 
-// Fields are separated by commas and lose the blanks and tabs around them. A
-// field may be enclosed in double quotes, within which a comma is text and ""
+// Fields are separated by `delimiter` (a comma, a semicolon or a tab) and lose
+// the blanks and tabs around them (a tab that is not the delimiter). A field
+// may be enclosed in double quotes, within which the delimiter is text and ""
 // stands for one quote; nothing but blanks may follow its closing quote. A
 // quote inside an unquoted field is text. Only the first `kept_fields` fields
-// are kept, so that a line of endless commas costs no memory; the rest are
-// still checked and counted.
-CsvLine split_csv_line(std::string_view line, std::size_t kept_fields);
+// are kept, so that a line of endless delimiters costs no memory; the rest
+// are still checked and counted.
+CsvLine split_csv_line(std::string_view line, std::size_t kept_fields, char delimiter = ',');
+
+// The delimiter of a header line: of comma, semicolon and tab the one found
+// most often outside quotes; a comma when there is none.
+char detect_delimiter(std::string_view header);
 
 }  // namespace tarnek

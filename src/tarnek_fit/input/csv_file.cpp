@@ -1,11 +1,13 @@
 #include "tarnek_fit/input/csv_file.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "core/text_io/utf8_text.hpp"
 #include "tarnek/free_form/free_form_number.hpp"
@@ -50,12 +52,46 @@ std::optional<Column> column_named(std::string_view text) {
     return std::nullopt;
 }
 
+constexpr std::string_view accepted_names =
+    "accepted: conc or concentration, rate, type or carbon_type, and optionally sample, in any case, each with its "
+    "unit "
+    "in parentheses or brackets if wanted";
+
 bool is_blank_line(std::string_view line) { return line.find_first_not_of(" \t") == std::string_view::npos; }
 
-// Where each column stands in a row, and how many fields a row has.
+std::string_view trimmed(std::string_view text) {
+    const std::size_t from = text.find_first_not_of(" \t");
+    if (from == std::string_view::npos) return {};
+    return text.substr(from, text.find_last_not_of(" \t") - from + 1);
+}
+
+// A header's name and the unit it may carry in parentheses or brackets
+// after it: "conc (mM)", "rate [nmol g-1 h-1]".
+struct HeaderName {
+    std::string_view name;
+    std::string_view unit;
+};
+
+HeaderName split_unit(std::string_view text) {
+    const std::size_t open = text.find_first_of("([");
+    if (open == std::string_view::npos || open == 0) return {text, {}};
+    const char close = text[open] == '(' ? ')' : ']';
+    const std::string_view rest = trimmed(text.substr(open + 1));
+    if (rest.empty() || rest.back() != close) return {text, {}};
+    return {trimmed(text.substr(0, open)), trimmed(rest.substr(0, rest.size() - 1))};
+}
+
+// Where each column stands in a row, how many fields a row has, and what
+// else the header says.
 struct Header {
     std::array<std::optional<std::size_t>, column_count> field_of;
-    std::size_t field_count = 0;
+    std::size_t field_count = 0;    // of the header
+    std::size_t named_fields = 0;   // without the empty ones at its end
+    std::size_t needed_fields = 0;  // up to the last column read
+    char delimiter = ',';
+    bool decimal_comma = false;
+    std::vector<std::string> unused;  // the columns not read, as shown
+    std::string conc_unit, rate_unit;
     std::string error;
 };
 
@@ -68,24 +104,29 @@ std::optional<std::size_t> field_of(const Header& header, Column column) {
 
 Header read_header(std::string_view name, std::string_view line, int line_number) {
     Header header;
-    // Among more fields than there are columns one is unknown or repeated, and
-    // one such is among the first column_count + 1: those are all it takes.
-    const CsvLine split = split_csv_line(line, column_count + 1);
+    header.delimiter = detect_delimiter(line);
+    // A decimal comma cannot be told from a delimiting one in a comma file.
+    header.decimal_comma = header.delimiter != ',';
+    const CsvLine split = split_csv_line(line, line.size() + 1, header.delimiter);
     if (!split.error.empty()) {
         header.error = at_column(name, line_number, character_column(line, split.error_at)) + split.error;
         return header;
     }
-    for (std::size_t i = 0; i < split.fields.size(); ++i) {
+    header.field_count = split.fields.size();
+    header.named_fields = header.field_count;
+    while (header.named_fields > 0 && split.fields[header.named_fields - 1].text.empty()) --header.named_fields;
+    for (std::size_t i = 0; i < header.named_fields; ++i) {
         const CsvField& field = split.fields[i];
         const std::string at = at_column(name, line_number, character_column(line, field.start));
         if (field.text.empty()) {
             header.error = at + "empty column name";
             return header;
         }
-        const std::optional<Column> column = column_named(field.text);
+        const HeaderName named = split_unit(field.text);
+        const std::optional<Column> column = column_named(named.name);
         if (!column) {
-            header.error = at + "unknown column " + shown_field(field.text);
-            return header;
+            header.unused.push_back(shown_field(field.text));
+            continue;
         }
         std::optional<std::size_t>& place = field_of(header, *column);
         if (place) {
@@ -93,14 +134,17 @@ Header read_header(std::string_view name, std::string_view line, int line_number
             return header;
         }
         place = i;
+        header.needed_fields = std::max(header.needed_fields, i + 1);
+        if (*column == Column::conc) header.conc_unit = std::string(named.unit);
+        if (*column == Column::rate) header.rate_unit = std::string(named.unit);
     }
     for (const ColumnName& required : required_columns) {
         if (!field_of(header, required.column)) {
-            header.error = at_line(name, line_number) + "missing column '" + std::string(required.name) + "'";
+            header.error = at_line(name, line_number) + "missing column '" + std::string(required.name) + "' (" +
+                           std::string(accepted_names) + ")";
             return header;
         }
     }
-    header.field_count = split.fields.size();
     return header;
 }
 
@@ -133,11 +177,24 @@ private:
     int line_number_;
 };
 
-// Reads a real field; an error message when it is not one.
-std::optional<std::string> read_real(const CsvField& field, const RowError& row, double& value) {
-    const ScannedReal scanned = scan_real(field.text, 0);
+// What spreadsheets and statistics programs write for a missing value.
+bool is_missing(std::string_view text) {
+    constexpr std::string_view missing[] = {"", "NA", "NaN", "nan", "-", "."};
+    for (const std::string_view m : missing)
+        if (text == m) return true;
+    return false;
+}
+
+// Reads a real field; an error message when it is not one. With a decimal
+// comma the comma is read as the point.
+std::optional<std::string> read_real(const CsvField& field, const RowError& row, bool decimal_comma, double& value) {
+    std::string text = field.text;
+    if (decimal_comma)
+        for (char& c : text)
+            if (c == ',') c = '.';
+    const ScannedReal scanned = scan_real(text, 0);
     if (scanned.fault != NumberFault::none) return row.found(field, number_problem(scanned.fault, false));
-    if (scanned.end != field.text.size() || !has_mantissa_digit(field.text)) {
+    if (scanned.end != text.size() || !has_mantissa_digit(text)) {
         return row.found(field, number_problem(NumberFault::none, false));
     }
     value = scanned.value;
@@ -157,39 +214,61 @@ std::optional<std::string> read_type(const CsvField& field, const RowError& row,
 struct Row {
     Observation observation;
     std::string sample;
+    bool sample_read = false;  // the sample is known, whatever else failed
+    bool empty = false;        // every field empty: no row at all
+    bool missing = false;      // a missing concentration or rate: the observation is left out
     std::string error;
 };
 
 Row read_row(std::string_view name, std::string_view line, int line_number, const Header& header) {
     Row row;
-    CsvLine split = split_csv_line(line, header.field_count);
+    CsvLine split = split_csv_line(line, header.needed_fields, header.delimiter);
     if (!split.error.empty()) {
         row.error = at_column(name, line_number, character_column(line, split.error_at)) + split.error;
         return row;
     }
-    if (split.field_count != header.field_count) {
-        row.error = at_line(name, line_number) + "expected " + std::to_string(header.field_count) + " fields, found " +
-                    std::to_string(split.field_count);
+    row.empty = std::all_of(split.fields.begin(), split.fields.end(), [](const CsvField& f) { return f.text.empty(); });
+    if (row.empty && split.field_count <= header.field_count) return row;
+    // The sample first, so that an error in the row costs only its own data set.
+    const RowError errors(name, line, line_number);
+    if (const std::optional<std::size_t> at = field_of(header, Column::sample); at && *at < split.fields.size()) {
+        CsvField& field = split.fields[*at];
+        if (field.text.empty()) {
+            row.error = errors.at(field, "empty sample name");
+            return row;
+        }
+        if (!is_valid_utf8(field.text)) {
+            row.error = errors.at(field, "sample name is not valid UTF-8");
+            return row;
+        }
+        row.sample = field.text;
+        row.sample_read = true;
+    }
+    if (split.field_count < header.needed_fields || split.field_count > header.field_count) {
+        const std::string expected =
+            header.named_fields == header.field_count
+                ? std::to_string(header.field_count)
+                : std::to_string(header.named_fields) + " to " + std::to_string(header.field_count);
+        row.error =
+            at_line(name, line_number) + "expected " + expected + " fields, found " + std::to_string(split.field_count);
         return row;
     }
     // Fields are checked from left to right, so the error names the first bad one.
-    const RowError errors(name, line, line_number);
     for (std::size_t i = 0; i < split.fields.size(); ++i) {
         CsvField& field = split.fields[i];
         std::optional<std::string> error;
         Observation& o = row.observation;
-        if (i == field_of(header, Column::conc)) error = read_real(field, errors, o.conc);
-        if (i == field_of(header, Column::rate)) error = read_real(field, errors, o.rate);
-        if (i == field_of(header, Column::type)) error = read_type(field, errors, o.carbon_type);
-        if (i == field_of(header, Column::sample)) {
-            if (field.text.empty()) {
-                error = errors.at(field, "empty sample name");
-            } else if (!is_valid_utf8(field.text)) {
-                error = errors.at(field, "sample name is not valid UTF-8");
-            } else {
-                row.sample = std::move(field.text);
-            }
+        const bool conc = i == field_of(header, Column::conc), rate = i == field_of(header, Column::rate);
+        if ((conc || rate) && is_missing(field.text)) {
+            row.missing = true;
+            continue;
         }
+        if (conc) {
+            error = read_real(field, errors, header.decimal_comma, o.conc);
+            if (!error && o.conc < 0.0) error = errors.found(field, "a concentration cannot be negative");
+        }
+        if (rate) error = read_real(field, errors, header.decimal_comma, o.rate);
+        if (i == field_of(header, Column::type)) error = read_type(field, errors, o.carbon_type);
         if (error) {
             row.error = std::move(*error);
             return row;
@@ -198,20 +277,31 @@ Row read_row(std::string_view name, std::string_view line, int line_number, cons
     return row;
 }
 
-// The data sets as they are gathered, with the index of each sample's.
+// The data sets as they are gathered, with the index of each sample's, and
+// the lines of each whose observations were left out as missing.
 struct Gathered {
     std::vector<InputDataSet> sets;
+    std::vector<std::vector<int>> missing_lines;
     std::unordered_map<std::string, std::size_t> set_of_sample;
 };
 
-InputDataSet& data_set_for(Gathered& gathered, std::string_view name, const std::string& sample) {
+std::size_t data_set_for(Gathered& gathered, std::string set_name, const std::string& sample) {
     const auto [place, added] = gathered.set_of_sample.try_emplace(sample, gathered.sets.size());
     if (added) {
         InputDataSet set;
-        set.name = std::string(name) + ":" + sample;
+        set.name = std::move(set_name);
         gathered.sets.push_back(std::move(set));
+        gathered.missing_lines.emplace_back();
     }
-    return gathered.sets[place->second];
+    return place->second;
+}
+
+std::string lines_text(const std::vector<int>& lines) {
+    constexpr std::size_t shown = 10;
+    std::string text;
+    for (std::size_t i = 0; i < lines.size() && i < shown; ++i) text += (i ? ", " : "") + std::to_string(lines[i]);
+    if (lines.size() > shown) text += " and " + std::to_string(lines.size() - shown) + " more";
+    return text;
 }
 
 }  // namespace
@@ -227,21 +317,55 @@ std::vector<InputDataSet> read_csv_file(std::string_view name, std::string_view 
     const bool by_sample = field_of(header, Column::sample).has_value();
 
     Gathered gathered;
-    if (!by_sample) {
-        InputDataSet set;
-        set.name = std::string(name);
-        gathered.sets.push_back(std::move(set));
-    }
+    // A row whose sample cannot be told fails a data set of its own, named
+    // after the file; without a sample column that is the file's one set.
+    const std::string file_key = "\x00file";
+    if (!by_sample) data_set_for(gathered, std::string(name), file_key);
     while (lines.next(line)) {
         if (is_blank_line(line)) continue;
         Row row = read_row(name, line, lines.line_number(), header);
-        if (!row.error.empty()) return {unreadable_input(name, std::move(row.error))};
-        InputDataSet& set = by_sample ? data_set_for(gathered, name, row.sample) : gathered.sets.front();
+        if (row.empty && row.error.empty()) continue;
+        const std::size_t index = !by_sample ? 0
+                                  : row.sample_read
+                                      ? data_set_for(gathered, std::string(name) + ":" + row.sample, row.sample)
+                                      : data_set_for(gathered, std::string(name) + ":", file_key);
+        InputDataSet& set = gathered.sets[index];
+        if (!set.error.empty()) continue;  // the first error of a data set is its reason
+        if (!row.error.empty()) {
+            set.error = std::move(row.error);
+            continue;
+        }
+        if (row.missing) {
+            gathered.missing_lines[index].push_back(lines.line_number());
+            continue;
+        }
         set.observations.push_back(row.observation);
         set.lines.push_back(lines.line_number());
     }
-    if (gathered.sets.empty() || gathered.sets.front().observations.empty()) {
-        return {unreadable_input(name, std::string(name) + ": no observations")};
+    if (gathered.sets.empty()) return {unreadable_input(name, std::string(name) + ": no observations")};
+    std::string unused_note;
+    if (!header.unused.empty()) {
+        unused_note = header.unused.size() == 1 ? "the column " : "the columns ";
+        for (std::size_t i = 0; i < header.unused.size(); ++i) unused_note += (i ? ", " : "") + header.unused[i];
+        unused_note += header.unused.size() == 1 ? " is not used" : " are not used";
+    }
+    for (std::size_t i = 0; i < gathered.sets.size(); ++i) {
+        InputDataSet& set = gathered.sets[i];
+        set.conc_unit = header.conc_unit;
+        set.rate_unit = header.rate_unit;
+        if (!set.error.empty()) {
+            set.observations.clear();
+            set.lines.clear();
+            continue;
+        }
+        if (!unused_note.empty()) set.warnings.push_back(unused_note);
+        const std::vector<int>& missing = gathered.missing_lines[i];
+        if (!missing.empty())
+            set.warnings.push_back(std::to_string(missing.size()) +
+                                   (missing.size() == 1 ? " observation with a missing concentration or rate is"
+                                                        : " observations with a missing concentration or rate are") +
+                                   " left out (line" + (missing.size() == 1 ? " " : "s ") + lines_text(missing) + ")");
+        if (set.observations.empty()) set.error = set.name + ": no observations";
     }
     return std::move(gathered.sets);
 }

@@ -13,6 +13,8 @@ struct InputDataSet {
     std::vector<Observation> observations;  // in file order, every carbon type
     std::vector<int> lines;                 // the 1-based line each observation starts on (same length)
     std::string error;  // empty when read; otherwise the reason, beginning "name:line:col: " where known
+    std::vector<std::string> warnings;  // what was read, but with a remark: columns not used, values missing
+    std::string conc_unit, rate_unit;   // as a CSV header gives them: "conc (mM)"; empty without
 };
 
 }  // namespace tarnek

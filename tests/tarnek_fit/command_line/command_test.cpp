@@ -72,7 +72,9 @@ TEST(FitCommand, ReportsEachBadInputAndAnalysesTheGoodOne) {
         std::string message;
     } cases[] = {
         {"malformed.dat", "0.1 0.9 12\n0.2 abc 12\n", "malformed.dat:2:5: expected a number, found 'abc'"},
-        {"columns.csv", "conc,type\n0.1,12\n", "columns.csv:1: missing column 'rate'"},
+        {"columns.csv", "conc,type\n0.1,12\n",
+         "columns.csv:1: missing column 'rate' (accepted: conc or concentration, rate, type or carbon_type, and "
+         "optionally sample, in any case, each with its unit in parentheses or brackets if wanted)"},
         {"empty.dat", "", "empty.dat: no observations"},
         {"one-series.dat", one_series, "one-series.dat: the 13C series has 0 observations: at least 2 are needed"},
         {"exact-12c.dat", one_series + "0.5 0.07 13\n1.0 0.09 13\n2.0 0.12 13\n",
@@ -101,6 +103,25 @@ TEST(FitCommand, ReportsEachBadInputAndAnalysesTheGoodOne) {
         EXPECT_NE(csv.find("\ngood.dat,16,16,0,1.0021"), std::string::npos) << c.file << "\n" << csv;
         EXPECT_NE(csv.find(c.file), std::string::npos) << c.file;
     }
+}
+
+// A spreadsheet's export: a column not used, units, a missing value, and one
+// sample with a bad value, which fails that sample alone.
+TEST(FitCommand, ASpreadsheetExportCostsOnlyTheBadSample) {
+    TempDir dir;
+    std::string csv = read_file(fs::path(TARNEK_SOURCE_DIR) / "examples" / "ch4mm.csv");
+    csv += "peat-1,33,NA,0.9,12\npeat-2,34,0.1,n.d.,12\npeat-2,35,0.2,0.5,13\n";
+    write_file(dir.path() / "lab.csv", csv);
+    const CommandRun run = run_command(fit_binary, {"--quiet", "--csv", "out.csv", "lab.csv"}, dir.path());
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_EQ(run.err, "tarnek-fit: lab.csv:peat-2: lab.csv:35:15: expected a number, found 'n.d.'\n");
+    const std::string out = read_file(dir.path() / "out.csv");
+    EXPECT_NE(out.find("\nlab.csv:peat-1,16,16,0,1.0021"), std::string::npos) << out;
+    EXPECT_NE(out.find("the column 'vial' is not used; 1 observation with a missing concentration or rate is left out "
+                       "(line 34)"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("\nlab.csv:peat-2,"), std::string::npos) << out;
 }
 
 // Every usage error is one line naming what is wrong, then the pointer to

@@ -2,6 +2,7 @@
 
 #include "tarnek_fit/input/csv_file.hpp"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -53,7 +54,12 @@ struct BadCase {
     const char* what;
     std::string contents;
     std::string error;
+    std::string failed_set = file_name;  // the data set the error fails
 };
+
+const std::string accepted =
+    " (accepted: conc or concentration, rate, type or carbon_type, and optionally sample, in any case, each with its "
+    "unit in parentheses or brackets if wanted)";
 
 TEST(CsvFile, NamesWhatCannotBeRead) {
     const std::string header = "conc,rate,type\n";
@@ -61,42 +67,114 @@ TEST(CsvFile, NamesWhatCannotBeRead) {
     const BadCase cases[] = {
         {"a word for the rate", header + "1,2,12\n1, abc ,12\n", "data.csv:3:4: expected a number, found 'abc'"},
         {"columns are characters, not bytes", sample_header + "\"\xC2\xB5g\", 1x,2,12\n",
-         "data.csv:2:7: expected a number, found '1x'"},
+         "data.csv:2:7: expected a number, found '1x'", "data.csv:\xC2\xB5g"},
         {"a number with more after it", header + "1 2,3,12\n", "data.csv:2:1: expected a number, found '1 2'"},
-        {"an empty number", header + "1,,12\n", "data.csv:2:3: expected a number, found an empty field"},
-        {"a point alone is no number", header + ".,2,12\n", "data.csv:2:1: expected a number, found '.'"},
-        {"a sign alone is no number", header + "1,-,12\n", "data.csv:2:3: expected a number, found '-'"},
         {"a number too large", header + "1e400,2,12\n", "data.csv:2:1: number too large, found '1e400'"},
         {"an exponent too large", header + "1,2e99999,12\n", "data.csv:2:3: exponent too large, found '2e99999'"},
+        {"a negative concentration", header + "1,2,12\n-0.5,2,12\n",
+         "data.csv:3:1: a concentration cannot be negative, found '-0.5'"},
         {"a type with a point", header + "1,2,12.0\n", "data.csv:2:5: expected an integer carbon type, found '12.0'"},
         {"an empty type", header + "1,2,\n", "data.csv:2:5: expected an integer carbon type, found an empty field"},
         {"a type too large", header + "1,2,3000000000\n", "data.csv:2:5: carbon type too large, found '3000000000'"},
         {"the first bad field of a row is named", header + "x,y,z\n", "data.csv:2:1: expected a number, found 'x'"},
-        {"a missing column", "conc,type\n1,12\n", "data.csv:1: missing column 'rate'"},
-        {"missing columns are named in the order conc, rate, type", "sample\nA\n", "data.csv:1: missing column 'conc'"},
-        {"an unknown column", "conc,rate,type,weight\n", "data.csv:1:16: unknown column 'weight'"},
+        {"a missing column", "conc,type\n1,12\n", "data.csv:1: missing column 'rate'" + accepted},
+        {"missing columns are named in the order conc, rate, type", "sample\nA\n",
+         "data.csv:1: missing column 'conc'" + accepted},
         {"a repeated column, under another name", "conc,rate,type,Concentration\n",
          "data.csv:1:16: repeated column 'Concentration'"},
-        {"an empty column name", "conc,rate,type,\n", "data.csv:1:16: empty column name"},
-        {"the header on a later line", "\n\nconc,rate\n", "data.csv:3: missing column 'type'"},
+        {"a repeated column, by its unit", "conc (mM),rate,type,conc [uM]\n",
+         "data.csv:1:21: repeated column 'conc [uM]'"},
+        {"an empty column name before others", "conc,,rate,type\n", "data.csv:1:6: empty column name"},
+        {"the header on a later line", "\n\nconc,rate\n", "data.csv:3: missing column 'type'" + accepted},
         {"too few fields", header + "1,2,12\n1,2\n", "data.csv:3: expected 3 fields, found 2"},
         {"too many fields", header + "1,2,12,\n", "data.csv:2: expected 3 fields, found 4"},
         {"a line of endless commas", header + std::string(100000, ',') + "\n",
          "data.csv:2: expected 3 fields, found 100001"},
-        {"an unterminated quote", sample_header + "\"A,1,2,12\n", "data.csv:2:1: unterminated quoted field"},
-        {"a lone quote", sample_header + "A,1,2,\"\n", "data.csv:2:7: unterminated quoted field"},
-        {"text after a closing quote", sample_header + "\"A\" x,1,2,12\n", "data.csv:2:5: text after a closing quote"},
-        {"an empty sample name", sample_header + "A,1,2,12\n \"\" ,1,2,12\n", "data.csv:3:2: empty sample name"},
+        {"an unterminated quote: its sample unknown", sample_header + "\"A,1,2,12\n",
+         "data.csv:2:1: unterminated quoted field", "data.csv:"},
+        {"a lone quote", sample_header + "A,1,2,\"\n", "data.csv:2:7: unterminated quoted field", "data.csv:"},
+        {"text after a closing quote", sample_header + "\"A\" x,1,2,12\n", "data.csv:2:5: text after a closing quote",
+         "data.csv:"},
+        {"an empty sample name", sample_header + "A,1,2,12\n \"\" ,1,2,12\n", "data.csv:3:2: empty sample name",
+         "data.csv:"},
         {"a sample name that is not UTF-8", sample_header + "caf\xE9,1,2,12\n",
-         "data.csv:2:1: sample name is not valid UTF-8"},
+         "data.csv:2:1: sample name is not valid UTF-8", "data.csv:"},
         {"a header alone", header, "data.csv: no observations"},
+        {"a header with an empty field at its end alone", "conc,rate,type,\n", "data.csv: no observations"},
         {"a header with samples alone", sample_header + "\r\n \r\n", "data.csv: no observations"},
+        {"only missing values", header + "NA,1,12\n", "data.csv: no observations"},
         {"nothing at all", "", "data.csv: no observations"},
     };
     for (const BadCase& c : cases) {
         SCOPED_TRACE(c.what);
-        testing::expect_failure(read_csv_file(file_name, c.contents), file_name, c.error);
+        const std::vector<InputDataSet> sets = read_csv_file(file_name, c.contents);
+        const auto failed =
+            std::find_if(sets.begin(), sets.end(), [&](const InputDataSet& s) { return s.name == c.failed_set; });
+        ASSERT_NE(failed, sets.end());
+        EXPECT_EQ(failed->error, c.error);
+        EXPECT_TRUE(failed->observations.empty());
     }
+}
+
+// A bad row fails its own sample's data set; the others are read as usual.
+TEST(CsvFile, ABadRowCostsOnlyItsOwnSample) {
+    const std::vector<InputDataSet> sets =
+        read_csv_file(file_name, "sample,conc,rate,type\nA,1,2,12\nB,1,x,12\nA,3,4,13\nB,5,6,13\n,7,8,12\n");
+    ASSERT_EQ(sets.size(), 3u);
+    testing::expect_set(sets[0], {"data.csv:A", {{1, 2, 12}, {3, 4, 13}}, {2, 4}});
+    EXPECT_EQ(sets[1].name, "data.csv:B");
+    EXPECT_EQ(sets[1].error, "data.csv:3:5: expected a number, found 'x'");
+    EXPECT_EQ(sets[2].name, "data.csv:");
+    EXPECT_EQ(sets[2].error, "data.csv:6:1: empty sample name");
+}
+
+struct NotedCase {
+    const char* what;
+    std::string contents;
+    ExpectedSet set;
+    std::vector<std::string> warnings;
+};
+
+// Spreadsheets' exports: columns not used, units, missing values, other
+// delimiters and decimal commas, empty rows.
+TEST(CsvFile, ReadsSpreadsheetExports) {
+    const NotedCase cases[] = {
+        {"columns not used are named once",
+         "date,conc,Vial,rate,type\n2026-01-02,0.1,v1,0.9,12\n",
+         {"data.csv", {{0.1, 0.9, 12}}, {2}},
+         {"the columns 'date', 'Vial' are not used"}},
+        {"units in parentheses or brackets",
+         "conc (mM),rate [nmol g-1 h-1],type\n0.1,0.9,12\n",
+         {"data.csv", {{0.1, 0.9, 12}}, {2}},
+         {}},
+        {"missing values are left out, their lines named",
+         "conc,rate,type\n0.1,0.9,12\nNA,1,12\n0.2,,13\n0.3,NaN,13\n.,1,12\n-,1,12\n0.4,nan,13\n0.5,0.5,13\n",
+         {"data.csv", {{0.1, 0.9, 12}, {0.5, 0.5, 13}}, {2, 9}},
+         {"6 observations with a missing concentration or rate are left out (lines 3, 4, 5, 6, 7, 8)"}},
+        {"rows of empty fields are skipped, and empty fields ending the header",
+         "conc,rate,type,,\n0.1,0.9,12,,\n,,,,\n0.2,0.8,13\n",
+         {"data.csv", {{0.1, 0.9, 12}, {0.2, 0.8, 13}}, {2, 4}},
+         {}},
+        {"semicolons with decimal commas",
+         "conc;rate;type\n0,1;0,9;12\n\"0,2\";8,5e-1;13\n",
+         {"data.csv", {{0.1, 0.9, 12}, {0.2, 0.85, 13}}, {2, 3}},
+         {}},
+        {"tabs with decimal commas, blanks around fields",
+         "conc\trate\ttype\n 0,1 \t0.9\t12\n",
+         {"data.csv", {{0.1, 0.9, 12}}, {2}},
+         {}},
+    };
+    for (const NotedCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<InputDataSet> sets = read_csv_file(file_name, c.contents);
+        ASSERT_EQ(sets.size(), 1u);
+        testing::expect_set(sets[0], c.set);
+        EXPECT_EQ(sets[0].warnings, c.warnings);
+    }
+    const std::vector<InputDataSet> units =
+        read_csv_file(file_name, "conc (mM),rate [nmol g-1 h-1],type\n0.1,0.9,12\n");
+    EXPECT_EQ(units[0].conc_unit, "mM");
+    EXPECT_EQ(units[0].rate_unit, "nmol g-1 h-1");
 }
 
 }  // namespace
