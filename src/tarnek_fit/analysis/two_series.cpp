@@ -99,12 +99,19 @@ TwoSeries split_series(std::span<const Observation> observations) {
 }
 
 void check_estimable(const TwoSeries& s) {
+    // Most observations of other carbon types is what a file of decimal
+    // commas, or of its columns in another order, reads as.
+    const std::string hint = s.n_other > s.n12 + s.n13
+                                 ? fmt::format(" ({} of {} observations have a carbon type other than 12 and 13: the "
+                                               "file may use decimal commas or another column order)",
+                                               s.n_other, s.n_other + s.n12 + s.n13)
+                                 : std::string();
     if (s.n12 < 2)
-        throw DataSetFailure(
-            fmt::format("the 12C series has {} observation{}: at least 2 are needed", s.n12, s.n12 == 1 ? "" : "s"));
+        throw DataSetFailure(fmt::format("the 12C series has {} observation{}: at least 2 are needed{}", s.n12,
+                                         s.n12 == 1 ? "" : "s", hint));
     if (s.n13 < 2)
-        throw DataSetFailure(
-            fmt::format("the 13C series has {} observation{}: at least 2 are needed", s.n13, s.n13 == 1 ? "" : "s"));
+        throw DataSetFailure(fmt::format("the 13C series has {} observation{}: at least 2 are needed{}", s.n13,
+                                         s.n13 == 1 ? "" : "s", hint));
     // A series that its curve can pass through exactly somewhere gives the
     // likelihood no maximum; the data decide, whatever the counts.
     if (const std::optional<ExactFit> exact = exact_fit_of(s.data, carbon12, SeriesCurve::total_less_curve))

@@ -1,5 +1,7 @@
 #include "tarnek_fit/input/observation_file.hpp"
 
+#include <algorithm>
+#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -126,6 +128,27 @@ InputDataSet read_observation_file(std::string_view name, std::string_view conte
                     name, at_line(name, records.first_entry_line()) + "incomplete observation at the end of the file");
             }
             break;
+        }
+        // Stricter than the console program, which passes over the rest of
+        // the line: an observation's line holds its three values and no more.
+        const std::string_view record = records.record();
+        std::size_t at = std::min(reader.entry_start(), record.size());
+        while (at < record.size() && !ends_entry(record[at])) ++at;
+        while (at < record.size() && is_blank(record[at])) ++at;
+        if (at < record.size() && record[at] == ',') ++at;
+        while (at < record.size() && is_blank(record[at])) ++at;
+        if (at < record.size() && record[at] != '/') {
+            std::size_t end = at;
+            while (end < record.size() && !ends_entry(record[end])) ++end;
+            return unreadable_input(name, at_column(name, records.line_number(), character_column(record, at)) +
+                                              "more than the three values of an observation on the line, found " +
+                                              shown_field(record.substr(at, std::max(end, at + 1) - at)));
+        }
+        if (scratch.conc < 0.0) {
+            char value[32];
+            std::snprintf(value, sizeof value, "%.6g", scratch.conc);
+            return unreadable_input(name, at_line(name, records.first_entry_line()) +
+                                              "a concentration cannot be negative, found " + shown_field(value));
         }
         out.observations.push_back(scratch);
         out.lines.push_back(records.first_entry_line());

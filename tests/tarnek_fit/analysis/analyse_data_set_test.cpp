@@ -111,9 +111,14 @@ TEST(AnalyseDataSet, SaysWhyADataSetCannotBeAnalysed) {
     };
     std::vector<Observation> exact = small_set({0.5, 1.0, 2.0, 4.0}, {});
     for (double c : {0.5, 1.0, 2.0, 4.0}) exact.push_back({c, 0.3 * c / (0.7 + c), carbon13});
+    std::vector<Observation> reordered = small_set({1.0}, {0.5, 1.0});
+    for (int i = 0; i < 4; ++i) reordered.push_back({0.9, 12.0, 1 + i});  // the type read from another column
     const Case cases[] = {
         {"one 12C observation", small_set({1.0}, {0.5, 1.0, 2.0, 4.0}),
          "the 12C series has 1 observation: at least 2 are needed"},
+        {"mostly other carbon types: a hint at decimal commas or the column order", reordered,
+         "the 12C series has 1 observation: at least 2 are needed (4 of 7 observations have a carbon type other "
+         "than 12 and 13: the file may use decimal commas or another column order)"},
         {"one 13C observation", small_set({0.5, 1.0, 2.0, 4.0}, {1.0}),
          "the 13C series has 1 observation: at least 2 are needed"},
         {"two 13C observations that a curve passes through", small_set({0.5, 1.0, 2.0, 4.0}, {1.0, 2.0}),

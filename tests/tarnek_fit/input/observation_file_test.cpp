@@ -42,8 +42,8 @@ TEST(ObservationFile, ReadsEveryLayoutTheFreeFormReaderTakes) {
          "\n  \r\n1 2 12\r\n3 4 13\r5 6 14",
          {{1, 2, 12}, {3, 4, 13}, {5, 6, 14}},
          {3, 4, 5}},
-        {"the rest of a line after the third value is not read",
-         "1 2 12 99 98\n3 4 13\n",
+        {"a comma or a slash may end the line after the third value",
+         "1 2 12,\n3 4 13 / a note\n",
          {{1, 2, 12}, {3, 4, 13}},
          {1, 2}},
         {"an empty entry and a slash leave zeros; a repeat count fills two values",
@@ -97,7 +97,7 @@ TEST(ObservationFile, GivesTheValuesTheConsoleProgramReads) {
     testing::TempDir dir;
     const fs::path awkward = dir.path() / "awkward.dat";
     testing::write_file(awkward,
-                        "  1.5D0,\t2.5e-3 12 ignored\r\n,,\r\n13\r2*0.25\n\n14 / rest\n-0 +.5 0012\n"
+                        "  1.5D0,\t2.5e-3 12\r\n,,\r\n13\r2*0.25\n\n14 / rest\n-0 +.5 0012\n"
                         "1.00000000000000011102230246251565404236316680908203125 1 1\n"
                         "4*\n1 2 3\n7 8 9\x1a\x1a");
     files.push_back(awkward);
@@ -135,6 +135,12 @@ TEST(ObservationFile, NamesTheLineAndColumnOfWhatCannotBeRead) {
         {"a NUL byte is shown escaped", std::string("1 \0 12\n", 7), "ch4mm.dat:1:3: expected a number, found '\\x00'"},
         {"a byte that is not UTF-8 is shown escaped", "1 2 \xff\n",
          "ch4mm.dat:1:5: expected an integer carbon type, found '\\xFF'"},
+        {"values left over on a line: tarnek-fit is stricter than the console program", "1 2 12 99 98\n3 4 13\n",
+         "ch4mm.dat:1:8: more than the three values of an observation on the line, found '99'"},
+        {"a file joined onto one line", "1 2 12 3 4 13\n",
+         "ch4mm.dat:1:8: more than the three values of an observation on the line, found '3'"},
+        {"a negative concentration", "1 2 12\n -0.5 2 12\n",
+         "ch4mm.dat:2: a concentration cannot be negative, found '-0.5'"},
         {"the end of the file after two values", "1 2 12\n3 4\n",
          "ch4mm.dat:2: incomplete observation at the end of the file"},
         {"the end of the file inside an observation spanning lines", "1 2 12\n\n3\n\n4\n",

@@ -47,10 +47,10 @@ TEST(ReadInput, AHeaderIsAFirstFieldThatIsNoNumber) {
 }
 
 TEST(ReadInput, ReadsEachKindWithItsOwnReader) {
-    // Without a header even a comma-separated file is free-form, where the
-    // rest of a line after three values is not read.
-    testing::expect_sets(read_data_sets("a.csv", "1,2,12,B\n3,4,13,C\n"),
-                         {{"a.csv", {{1, 2, 12}, {3, 4, 13}}, {1, 2}}});
+    // Without a header even a comma-separated file is free-form: three values a line.
+    testing::expect_sets(read_data_sets("a.csv", "1,2,12\n3,4,13\n"), {{"a.csv", {{1, 2, 12}, {3, 4, 13}}, {1, 2}}});
+    EXPECT_EQ(read_data_sets("a.csv", "1,2,12,B\n")[0].error,
+              "a.csv:1:8: more than the three values of an observation on the line, found 'B'");
     testing::expect_sets(read_data_sets("b.csv", "sample,conc,rate,type\nB,1,2,12\nC,3,4,13\n"),
                          {{"b.csv:B", {{1, 2, 12}}, {2}}, {"b.csv:C", {{3, 4, 13}}, {3}}});
     // A byte order mark, as spreadsheets write, is no part of the first field.
