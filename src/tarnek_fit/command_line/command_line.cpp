@@ -128,6 +128,14 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
     app.add_option("-j,--threads", line.threads, "analyse on N threads (all cores when not given)")
         ->type_name("N")
         ->check(CLI::Range(1, 4096));
+    app.add_option("--max-line", line.limits.max_line, "refuse an input with a line longer than BYTES")
+        ->type_name("BYTES")
+        ->capture_default_str()
+        ->check(CLI::Range(std::size_t{1}, std::size_t{1} << 40));
+    app.add_option("--max-observations", line.limits.max_observations, "refuse a data set of more than N observations")
+        ->type_name("N")
+        ->capture_default_str()
+        ->check(CLI::Range(std::size_t{1}, std::size_t{1} << 40));
     app.set_version_flag("--version", std::string("tarnek-fit ") + std::string(fit_version()));
 
     ParsedCommandLine parsed;

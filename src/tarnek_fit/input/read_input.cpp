@@ -1,6 +1,8 @@
 #include "tarnek_fit/input/read_input.hpp"
 
 #include <cerrno>
+#include <new>
+#include <string>
 #include <system_error>
 
 #include <fcntl.h>
@@ -58,9 +60,18 @@ private:
     int fd_;
 };
 
-// Reads to the end of the input; 0, or the errno of the failed read.
-int read_all(int fd, std::string& contents) {
+// How reading to the end of an input went: the errno of a failed read, or
+// the line that grew past the limit.
+struct ReadEnd {
+    int error = 0;
+    int long_line = 0;  // 1-based; 0 when every line was within the limit
+};
+
+// Reads to the end of the input, or to the first line longer than `max_line`.
+ReadEnd read_all(int fd, std::string& contents, std::size_t max_line) {
     constexpr std::size_t chunk = 64 * 1024;
+    std::size_t line_length = 0;
+    int line = 1;
     for (;;) {
         const std::size_t used = contents.size();
         contents.resize(used + chunk);
@@ -68,23 +79,38 @@ int read_all(int fd, std::string& contents) {
         if (n < 0) {
             contents.resize(used);
             if (errno == EINTR) continue;
-            return errno;
+            return {errno, 0};
         }
         contents.resize(used + static_cast<std::size_t>(n));
-        if (n == 0) return 0;
+        if (n == 0) return {};
+        for (std::size_t i = used; i < contents.size(); ++i) {
+            const char c = contents[i];
+            if (c == '\n' || c == '\r') {
+                // CR LF is one line end.
+                if (!(c == '\n' && i > 0 && contents[i - 1] == '\r')) ++line;
+                line_length = 0;
+            } else if (++line_length > max_line) {
+                return {0, line};
+            }
+        }
     }
 }
 
-std::vector<InputDataSet> read_descriptor(std::string_view name, int fd) {
+std::vector<InputDataSet> read_descriptor(std::string_view name, int fd, const InputLimits& limits) {
     struct stat info {};
     if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
         return {unreadable_input(name, std::string(name) + ": is a directory")};
     }
     std::string contents;
-    if (const int error = read_all(fd, contents); error != 0) {
-        return {unreadable_input(name, std::string(name) + ": cannot read: " + os_error_text(error))};
+    const ReadEnd end = read_all(fd, contents, limits.max_line);
+    if (end.error != 0) {
+        return {unreadable_input(name, std::string(name) + ": cannot read: " + os_error_text(end.error))};
     }
-    return read_data_sets(name, contents);
+    if (end.long_line != 0) {
+        return {unreadable_input(name, at_line(name, end.long_line) + "a line longer than " +
+                                           std::to_string(limits.max_line) + " bytes (--max-line sets the limit)")};
+    }
+    return read_data_sets(name, contents, limits);
 }
 
 }  // namespace
@@ -102,18 +128,33 @@ bool begins_with_header(std::string_view contents) {
     return false;
 }
 
-std::vector<InputDataSet> read_data_sets(std::string_view name, std::string_view contents) {
+std::vector<InputDataSet> read_data_sets(std::string_view name, std::string_view contents, const InputLimits& limits) {
     if (contents.starts_with(byte_order_mark)) contents.remove_prefix(byte_order_mark.size());
-    if (begins_with_header(contents)) return read_csv_file(name, contents);
-    return {read_observation_file(name, contents)};
+    std::vector<InputDataSet> sets = begins_with_header(contents) ? read_csv_file(name, contents)
+                                                                  : std::vector{read_observation_file(name, contents)};
+    for (InputDataSet& set : sets) {
+        if (set.error.empty() && set.observations.size() > limits.max_observations) {
+            set.error = set.name + ": more than " + std::to_string(limits.max_observations) +
+                        " observations (--max-observations sets the limit)";
+            set.observations = {};
+            set.lines = {};
+        }
+    }
+    return sets;
 }
 
-std::vector<InputDataSet> read_input_file(const std::string& path) {
-    if (path == "-") return read_descriptor(standard_input_name, STDIN_FILENO);
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return {unreadable_input(path, path + ": cannot open: " + os_error_text(errno))};
-    const OpenFile file(fd);
-    return read_descriptor(path, file.fd());
+std::vector<InputDataSet> read_input_file(const std::string& path, const InputLimits& limits) {
+    const std::string name = path == "-" ? std::string(standard_input_name) : path;
+    try {
+        if (path == "-") return read_descriptor(name, STDIN_FILENO, limits);
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return {unreadable_input(path, path + ": cannot open: " + os_error_text(errno))};
+        const OpenFile file(fd);
+        return read_descriptor(path, file.fd(), limits);
+    } catch (const std::bad_alloc&) {
+        // What was read so far is given back; the other files are still read.
+        return {unreadable_input(name, name + ": out of memory while reading it")};
+    }
 }
 
 }  // namespace tarnek

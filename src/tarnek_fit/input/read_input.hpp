@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tarnek_fit/input/input_data_set.hpp"
+#include "tarnek_fit/input/input_limits.hpp"
 
 namespace tarnek {
 
@@ -18,11 +19,15 @@ bool begins_with_header(std::string_view contents);
 // messages and data-set names. A leading UTF-8 byte order mark is ignored. A
 // file that fails to read gives exactly one InputDataSet with the error and
 // no observations.
-std::vector<InputDataSet> read_data_sets(std::string_view name, std::string_view contents);
+// A data set of more than `limits.max_observations` fails with the reason.
+std::vector<InputDataSet> read_data_sets(std::string_view name, std::string_view contents,
+                                         const InputLimits& limits = {});
 
 // Reads a path ("-" = standard input, named "stdin"); a file that cannot be
 // opened or read gives one InputDataSet with the error, such as
 // "missing.dat: cannot open: No such file or directory" or "dir: is a directory".
-std::vector<InputDataSet> read_input_file(const std::string& path);
+// Reading stops at a line longer than `limits.max_line` (a device of endless
+// bytes among them), and a file that cannot be held in memory fails alone.
+std::vector<InputDataSet> read_input_file(const std::string& path, const InputLimits& limits = {});
 
 }  // namespace tarnek

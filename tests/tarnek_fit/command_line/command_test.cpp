@@ -105,6 +105,40 @@ TEST(FitCommand, ReportsEachBadInputAndAnalysesTheGoodOne) {
     }
 }
 
+// AddressSanitizer reserves more address space than any limit would leave.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TARNEK_HAS_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifndef TARNEK_HAS_ADDRESS_SANITIZER
+#define TARNEK_HAS_ADDRESS_SANITIZER 0
+#endif
+
+// Input that never ends, or that memory cannot hold, fails its own file; the
+// others are analysed and the outputs written.
+TEST(FitCommand, UnboundedInputFailsItsFileAlone) {
+    TempDir dir;
+    write_file(dir.path() / "good.dat", example_text());
+    const CommandRun zero = run_command(fit_binary, {"--quiet", "--csv", "out.csv", "/dev/zero", "good.dat"}, dir.path());
+    EXPECT_EQ(zero.exit_status, 1);
+    EXPECT_EQ(zero.err, "tarnek-fit: /dev/zero:1: a line longer than 1048576 bytes (--max-line sets the limit)\n");
+    EXPECT_NE(read_file(dir.path() / "out.csv").find("\ngood.dat,16,16,0,1.0021"), std::string::npos);
+#if !defined(__SANITIZE_ADDRESS__) && !TARNEK_HAS_ADDRESS_SANITIZER
+    // With the line limit lifted, reading /dev/zero runs out of memory: under
+    // a limit on the address space, that fails the file alone.
+    const CommandRun memory =
+        run_command("/bin/sh",
+                    {"-c", "ulimit -v 600000 && exec \"$0\" --quiet --csv out.csv --max-line 1099511627776 "
+                           "/dev/zero good.dat",
+                     fit_binary},
+                    dir.path());
+    EXPECT_EQ(memory.exit_status, 1) << memory.err;
+    EXPECT_EQ(memory.err, "tarnek-fit: /dev/zero: out of memory while reading it\n");
+    EXPECT_NE(read_file(dir.path() / "out.csv").find("\ngood.dat,16,16,0,1.0021"), std::string::npos);
+#endif
+}
+
 // A spreadsheet's export: a column not used, units, a missing value, and one
 // sample with a bad value, which fails that sample alone.
 TEST(FitCommand, ASpreadsheetExportCostsOnlyTheBadSample) {

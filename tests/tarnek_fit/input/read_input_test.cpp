@@ -79,6 +79,27 @@ TEST(ReadInput, FilesThatCannotBeReadGiveOneDataSetWithTheReason) {
     testing::expect_failure(read_input_file(header_only), header_only, header_only + ": no observations");
 }
 
+// Limits on a line and on a data set, not on a file: past one, the file or
+// the data set fails with the reason, at once.
+TEST(ReadInput, RefusesWhatCannotBeLegitimate) {
+    testing::TempDir dir;
+    const std::string long_line = (dir.path() / "long.dat").string();
+    testing::write_file(long_line, "1 2 12\r\n3 4 13\r\n" + std::string(11, '5') + " 6 13\n");
+    InputLimits limits;
+    limits.max_line = 10;
+    testing::expect_failure(read_input_file(long_line, limits), long_line,
+                            long_line + ":3: a line longer than 10 bytes (--max-line sets the limit)");
+    // A device that never ends: stopped by its first line.
+    testing::expect_failure(read_input_file("/dev/zero"), "/dev/zero",
+                            "/dev/zero:1: a line longer than 1048576 bytes (--max-line sets the limit)");
+    limits.max_observations = 2;
+    const std::vector<InputDataSet> sets =
+        read_data_sets("s.csv", "sample,conc,rate,type\nA,1,2,12\nA,1,2,13\nB,1,2,12\nB,1,2,13\nB,1,2,13\n", limits);
+    ASSERT_EQ(sets.size(), 2u);
+    EXPECT_EQ(sets[0].error, "");
+    EXPECT_EQ(sets[1].error, "s.csv:B: more than 2 observations (--max-observations sets the limit)");
+}
+
 TEST(ReadInput, ReadsAFileNamedByItsPath) {
     testing::TempDir dir;
     const std::string path = (dir.path() / "ch4mm.dat").string();
