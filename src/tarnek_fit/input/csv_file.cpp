@@ -237,10 +237,6 @@ Row read_row(std::string_view name, std::string_view line, int line_number, cons
             row.error = errors.at(field, "empty sample name");
             return row;
         }
-        if (!is_valid_utf8(field.text)) {
-            row.error = errors.at(field, "sample name is not valid UTF-8");
-            return row;
-        }
         row.sample = field.text;
         row.sample_read = true;
     }
@@ -325,10 +321,10 @@ std::vector<InputDataSet> read_csv_file(std::string_view name, std::string_view 
         if (is_blank_line(line)) continue;
         Row row = read_row(name, line, lines.line_number(), header);
         if (row.empty && row.error.empty()) continue;
-        const std::size_t index = !by_sample ? 0
-                                  : row.sample_read
-                                      ? data_set_for(gathered, std::string(name) + ":" + row.sample, row.sample)
-                                      : data_set_for(gathered, std::string(name) + ":", file_key);
+        const std::size_t index =
+            !by_sample        ? 0
+            : row.sample_read ? data_set_for(gathered, std::string(name) + ":" + safe_name(row.sample), row.sample)
+                              : data_set_for(gathered, std::string(name) + ":", file_key);
         InputDataSet& set = gathered.sets[index];
         if (!set.error.empty()) continue;  // the first error of a data set is its reason
         if (!row.error.empty()) {

@@ -19,6 +19,34 @@ void append_escaped(std::string& out, unsigned char byte) {
 
 }  // namespace
 
+std::string safe_name(std::string_view name) {
+    std::string out;
+    out.reserve(name.size());
+    for (std::size_t at = 0; at < name.size();) {
+        const auto byte = static_cast<unsigned char>(name[at]);
+        const std::size_t length = utf8_sequence_length(name, at);
+        if (length == 0) {
+            out += "\xEF\xBF\xBD";  // U+FFFD
+            ++at;
+        } else if (byte < 0x20 || byte == 0x7F) {
+            append_escaped(out, byte);
+            ++at;
+        } else if (length == 2 && byte == 0xC2 && static_cast<unsigned char>(name[at + 1]) < 0xA0) {
+            // U+0080 to U+009F, the C1 controls.
+            constexpr char hex[] = "0123456789ABCDEF";
+            const auto low = static_cast<unsigned char>(name[at + 1]);
+            out += "\\u00";
+            out += hex[low >> 4];
+            out += hex[low & 0xF];
+            at += 2;
+        } else {
+            out += name.substr(at, length);
+            at += length;
+        }
+    }
+    return out;
+}
+
 std::string at_line(std::string_view name, int line) {
     std::string out(name);
     out += ':';

@@ -24,6 +24,12 @@ std::size_t character_column(std::string_view line, std::size_t offset);
 // printable, valid text.
 std::string shown_field(std::string_view field);
 
+// A name from the input (a path, a sample) made safe for every output once,
+// where it is read: bytes that are not UTF-8 become U+FFFD, and control
+// characters (C0, DEL and C1) are written as \xNN or \u00NN, so that no
+// name can reach a terminal as a control sequence or break a format.
+std::string safe_name(std::string_view name);
+
 // What is wrong with a number that did not scan; `integer` when a carbon type
 // was expected. NumberFault::none stands for a field that is no number at all.
 std::string_view number_problem(NumberFault fault, bool integer);

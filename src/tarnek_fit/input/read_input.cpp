@@ -144,13 +144,14 @@ std::vector<InputDataSet> read_data_sets(std::string_view name, std::string_view
 }
 
 std::vector<InputDataSet> read_input_file(const std::string& path, const InputLimits& limits) {
-    const std::string name = path == "-" ? std::string(standard_input_name) : path;
+    // The path as every output shows it; the file is opened by its own bytes.
+    const std::string name = path == "-" ? std::string(standard_input_name) : safe_name(path);
     try {
         if (path == "-") return read_descriptor(name, STDIN_FILENO, limits);
         const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) return {unreadable_input(path, path + ": cannot open: " + os_error_text(errno))};
+        if (fd < 0) return {unreadable_input(name, name + ": cannot open: " + os_error_text(errno))};
         const OpenFile file(fd);
-        return read_descriptor(path, file.fd(), limits);
+        return read_descriptor(name, file.fd(), limits);
     } catch (const std::bad_alloc&) {
         // What was read so far is given back; the other files are still read.
         return {unreadable_input(name, name + ": out of memory while reading it")};

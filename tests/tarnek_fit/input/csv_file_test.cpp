@@ -97,8 +97,6 @@ TEST(CsvFile, NamesWhatCannotBeRead) {
          "data.csv:"},
         {"an empty sample name", sample_header + "A,1,2,12\n \"\" ,1,2,12\n", "data.csv:3:2: empty sample name",
          "data.csv:"},
-        {"a sample name that is not UTF-8", sample_header + "caf\xE9,1,2,12\n",
-         "data.csv:2:1: sample name is not valid UTF-8", "data.csv:"},
         {"a header alone", header, "data.csv: no observations"},
         {"a header with an empty field at its end alone", "conc,rate,type,\n", "data.csv: no observations"},
         {"a header with samples alone", sample_header + "\r\n \r\n", "data.csv: no observations"},
@@ -126,6 +124,20 @@ TEST(CsvFile, ABadRowCostsOnlyItsOwnSample) {
     EXPECT_EQ(sets[1].error, "data.csv:3:5: expected a number, found 'x'");
     EXPECT_EQ(sets[2].name, "data.csv:");
     EXPECT_EQ(sets[2].error, "data.csv:6:1: empty sample name");
+}
+
+// Names are made safe where they are read: bytes that are not UTF-8 become
+// U+FFFD, control characters escapes, so that no output receives them raw.
+TEST(CsvFile, SampleNamesAreMadeSafe) {
+    const std::vector<InputDataSet> sets = read_csv_file(file_name,
+                                                         "sample,conc,rate,type\ncaf\xE9,1,2,12\n\"a\x1b]0;title\x07"
+                                                         "b\",1,2,12\nc\xC2\x9B"
+                                                         "2J,1,2,12\n");
+    ASSERT_EQ(sets.size(), 3u);
+    EXPECT_EQ(sets[0].name, "data.csv:caf\xEF\xBF\xBD");
+    EXPECT_EQ(sets[1].name, "data.csv:a\\x1B]0;title\\x07b");
+    EXPECT_EQ(sets[2].name, "data.csv:c\\u009B2J");
+    for (const InputDataSet& set : sets) EXPECT_EQ(set.error, "");
 }
 
 struct NotedCase {

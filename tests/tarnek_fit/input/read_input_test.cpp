@@ -100,6 +100,17 @@ TEST(ReadInput, RefusesWhatCannotBeLegitimate) {
     EXPECT_EQ(sets[1].error, "s.csv:B: more than 2 observations (--max-observations sets the limit)");
 }
 
+// A path is shown made safe, and the file still opened by its own bytes.
+TEST(ReadInput, APathIsShownSafe) {
+    testing::TempDir dir;
+    const std::string path = (dir.path() / "a\x1b[2Jb\xff.dat").string();
+    testing::write_file(path, "1 2 12\n");
+    const std::vector<InputDataSet> sets = read_input_file(path);
+    ASSERT_EQ(sets.size(), 1u);
+    EXPECT_EQ(sets[0].name, dir.path().string() + "/a\\x1B[2Jb\xEF\xBF\xBD.dat");
+    EXPECT_EQ(sets[0].observations.size(), 1u);
+}
+
 TEST(ReadInput, ReadsAFileNamedByItsPath) {
     testing::TempDir dir;
     const std::string path = (dir.path() / "ch4mm.dat").string();
