@@ -1,5 +1,6 @@
 #include "tarnek_fit/command_line/command_line.hpp"
 
+#include <algorithm>
 #include <optional>
 #include <sstream>
 
@@ -68,6 +69,26 @@ std::string option_name(FitOption option) {
     return {};
 }
 
+// "conc=Substrate,rate=CH4": each of the columns read under the user's own
+// name; none when the text is not that.
+std::optional<std::vector<ColumnAlias>> read_columns(const std::string& text) {
+    std::vector<ColumnAlias> out;
+    std::size_t from = 0;
+    while (from <= text.size()) {
+        const std::size_t comma = std::min(text.find(',', from), text.size());
+        const std::string pair = text.substr(from, comma - from);
+        const std::size_t equals = pair.find('=');
+        if (equals == std::string::npos || equals + 1 == pair.size()) return std::nullopt;
+        ColumnAlias alias{pair.substr(0, equals), pair.substr(equals + 1)};
+        const bool known = std::any_of(std::begin(aliased_columns), std::end(aliased_columns),
+                                       [&](const char* c) { return alias.column == c; });
+        if (!known) return std::nullopt;
+        out.push_back(std::move(alias));
+        from = comma + 1;
+    }
+    return out;
+}
+
 }  // namespace
 
 ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
@@ -128,11 +149,26 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
     app.add_option("-j,--threads", line.threads, "analyse on N threads (all cores when not given)")
         ->type_name("N")
         ->check(CLI::Range(1, 4096));
-    app.add_option("--max-line", line.limits.max_line, "refuse an input with a line longer than BYTES")
+    app.add_option_function<std::string>(
+           "--columns",
+           [&line](const std::string& text) {
+               const std::optional<std::vector<ColumnAlias>> columns = read_columns(text);
+               if (!columns)
+                   throw CLI::ValidationError("--columns",
+                                              "expected COLUMN=NAME,... with COLUMN one of conc, rate, "
+                                              "type and sample, found '" +
+                                                  text + "'");
+               line.input.columns = *columns;
+           },
+           "a CSV file's own names of the columns, such as conc=Substrate,rate=CH4,type=Isotope,sample=Vial")
+        ->type_name("COLUMN=NAME,...");
+    app.add_flag("--decimal-comma", line.input.decimal_comma,
+                 "read a CSV file's numbers with a decimal comma (so read already with semicolons or tabs)");
+    app.add_option("--max-line", line.input.max_line, "refuse an input with a line longer than BYTES")
         ->type_name("BYTES")
         ->capture_default_str()
         ->check(CLI::Range(std::size_t{1}, std::size_t{1} << 40));
-    app.add_option("--max-observations", line.limits.max_observations, "refuse a data set of more than N observations")
+    app.add_option("--max-observations", line.input.max_observations, "refuse a data set of more than N observations")
         ->type_name("N")
         ->capture_default_str()
         ->check(CLI::Range(std::size_t{1}, std::size_t{1} << 40));

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "tarnek_fit/figures/figure_options.hpp"
-#include "tarnek_fit/input/input_limits.hpp"
+#include "tarnek_fit/input/input_options.hpp"
 #include "tarnek_fit/results/fit_options.hpp"
 
 namespace tarnek {
@@ -22,7 +22,7 @@ struct CommandLine {
     FigureOptions figures;
     bool quiet = false;  // no text report on standard output
     int threads = 0;     // 0: all cores
-    InputLimits limits;  // what one line and one data set of the input may hold
+    InputOptions input;  // how the inputs are read: limits, column names, decimal commas
 };
 
 // What parsing decided: run with `command_line`, or leave at once with

@@ -68,7 +68,7 @@ int run_fit(int argc, const char* const* argv) {
 
     std::vector<InputDataSet> inputs;
     for (const std::string& file : line.files) {
-        std::vector<InputDataSet> read = read_input_file(file, line.limits);
+        std::vector<InputDataSet> read = read_input_file(file, line.input);
         std::move(read.begin(), read.end(), std::back_inserter(inputs));
     }
 

@@ -52,6 +52,17 @@ std::optional<Column> column_named(std::string_view text) {
     return std::nullopt;
 }
 
+// A header field by the user's own names: the whole field or its name part,
+// in any case.
+std::optional<Column> aliased_column(const InputOptions& options, std::string_view field, std::string_view name) {
+    for (const ColumnAlias& alias : options.columns) {
+        const std::string header = ascii_lower(alias.header);
+        if (header != ascii_lower(field) && header != ascii_lower(name)) continue;
+        if (const std::optional<Column> column = column_named(alias.column)) return column;
+    }
+    return std::nullopt;
+}
+
 constexpr std::string_view accepted_names =
     "accepted: conc or concentration, rate, type or carbon_type, and optionally sample, in any case, each with its "
     "unit "
@@ -102,11 +113,12 @@ std::optional<std::size_t> field_of(const Header& header, Column column) {
     return header.field_of[static_cast<std::size_t>(column)];
 }
 
-Header read_header(std::string_view name, std::string_view line, int line_number) {
+Header read_header(std::string_view name, std::string_view line, int line_number, const InputOptions& options) {
     Header header;
     header.delimiter = detect_delimiter(line);
-    // A decimal comma cannot be told from a delimiting one in a comma file.
-    header.decimal_comma = header.delimiter != ',';
+    // A decimal comma cannot be told from a delimiting one in a comma file:
+    // there it must be asked for, and then the comma cannot delimit.
+    header.decimal_comma = header.delimiter != ',' || options.decimal_comma;
     const CsvLine split = split_csv_line(line, line.size() + 1, header.delimiter);
     if (!split.error.empty()) {
         header.error = at_column(name, line_number, character_column(line, split.error_at)) + split.error;
@@ -123,7 +135,16 @@ Header read_header(std::string_view name, std::string_view line, int line_number
             return header;
         }
         const HeaderName named = split_unit(field.text);
-        const std::optional<Column> column = column_named(named.name);
+        std::optional<Column> column = aliased_column(options, field.text, named.name);
+        if (!column && options.columns.empty()) column = column_named(named.name);
+        if (!column && !options.columns.empty()) {
+            // The user's names stand beside the usual ones for the columns they do not rename.
+            const std::optional<Column> usual = column_named(named.name);
+            const bool renamed =
+                usual && std::any_of(options.columns.begin(), options.columns.end(),
+                                     [&](const ColumnAlias& a) { return column_named(a.column) == usual; });
+            if (!renamed) column = usual;
+        }
         if (!column) {
             header.unused.push_back(shown_field(field.text));
             continue;
@@ -302,13 +323,13 @@ std::string lines_text(const std::vector<int>& lines) {
 
 }  // namespace
 
-std::vector<InputDataSet> read_csv_file(std::string_view name, std::string_view contents) {
+std::vector<InputDataSet> read_csv_file(std::string_view name, std::string_view contents, const InputOptions& options) {
     TextLines lines(contents);
     std::string_view line;
     bool header_found = false;
     while (!header_found && lines.next(line)) header_found = !is_blank_line(line);
     if (!header_found) return {unreadable_input(name, std::string(name) + ": no observations")};
-    Header header = read_header(name, line, lines.line_number());
+    Header header = read_header(name, line, lines.line_number(), options);
     if (!header.error.empty()) return {unreadable_input(name, std::move(header.error))};
     const bool by_sample = field_of(header, Column::sample).has_value();
 

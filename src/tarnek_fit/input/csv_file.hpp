@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tarnek_fit/input/input_data_set.hpp"
+#include "tarnek_fit/input/input_options.hpp"
 
 namespace tarnek {
 
@@ -16,7 +17,9 @@ namespace tarnek {
 // order the samples first appear. Concentration and rate are read as the
 // free-form reader reads a real, the type as it reads an integer, and each
 // field must be that number and nothing else. A file that cannot be read
-// gives one data set holding the error.
-std::vector<InputDataSet> read_csv_file(std::string_view name, std::string_view contents);
+// gives one data set holding the error. `options` may name the columns
+// otherwise and force a decimal comma.
+std::vector<InputDataSet> read_csv_file(std::string_view name, std::string_view contents,
+                                        const InputOptions& options = {});
 
 }  // namespace tarnek

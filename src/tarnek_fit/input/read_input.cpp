@@ -96,21 +96,21 @@ ReadEnd read_all(int fd, std::string& contents, std::size_t max_line) {
     }
 }
 
-std::vector<InputDataSet> read_descriptor(std::string_view name, int fd, const InputLimits& limits) {
+std::vector<InputDataSet> read_descriptor(std::string_view name, int fd, const InputOptions& options) {
     struct stat info {};
     if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
         return {unreadable_input(name, std::string(name) + ": is a directory")};
     }
     std::string contents;
-    const ReadEnd end = read_all(fd, contents, limits.max_line);
+    const ReadEnd end = read_all(fd, contents, options.max_line);
     if (end.error != 0) {
         return {unreadable_input(name, std::string(name) + ": cannot read: " + os_error_text(end.error))};
     }
     if (end.long_line != 0) {
         return {unreadable_input(name, at_line(name, end.long_line) + "a line longer than " +
-                                           std::to_string(limits.max_line) + " bytes (--max-line sets the limit)")};
+                                           std::to_string(options.max_line) + " bytes (--max-line sets the limit)")};
     }
-    return read_data_sets(name, contents, limits);
+    return read_data_sets(name, contents, options);
 }
 
 }  // namespace
@@ -128,13 +128,13 @@ bool begins_with_header(std::string_view contents) {
     return false;
 }
 
-std::vector<InputDataSet> read_data_sets(std::string_view name, std::string_view contents, const InputLimits& limits) {
+std::vector<InputDataSet> read_data_sets(std::string_view name, std::string_view contents, const InputOptions& options) {
     if (contents.starts_with(byte_order_mark)) contents.remove_prefix(byte_order_mark.size());
-    std::vector<InputDataSet> sets = begins_with_header(contents) ? read_csv_file(name, contents)
+    std::vector<InputDataSet> sets = begins_with_header(contents) ? read_csv_file(name, contents, options)
                                                                   : std::vector{read_observation_file(name, contents)};
     for (InputDataSet& set : sets) {
-        if (set.error.empty() && set.observations.size() > limits.max_observations) {
-            set.error = set.name + ": more than " + std::to_string(limits.max_observations) +
+        if (set.error.empty() && set.observations.size() > options.max_observations) {
+            set.error = set.name + ": more than " + std::to_string(options.max_observations) +
                         " observations (--max-observations sets the limit)";
             set.observations = {};
             set.lines = {};
@@ -143,15 +143,15 @@ std::vector<InputDataSet> read_data_sets(std::string_view name, std::string_view
     return sets;
 }
 
-std::vector<InputDataSet> read_input_file(const std::string& path, const InputLimits& limits) {
+std::vector<InputDataSet> read_input_file(const std::string& path, const InputOptions& options) {
     // The path as every output shows it; the file is opened by its own bytes.
     const std::string name = path == "-" ? std::string(standard_input_name) : safe_name(path);
     try {
-        if (path == "-") return read_descriptor(name, STDIN_FILENO, limits);
+        if (path == "-") return read_descriptor(name, STDIN_FILENO, options);
         const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0) return {unreadable_input(name, name + ": cannot open: " + os_error_text(errno))};
         const OpenFile file(fd);
-        return read_descriptor(name, file.fd(), limits);
+        return read_descriptor(name, file.fd(), options);
     } catch (const std::bad_alloc&) {
         // What was read so far is given back; the other files are still read.
         return {unreadable_input(name, name + ": out of memory while reading it")};

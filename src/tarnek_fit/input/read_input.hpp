@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "tarnek_fit/input/input_data_set.hpp"
-#include "tarnek_fit/input/input_limits.hpp"
+#include "tarnek_fit/input/input_options.hpp"
 
 namespace tarnek {
 
@@ -19,15 +19,15 @@ bool begins_with_header(std::string_view contents);
 // messages and data-set names. A leading UTF-8 byte order mark is ignored. A
 // file that fails to read gives exactly one InputDataSet with the error and
 // no observations.
-// A data set of more than `limits.max_observations` fails with the reason.
+// A data set of more than `options.max_observations` fails with the reason.
 std::vector<InputDataSet> read_data_sets(std::string_view name, std::string_view contents,
-                                         const InputLimits& limits = {});
+                                         const InputOptions& options = {});
 
 // Reads a path ("-" = standard input, named "stdin"); a file that cannot be
 // opened or read gives one InputDataSet with the error, such as
 // "missing.dat: cannot open: No such file or directory" or "dir: is a directory".
-// Reading stops at a line longer than `limits.max_line` (a device of endless
+// Reading stops at a line longer than `options.max_line` (a device of endless
 // bytes among them), and a file that cannot be held in memory fails alone.
-std::vector<InputDataSet> read_input_file(const std::string& path, const InputLimits& limits = {});
+std::vector<InputDataSet> read_input_file(const std::string& path, const InputOptions& options = {});
 
 }  // namespace tarnek

@@ -179,6 +179,12 @@ TEST(FitCommand, UsageErrorsLeaveWithStatus2) {
         {{"--bootstrap", "-1", "x.dat"}, "--bootstrap: the number of bootstrap replicates must lie in 0 to 1000000"},
         {{"--bootstrap", "1000001", "x.dat"},
          "--bootstrap: the number of bootstrap replicates must lie in 0 to 1000000"},
+        {{"--columns", "conc=Substrate,weight=W", "x.dat"},
+         "--columns: expected COLUMN=NAME,... with COLUMN one of conc, rate, type and sample, found "
+         "'conc=Substrate,weight=W'"},
+        {{"--columns", "conc=", "x.dat"},
+         "--columns: expected COLUMN=NAME,... with COLUMN one of conc, rate, type and sample, found 'conc='"},
+        {{"--max-line", "0", "x.dat"}, "--max-line: Value 0 not in range 1 to 1099511627776"},
         {{}, "FILE is required"},
     };
     for (const auto& c : cases) {

@@ -126,6 +126,27 @@ TEST(CsvFile, ABadRowCostsOnlyItsOwnSample) {
     EXPECT_EQ(sets[2].error, "data.csv:6:1: empty sample name");
 }
 
+// The user's own names of the columns, beside the usual names of the others;
+// a decimal comma asked for in a comma file's quoted fields.
+TEST(CsvFile, ReadsTheUsersOwnNamesAndDecimalCommas) {
+    InputOptions options;
+    options.columns = {{"conc", "Substrate"}, {"rate", "CH4 (nmol)"}, {"sample", "vial"}};
+    const std::vector<InputDataSet> sets =
+        read_csv_file(file_name, "VIAL,substrate (mM),CH4 (nmol),type,conc\nv1,0.1,0.9,12,7\n", options);
+    ASSERT_EQ(sets.size(), 1u);
+    testing::expect_set(sets[0], {"data.csv:v1", {{0.1, 0.9, 12}}, {2}});
+    EXPECT_EQ(sets[0].warnings, std::vector<std::string>{"the column 'conc' is not used"});
+    EXPECT_EQ(sets[0].conc_unit, "mM");
+    // Renamed, the usual name is missing as the column's name.
+    options.columns = {{"type", "Isotope"}};
+    EXPECT_EQ(read_csv_file(file_name, "conc,rate,type\n1,2,12\n", options)[0].error,
+              "data.csv:1: missing column 'type'" + accepted);
+    InputOptions comma;
+    comma.decimal_comma = true;
+    testing::expect_sets(read_csv_file(file_name, "conc,rate,type\n\"0,5\",\"1,25\",13\n", comma),
+                         {{"data.csv", {{0.5, 1.25, 13}}, {2}}});
+}
+
 // Names are made safe where they are read: bytes that are not UTF-8 become
 // U+FFFD, control characters escapes, so that no output receives them raw.
 TEST(CsvFile, SampleNamesAreMadeSafe) {

@@ -85,7 +85,7 @@ TEST(ReadInput, RefusesWhatCannotBeLegitimate) {
     testing::TempDir dir;
     const std::string long_line = (dir.path() / "long.dat").string();
     testing::write_file(long_line, "1 2 12\r\n3 4 13\r\n" + std::string(11, '5') + " 6 13\n");
-    InputLimits limits;
+    InputOptions limits;
     limits.max_line = 10;
     testing::expect_failure(read_input_file(long_line, limits), long_line,
                             long_line + ":3: a line longer than 10 bytes (--max-line sets the limit)");

@@ -1,0 +1,30 @@
+#pragma once
+// How inputs are read: what a line and a data set may hold before an input
+// is refused as one that cannot be legitimate (limits on a line and a data
+// set, not on a file, so that a batch of a million data sets is still read),
+// and what a CSV file's header and numbers are taken to mean.
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace tarnek {
+
+// One of the columns read ("conc", "rate", "type" or "sample") under the
+// name a file's header gives it.
+struct ColumnAlias {
+    std::string column;
+    std::string header;
+};
+
+struct InputOptions {
+    std::size_t max_line = std::size_t{1} << 20;  // bytes of one line (1 MiB)
+    std::size_t max_observations = 10'000'000;    // of one data set
+    bool decimal_comma = false;                   // a CSV file's numbers have a decimal comma, whatever its delimiter
+    std::vector<ColumnAlias> columns;             // the user's own names of the columns
+};
+
+// The names a ColumnAlias may give a column for.
+inline constexpr const char* aliased_columns[] = {"conc", "rate", "type", "sample"};
+
+}  // namespace tarnek
