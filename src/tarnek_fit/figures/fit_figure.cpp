@@ -188,13 +188,20 @@ void draw_observations(SvgWriter& svg, const DataSetFit& fit, const FitFigureLay
     }
 }
 
-void draw_titles(SvgWriter& svg, const FitFigureLayout& layout, const FigureOptions& options) {
+// An axis title: the label given, or the usual one with the input's unit.
+std::string titled(const std::string& label, const std::string& usual, const std::string& unit) {
+    if (label != usual || unit.empty()) return label;
+    return label + " (" + unit + ")";
+}
+
+void draw_titles(SvgWriter& svg, const FitFigureLayout& layout, const DataSetFit& fit, const FigureOptions& options) {
     const TextStyle horizontal{title_font_size, TextAnchor::middle, 0.0, "#000000"};
     const TextStyle rotated{title_font_size, TextAnchor::middle, -90.0, "#000000"};
+    const FigureOptions usual;
     svg.text({layout.residuals.x + layout.residuals.width / 2.0, layout.height - outer_margin - 1.0},
-             axis_title(options.x_label, layout.x_ticks.power), horizontal);
+             axis_title(titled(options.x_label, usual.x_label, fit.conc_unit), layout.x_ticks.power), horizontal);
     svg.text({layout.y_title_x, layout.rates.y + layout.rates.height / 2.0},
-             axis_title(options.y_label, layout.rate_ticks.power), rotated);
+             axis_title(titled(options.y_label, usual.y_label, fit.rate_unit), layout.rate_ticks.power), rotated);
     svg.text({layout.y_title_x, layout.residuals.y + layout.residuals.height / 2.0},
              axis_title("Residual", layout.residual_ticks.power), rotated);
 }
@@ -263,7 +270,7 @@ std::string fit_figure_svg(const DataSetFit& fit, const FigureOptions& options) 
         draw_axis_break(svg, layout.rates, at);
         draw_axis_break(svg, layout.residuals, at);
     }
-    draw_titles(svg, layout, options);
+    draw_titles(svg, layout, fit, options);
     return std::move(svg).finish();
 }
 

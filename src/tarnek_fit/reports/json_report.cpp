@@ -165,6 +165,8 @@ Json data_set_json(const DataSetFit& fit, const FitOptions& options) {
                 {"n12", fit.n12},
                 {"n13", fit.n13},
                 {"n_other", fit.n_other},
+                {"units", Json{{"conc", fit.conc_unit.empty() ? Json(nullptr) : Json(fit.conc_unit)},
+                               {"rate", fit.rate_unit.empty() ? Json(nullptr) : Json(fit.rate_unit)}}},
                 {"start", start_json(fit.start)},
                 {"models", Json{{"model1", model_json(fit.model1)},
                                 {"model2", model_json(fit.model2)},

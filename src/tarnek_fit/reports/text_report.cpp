@@ -26,7 +26,11 @@ std::string number(const std::optional<double>& x) { return x ? number(*x) : std
 std::string heading(const DataSetFit& fit) {
     std::string counts = fmt::format("n12 = {}, n13 = {}", fit.n12, fit.n13);
     if (fit.n_other != 0) counts += fmt::format(", n_other = {}", fit.n_other);
-    return fmt::format("Data set {} ({})\n", fit.name, counts);
+    std::string units;
+    if (!fit.conc_unit.empty() || !fit.rate_unit.empty())
+        units = fmt::format("Units: concentration {}, rate {}\n", fit.conc_unit.empty() ? "-" : fit.conc_unit,
+                            fit.rate_unit.empty() ? "-" : fit.rate_unit);
+    return fmt::format("Data set {} ({})\n{}", fit.name, counts, units);
 }
 
 std::string start_line(const std::optional<FitStart>& start) {

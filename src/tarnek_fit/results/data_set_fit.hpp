@@ -170,6 +170,10 @@ struct ProfileCurve {
 
 struct DataSetFit {
     std::string name;
+    // The units of the concentration and the rate as the input gave them (a
+    // CSV header's "conc (mM)"); empty when it gave none.
+    std::string conc_unit;
+    std::string rate_unit;
     int n12 = 0;
     int n13 = 0;
     int n_other = 0;  // observations of any other carbon type, ignored

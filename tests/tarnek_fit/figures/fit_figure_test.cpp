@@ -174,6 +174,21 @@ TEST(FitFigure, EscapesTheNamesItWasGiven) {
     EXPECT_EQ(render(dir, svg).problem, "");
 }
 
+// The input's units join the usual axis titles; a title given keeps to itself.
+TEST(FitFigure, TheInputsUnitsJoinTheUsualTitles) {
+    DataSetFit fit = two_series_fit();
+    fit.conc_unit = "mM";
+    fit.rate_unit = "nmol g-1 h-1";
+    const std::string svg = fit_figure_svg(fit, {});
+    EXPECT_NE(svg.find(">Substrate concentration (mM)<"), std::string::npos);
+    EXPECT_NE(svg.find(">CH4 production rate (nmol g-1 h-1)<"), std::string::npos);
+    FigureOptions options;
+    options.x_label = "Acetate";
+    const std::string given = fit_figure_svg(fit, options);
+    EXPECT_NE(given.find(">Acetate<"), std::string::npos);
+    EXPECT_NE(given.find(">CH4 production rate (nmol g-1 h-1)<"), std::string::npos);
+}
+
 TEST(FitFigure, NoFigureOfAFailedDataSet) {
     DataSetFit fit = two_series_fit();
     fit.error = "too few observations";

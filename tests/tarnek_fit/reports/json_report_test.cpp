@@ -44,6 +44,10 @@ TEST(JsonReport, WholeDocumentForAFailedDataSet) {
       "n12": 2,
       "n13": 0,
       "n_other": 0,
+      "units": {
+        "conc": null,
+        "rate": null
+      },
       "start": null,
       "models": {
         "model1": null,
@@ -76,7 +80,7 @@ TEST(JsonReport, TypicalDataSet) {
     const Json document = Json::parse(format_json({testing::typical_fit()}, FitOptions{}, "1.2.0"));
     EXPECT_TRUE(document["options"]["start"].is_null());
     const Json& set = document["data_sets"].at(0);
-    EXPECT_EQ((std::vector<std::string>{"name", "n12", "n13", "n_other", "start", "models", "estimates", "covariance",
+    EXPECT_EQ((std::vector<std::string>{"name", "n12", "n13", "n_other", "units", "start", "models", "estimates", "covariance",
                                         "correlation", "variances", "model3_line", "tests", "diagnostics", "residuals",
                                         "warnings", "error"}),
               keys_of(set));

@@ -45,6 +45,15 @@ Warnings
     EXPECT_EQ(expected, format_text_report(testing::typical_fit()));
 }
 
+TEST(TextReport, TheInputsUnitsUnderTheHeading) {
+    DataSetFit fit = testing::typical_fit();
+    fit.conc_unit = "mM";
+    const std::string text = format_text_report(fit);
+    const std::size_t heading_end = text.find('\n');
+    EXPECT_EQ(text.substr(heading_end + 1, text.find('\n', heading_end + 1) - heading_end),
+              "Units: concentration mM, rate -\n");
+}
+
 TEST(TextReport, FailedFit) {
     EXPECT_EQ(
         "Data set beta (n12 = 2, n13 = 0)\n"
