@@ -1,9 +1,10 @@
 // Feeds arbitrary bytes to the reading of tarnek-fit's inputs. The first byte
 // chooses whether a CSV header comes first, with or without a sample column,
 // so that rows are reached at once; the rest is the file. Whatever the bytes,
-// the result must keep its promises: a failed input is one data set with the
-// error alone, a read one holds observations each with its line, and names
-// and messages are valid UTF-8.
+// the result must keep its promises: a failed data set (the file's, or one
+// sample's) holds its error alone, a read one holds observations each with
+// its line and no negative concentration, and names, warnings and messages are
+// valid UTF-8.
 
 #include <cstddef>
 #include <cstdint>
@@ -32,24 +33,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const auto sets = tarnek::read_data_sets(name, contents);
     require(!sets.empty());
-    if (!sets.front().error.empty()) {
-        const tarnek::InputDataSet& failed = sets.front();
-        require(sets.size() == 1);
-        require(failed.name == name);
-        require(failed.observations.empty() && failed.lines.empty());
-        require(std::string_view(failed.error).starts_with(std::string(name) + ":"));
-        require(tarnek::is_valid_utf8(failed.error));
-        return 0;
-    }
     for (const tarnek::InputDataSet& set : sets) {
-        require(set.error.empty());
         require(std::string_view(set.name).starts_with(name));
         require(tarnek::is_valid_utf8(set.name));
+        for (const std::string& warning : set.warnings) require(tarnek::is_valid_utf8(warning));
+        if (!set.error.empty()) {
+            // A failed data set (the whole file's, or one sample's) holds its error alone.
+            require(set.observations.empty() && set.lines.empty());
+            require(std::string_view(set.error).starts_with(std::string(name) + ":"));
+            require(tarnek::is_valid_utf8(set.error));
+            continue;
+        }
         require(!set.observations.empty());
         require(set.lines.size() == set.observations.size());
         for (std::size_t i = 0; i < set.lines.size(); ++i) {
             require(set.lines[i] >= 1);
             require(i == 0 || set.lines[i] > set.lines[i - 1]);
+            require(!(set.observations[i].conc < 0.0));
         }
     }
     return 0;
