@@ -43,7 +43,8 @@ fuzz-smoke:
 	cmake --build build-fuzz --target fuzzers -j$(JOBS)
 	set -e; for f in build-fuzz/fuzz/*_fuzz; do \
 	  echo "== $$f"; \
-	  $$f -runs=$(FUZZ_RUNS) -max_len=1024 -seed=1 > $$f.log 2>&1 || { tail -n 40 $$f.log; exit 1; }; \
+	  runs=$(FUZZ_RUNS); case $$f in *_writers_fuzz) runs=$$(( $(FUZZ_RUNS) / 20 ));; esac; \
+	  $$f -runs=$$runs -max_len=1024 -seed=1 > $$f.log 2>&1 || { tail -n 40 $$f.log; exit 1; }; \
 	  tail -n 1 $$f.log; \
 	done
 

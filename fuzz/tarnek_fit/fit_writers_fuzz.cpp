@@ -1,0 +1,99 @@
+// Feeds arbitrary bytes, made safe as the reading of an input makes every
+// name, to one of the writers as a data set's name and in a warning. Whatever the
+// bytes, the text report holds no control character but the line end, and
+// neither the SVG figure nor the HTML report gains markup: they hold as many
+// '<' as they do for a plain name, and every output is valid UTF-8.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/text_io/utf8_text.hpp"
+#include "tarnek_fit/analysis/analyse_data_set.hpp"
+#include "tarnek_fit/figures/fit_figure.hpp"
+#include "tarnek_fit/html/html_report.hpp"
+#include "tarnek_fit/input/input_messages.hpp"
+#include "tarnek_fit/reports/text_report.hpp"
+
+namespace {
+
+void require(bool condition) {
+    if (!condition) std::abort();
+}
+
+// One small data set, analysed once, without intervals.
+const tarnek::DataSetFit& analysed() {
+    static const tarnek::DataSetFit fit = [] {
+        std::vector<tarnek::Observation> data;
+        const double conc[] = {0.005, 0.01, 0.02, 0.05, 0.1, 0.2, 0.5, 1.0};
+        const double wobble[] = {0.3, -0.5, 0.8, -0.2, 0.6, -0.9, 0.1, -0.4};
+        for (int i = 0; i < 8; ++i) {
+            const double f = 0.15 * conc[i] / (0.045 + conc[i]);
+            data.push_back({conc[i], 1.0 - f + 0.01 * wobble[i], tarnek::carbon12});
+            data.push_back({conc[i], f + 0.003 * wobble[7 - i], tarnek::carbon13});
+        }
+        tarnek::FitOptions options;
+        options.intervals = false;
+        return tarnek::analyse_data_set("x", data, options);
+    }();
+    return fit;
+}
+
+tarnek::DataSetFit named(const std::string& name) {
+    tarnek::DataSetFit fit = analysed();
+    fit.name = name;
+    fit.warnings.push_back("about " + name);
+    return fit;
+}
+
+std::size_t markup(std::string_view text) {
+    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '<'));
+}
+
+enum class Writer { text, svg, html };
+
+std::string write(const tarnek::DataSetFit& fit, Writer writer) {
+    switch (writer) {
+        case Writer::text:
+            return tarnek::format_text_report(fit);
+        case Writer::svg:
+            return tarnek::fit_figure_svg(fit, {});
+        case Writer::html:
+            break;
+    }
+    return tarnek::html_report({fit}, tarnek::FitOptions{}, "v", {});
+}
+
+}  // namespace
+
+// The first byte chooses the writer: the HTML report, the slowest by far,
+// for one input in sixteen.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return 0;
+    const Writer writer = data[0] % 16 == 0 ? Writer::html : data[0] % 2 == 0 ? Writer::svg : Writer::text;
+    static const std::string plain_svg = write(named("x"), Writer::svg);
+    static const std::string plain_html = write(named("x"), Writer::html);
+    const std::string name = tarnek::safe_name(std::string_view(reinterpret_cast<const char*>(data + 1), size - 1));
+    require(tarnek::is_valid_utf8(name));
+    const std::string out = write(named(name), writer);
+    require(tarnek::is_valid_utf8(out));
+    switch (writer) {
+        case Writer::text:
+            for (const char c : out) {
+                const auto byte = static_cast<unsigned char>(c);
+                require(byte == '\n' || (byte >= 0x20 && byte != 0x7F));
+            }
+            break;
+        case Writer::svg:
+            require(markup(out) == markup(plain_svg));
+            break;
+        case Writer::html:
+            require(markup(out) == markup(plain_html));
+            break;
+    }
+    return 0;
+}
