@@ -8,6 +8,7 @@
 #include <boost/math/tools/minima.hpp>
 
 #include "core/numeric/real_cubic.hpp"
+#include "tarnek_fit/analysis/data_scale.hpp"
 #include "tarnek_fit/analysis/global_k_search.hpp"
 #include "tarnek_fit/analysis/inner_maximum.hpp"
 #include "tarnek_fit/analysis/normal_series.hpp"
@@ -40,21 +41,13 @@ double usable(double log_lik) { return std::isnan(log_lik) ? -infinite : log_lik
 HeldProfile::HeldProfile(std::span<const Observation> data) {
     max_conc13_ = 0.0;
     max_rate13_ = 0.0;
-    double max_conc = 0.0, min_conc = infinite, squares = 0.0, n = 0.0;
-    for (const Observation& o : data) {
-        if (o.conc > 0.0) {
-            max_conc = std::max(max_conc, o.conc);
-            min_conc = std::min(min_conc, o.conc);
-        }
-        squares += o.rate * o.rate;
-        n += 1.0;
-    }
-    conc_scale_ = max_conc > 0.0 ? max_conc : 1.0;
-    rate_scale_ = squares > 0.0 ? std::sqrt(squares / n) : 1.0;
-    log_conc_low_ = std::log(min_conc);
-    log_conc_high_ = std::log(max_conc);
-    log_k_low_ = log_conc_low_ - log_k_search_margin;
-    log_k_high_ = log_conc_high_ + log_k_search_margin;
+    const DataScale scale = data_scale_of(data);
+    conc_scale_ = scale.conc_scale;
+    rate_scale_ = scale.rate_scale;
+    log_conc_low_ = scale.log_conc_low;
+    log_conc_high_ = scale.log_conc_high;
+    log_k_low_ = scale.log_k_low;
+    log_k_high_ = scale.log_k_high;
 
     // Levels of concentration, ascending, with the series' sums at each.
     std::vector<double> sums12, sums13;
@@ -169,11 +162,7 @@ void HeldProfile::centre(const Shape& shape, Work& w) const {
         w.centred[i] = from_u ? mean_u - shape.u[i] : shape.g[i] - w.mean_g;
 }
 
-HeldMaximum HeldProfile::free_b(const Shape& shape, std::optional<double> held_a, Work& w,
-                                std::optional<double> near) const {
-    // 12C residuals e + t h, 13C residuals r - t g~, t = B g_scale.
-    if (!held_a) centre(shape, w);
-    const double offset = held_a ? mean12_ - *held_a : 0.0;
+HeldMaximum HeldProfile::fit_linear(Work& w, std::optional<double> near) const {
     SeriesQuadratics q;
     q.n12 = n12_;
     q.n13 = n13_;
@@ -182,9 +171,6 @@ HeldMaximum HeldProfile::free_b(const Shape& shape, std::optional<double> held_a
     const std::size_t n = levels_.size();
     for (std::size_t i = 0; i < n; ++i) {
         const Level& level = levels_[i];
-        w.v[i] = shape.g[i] / shape.g_scale;
-        w.e[i] = level.m12 + offset;
-        w.h[i] = (held_a ? shape.g[i] : w.centred[i]) / shape.g_scale;
         q.ee += level.n12 * w.e[i] * w.e[i];
         q.eh += level.n12 * w.e[i] * w.h[i];
         q.hh += level.n12 * w.h[i] * w.h[i];
@@ -203,44 +189,35 @@ HeldMaximum HeldProfile::free_b(const Shape& shape, std::optional<double> held_a
     m.share12 = q.share12();
     m.share13 = q.share13();
     m.inner = t;
-    m.b = t / shape.g_scale;
+    return m;
+}
+
+HeldMaximum HeldProfile::free_b(const Shape& shape, std::optional<double> held_a, Work& w,
+                                std::optional<double> near) const {
+    // 12C residuals e + t h, 13C residuals r - t g~, t = B g_scale.
+    if (!held_a) centre(shape, w);
+    const double offset = held_a ? mean12_ - *held_a : 0.0;
+    for (std::size_t i = 0; i < levels_.size(); ++i) {
+        w.v[i] = shape.g[i] / shape.g_scale;
+        w.e[i] = levels_[i].m12 + offset;
+        w.h[i] = (held_a ? shape.g[i] : w.centred[i]) / shape.g_scale;
+    }
+    HeldMaximum m = fit_linear(w, near);
+    m.b = m.inner / shape.g_scale;
     m.a = held_a ? *held_a : mean12_ + m.b * w.mean_g;
     return m;
 }
 
 HeldMaximum HeldProfile::held_p(const Shape& shape, double p, Work& w, std::optional<double> near) const {
     // 12C residuals m - A (1 - p g), 13C residuals r - A p g: t = A.
-    SeriesQuadratics q;
-    q.n12 = n12_;
-    q.n13 = n13_;
-    q.ee = within12_;
-    q.rr = within13_ + squares13_;
-    const std::size_t n = levels_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        const Level& level = levels_[i];
-        w.e[i] = level.m12 + mean12_;
+    for (std::size_t i = 0; i < levels_.size(); ++i) {
+        w.e[i] = levels_[i].m12 + mean12_;
         w.h[i] = -(shape.u[i] + (1.0 - p) * shape.g[i]);
         w.v[i] = p * shape.g[i];
-        q.ee += level.n12 * w.e[i] * w.e[i];
-        q.eh += level.n12 * w.e[i] * w.h[i];
-        q.hh += level.n12 * w.h[i] * w.h[i];
-        q.gr += level.n13 * level.m13 * w.v[i];
-        q.gg += level.n13 * w.v[i] * w.v[i];
     }
-    const double t = inner_maximum(LinkedModel::two_variances, q, near ? RootPolish::none : RootPolish::newton, near).b;
-    double q12 = within12_, q13 = within13_;
-    for (std::size_t i = 0; i < n; ++i) {
-        const double r12 = w.e[i] + t * w.h[i], r13 = levels_[i].m13 - t * w.v[i];
-        q12 += levels_[i].n12 * r12 * r12;
-        q13 += levels_[i].n13 * r13 * r13;
-    }
-    HeldMaximum m;
-    m.log_lik = log_lik_of(q12, q13);
-    m.share12 = q.share12();
-    m.share13 = q.share13();
-    m.inner = t;
-    m.a = t;
-    m.b = p * t;
+    HeldMaximum m = fit_linear(w, near);
+    m.a = m.inner;
+    m.b = p * m.inner;
     return m;
 }
 

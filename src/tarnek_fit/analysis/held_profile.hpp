@@ -108,6 +108,10 @@ private:
     HeldMaximum free_b(const Shape& shape, std::optional<double> held_a, Work& w,
                        std::optional<double> near = std::nullopt) const;
     HeldMaximum held_p(const Shape& shape, double p, Work& w, std::optional<double> near = std::nullopt) const;
+    // Both held A (and K) and held P leave one linear variable t, with the
+    // 12C residuals w.e + t w.h and the 13C residuals r - t w.v: its best t
+    // (in `inner`) and the likelihood there.
+    HeldMaximum fit_linear(Work& w, std::optional<double> near) const;
     HeldMaximum held_b(const Shape& shape, double b, Work& w) const;
     HeldMaximum evaluate(Profiled term, double value, const Shape& shape, double log_k, Work& w,
                          std::optional<double> near = std::nullopt) const;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "tarnek_fit/analysis/data_scale.hpp"
 #include "tarnek_fit/analysis/inner_maximum.hpp"
 #include "tarnek_fit/analysis/normal_series.hpp"
 #include "tarnek_fit/analysis/two_series.hpp"
@@ -61,25 +62,19 @@ double log_lik_of(LinkedModel model, double n12, double n13, double s12, double 
 
 ProfileOverK::ProfileOverK(std::span<const Observation> data) {
     std::vector<double> rate12;
-    double max_conc = 0.0, min_conc = infinite, squares = 0.0;
     for (const Observation& o : data) {
         if (o.carbon_type != carbon12 && o.carbon_type != carbon13) continue;
-        if (o.conc > 0.0) {
-            max_conc = std::max(max_conc, o.conc);
-            min_conc = std::min(min_conc, o.conc);
-        }
-        squares += o.rate * o.rate;
         (o.carbon_type == carbon12 ? conc12_ : conc13_).push_back(o.conc);
         (o.carbon_type == carbon12 ? rate12 : rate13_).push_back(o.rate);
     }
-    const double n = static_cast<double>(conc12_.size() + conc13_.size());
-    conc_scale_ = max_conc > 0.0 ? max_conc : 1.0;
-    rate_scale_ = squares > 0.0 ? std::sqrt(squares / n) : 1.0;
-    log_conc_low_ = std::log(min_conc);
-    log_conc_high_ = std::log(max_conc);
-    log_k_low_ = log_conc_low_ - log_k_search_margin;
-    log_k_high_ = log_conc_high_ + log_k_search_margin;
-    middle_conc_ = std::sqrt(min_conc / conc_scale_);
+    const DataScale scale = data_scale_of(data);
+    conc_scale_ = scale.conc_scale;
+    rate_scale_ = scale.rate_scale;
+    log_conc_low_ = scale.log_conc_low;
+    log_conc_high_ = scale.log_conc_high;
+    log_k_low_ = scale.log_k_low;
+    log_k_high_ = scale.log_k_high;
+    middle_conc_ = std::sqrt(scale.min_conc / conc_scale_);
     for (double& c : conc12_) c /= conc_scale_;
     for (double& c : conc13_) c /= conc_scale_;
     for (double& r : rate12) r /= rate_scale_;
