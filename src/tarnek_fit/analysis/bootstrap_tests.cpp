@@ -67,16 +67,25 @@ double generating_profile(const HeldProfile& profile, const NullModel& null, Ter
 }
 
 // The profile deviances of model 2 on a replicate at the values that
-// generated it, `log_lik` the replicate's own fit; a profile that rises
-// above the fit (the fit was not the replicate's optimum) counts as 0.
-PerTerm<double> profile_deviances(std::span<const Observation> data, const NullModel& null, double log_lik) {
+// generated it, `log_lik` the replicate's own fit, from one profile; a
+// profile that rises above the fit (the fit was not the replicate's optimum)
+// counts as 0. B/K's only where the null model is at K -> infinity.
+struct ProfileDeviances {
+    PerTerm<double> terms;
+    double slope = not_a_number;
+};
+
+ProfileDeviances profile_deviances(std::span<const Observation> data, const NullModel& null, double log_lik) {
     const HeldProfile profile(data);
+    const auto deviance = [&](double held) {
+        return std::isfinite(held) ? std::max(0.0, 2.0 * (log_lik - held)) : not_a_number;
+    };
     const PerTerm<double> generating(null.a, null.b, null.k, 100.0 * null.b / null.a);
-    PerTerm<double> out;
-    for (const Term term : all_terms) {
-        const double held = generating_profile(profile, null, term, generating[term]);
-        out[term] = std::isfinite(held) ? std::max(0.0, 2.0 * (log_lik - held)) : not_a_number;
-    }
+    ProfileDeviances out;
+    for (const Term term : all_terms)
+        out.terms[term] = deviance(generating_profile(profile, null, term, generating[term]));
+    if (null.curve.limit == KLimit::infinity)
+        out.slope = deviance(profile.at(Profiled::initial_slope, null.curve.initial_slope).log_lik);
     return out;
 }
 
@@ -124,11 +133,9 @@ Replicate run_replicate(const TwoSeries& s, const NullModel& null, const FitOpti
         r.estimates = estimates.terms;
         r.initial_slope = estimates.initial_slope;
         if (asked.deviances) {
-            r.deviances = profile_deviances(sim.data, null, h0.log_lik);
-            if (null.curve.limit == KLimit::infinity) {
-                const double held = HeldProfile(sim.data).at(Profiled::initial_slope, null.curve.initial_slope).log_lik;
-                if (std::isfinite(held)) r.slope_deviance = std::max(0.0, 2.0 * (h0.log_lik - held));
-            }
+            const ProfileDeviances deviances = profile_deviances(sim.data, null, h0.log_lik);
+            r.deviances = deviances.terms;
+            r.slope_deviance = deviances.slope;
         }
         if (asked.alternative) {
             const ModelSearch h1 = best_search(null.alternative, sim, likelihood, profile, scan,
