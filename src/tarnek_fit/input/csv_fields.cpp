@@ -65,6 +65,36 @@ CsvLine split_csv_line(std::string_view line, std::size_t kept_fields, char deli
     }
 }
 
+bool ends_inside_quotes(std::string_view line, char delimiter, bool inside) {
+    enum class State { field_start, unquoted, quoted, after_quote };
+    State state = inside ? State::quoted : State::field_start;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        switch (state) {
+            case State::field_start:
+                if (c == '"') {
+                    state = State::quoted;
+                } else if (c != delimiter && !is_blank(c, delimiter)) {
+                    state = State::unquoted;
+                }
+                break;
+            case State::quoted:
+                if (c != '"') break;
+                if (i + 1 < line.size() && line[i + 1] == '"') {
+                    ++i;  // "" is a quote within the field
+                } else {
+                    state = State::after_quote;
+                }
+                break;
+            case State::unquoted:
+            case State::after_quote:
+                if (c == delimiter) state = State::field_start;
+                break;
+        }
+    }
+    return state == State::quoted;
+}
+
 char detect_delimiter(std::string_view header) {
     std::size_t commas = 0, semicolons = 0, tabs = 0;
     bool quoted = false;

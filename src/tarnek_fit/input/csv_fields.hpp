@@ -29,6 +29,11 @@ struct CsvLine {
 // are still checked and counted.
 CsvLine split_csv_line(std::string_view line, std::size_t kept_fields, char delimiter = ',');
 
+// Whether a record that has come to the end of `line` is within a quoted
+// field, so that its next line continues the field; `inside` when `line`
+// itself begins within one. Quotes are read as split_csv_line reads them.
+bool ends_inside_quotes(std::string_view line, char delimiter, bool inside);
+
 // The delimiter of a header line: of comma, semicolon and tab the one found
 // most often outside quotes; a comma when there is none.
 char detect_delimiter(std::string_view header);

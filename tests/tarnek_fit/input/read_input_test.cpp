@@ -92,6 +92,11 @@ TEST(ReadInput, RefusesWhatCannotBeLegitimate) {
     // A device that never ends: stopped by its first line.
     testing::expect_failure(read_input_file("/dev/zero"), "/dev/zero",
                             "/dev/zero:1: a line longer than 1048576 bytes (--max-line sets the limit)");
+    // A record of many short lines, held together by a quote never closed.
+    std::string lines_in_quotes = "conc,rate,type\n\"";
+    for (int i = 0; i < 10; ++i) lines_in_quotes += "1,2,3\n";
+    testing::expect_failure(read_data_sets("q.csv", lines_in_quotes, limits), "q.csv",
+                            "q.csv:2:1: unterminated quoted field within 10 bytes (--max-line sets the limit)");
     limits.max_observations = 2;
     const std::vector<InputDataSet> sets =
         read_data_sets("s.csv", "sample,conc,rate,type\nA,1,2,12\nA,1,2,13\nB,1,2,12\nB,1,2,13\nB,1,2,13\n", limits);

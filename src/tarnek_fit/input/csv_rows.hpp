@@ -1,0 +1,42 @@
+#pragma once
+// The records of a CSV file as rows of a table. A record is one line, or
+// several when a quoted field holds line breaks.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "tarnek_fit/input/input_options.hpp"
+#include "tarnek_fit/input/table_rows.hpp"
+#include "tarnek_fit/input/text_lines.hpp"
+
+namespace tarnek {
+
+class CsvRows final : public TableRows {
+public:
+    // The delimiter is found from the first line that is not blank, the
+    // header's; a record may run on for at most `options.max_line` bytes.
+    CsvRows(std::string_view name, std::string_view contents, const InputOptions& options);
+
+    // Blank lines between records are skipped. A record whose quoted field is
+    // not closed by the end of the file (or within the limit) gives an error
+    // that ends the table: nothing after it can be read.
+    bool next(TableRow& row, std::size_t kept_fields) override;
+    std::string field_place(const TableRow& row, std::size_t start) const override;
+    std::string row_place(const TableRow& row) const override;
+    bool counts_fields() const override { return true; }
+    bool decimal_comma() const override { return decimal_comma_; }
+    std::string row_word() const override { return "line"; }
+
+    char delimiter() const { return delimiter_; }
+
+private:
+    std::string_view name_;
+    TextLines lines_;
+    std::size_t max_record_;
+    char delimiter_ = ',';
+    bool decimal_comma_ = false;
+    std::string_view record_;  // the record read last, line ends within it included
+};
+
+}  // namespace tarnek
