@@ -81,7 +81,10 @@ int run_fit(int argc, const char* const* argv) {
 
     if (!line.quiet) {
         std::string text;
-        for (const DataSetFit& fit : fits) text += format_text_report(fit);
+        for (std::size_t i = 0; i < fits.size(); ++i) {
+            if (i > 0) text += text_report_separator();
+            text += format_text_report(fits[i]);
+        }
         write_fd(STDOUT_FILENO, text);
     }
     bool written = true;

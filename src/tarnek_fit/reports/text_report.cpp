@@ -1,6 +1,8 @@
 #include "tarnek_fit/reports/text_report.hpp"
 
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -9,6 +11,7 @@
 
 #include "tarnek_fit/reports/text_table.hpp"
 #include "tarnek_fit/results/limit_reporting.hpp"
+#include "tarnek_fit/shown_numbers/shown_number.hpp"
 
 namespace tarnek {
 namespace {
@@ -20,8 +23,6 @@ std::string number(double x) {
     if (std::isnan(x)) return std::string(absent);
     return fmt::format("{:.6g}", x);
 }
-
-std::string number(const std::optional<double>& x) { return x ? number(*x) : std::string(absent); }
 
 std::string heading(const DataSetFit& fit) {
     std::string counts = fmt::format("n12 = {}, n13 = {}", fit.n12, fit.n13);
@@ -38,120 +39,206 @@ std::string start_line(const std::optional<FitStart>& start) {
     return fmt::format("Start: B = {}, K = {} ({})\n", number(start->b), number(start->k), name(start->method));
 }
 
-// A bound of the profile interval: its value, or the word for an open one.
-std::string bound(const std::optional<double>& value) { return value ? number(*value) : "unbounded"; }
+// How a term is named for people: the percentage with its unit.
+std::string term_label(std::string_view term) { return term == name(Term::P) ? "P (%)" : std::string(term); }
 
-// The estimate, or where it runs to at a limit of K (the reason is in the
-// warnings).
-std::string estimate_text(const Estimate& e, const std::optional<RunsTo>& runs_to) {
-    return runs_to ? std::string(arrow_text(*runs_to)) : number(e.estimate);
+// The reason beside a term that cannot be estimated: where it runs to, and
+// with K when it is not K.
+std::string limit_note(const Model2Estimates& estimates, Term term) {
+    const std::optional<RunsTo> runs = runs_to(estimates, term);
+    if (!runs) return "";
+    std::string note = fmt::format("{} {}", name(term), arrow_text(*runs));
+    if (term != Term::K) note += fmt::format(" as K {}", arrow_text(runs_to(*estimates.terms[term].limit, 1.0)));
+    return note;
 }
 
+// Each estimate and its interval to the precision of its standard error;
+// every column in one notation.
 std::string estimates_section(const Model2Estimates& estimates) {
-    std::vector<std::vector<std::string>> rows;
-    bool profiled = false;
-    bool calibrated = false;
-    for (const Estimate& e : estimates.terms) {
+    struct Line {
+        std::string label;
+        std::optional<Term> term;  // none for B/K
+        const Estimate* estimate;
+        EstimatePlaces places;
+        std::optional<PlacedNumber> observed;
+    };
+    std::vector<Line> lines;
+    bool profiled = false, calibrated = false, noted = false;
+    const auto add = [&](std::string label, std::optional<Term> term, const Estimate& e) {
         profiled = profiled || e.profile;
         calibrated = calibrated || e.calibrated;
-    }
-    const std::string none(absent);
-    const auto add_row = [&](std::string_view label, const Estimate& e, const std::optional<RunsTo>& runs_to) {
-        std::vector<std::string> row{std::string(label), estimate_text(e, runs_to), number(e.std_error),
-                                     number(e.std_error_observed)};
-        if (profiled) {
-            row.push_back(e.profile ? bound(e.profile->low) : none);
-            row.push_back(e.profile ? bound(e.profile->high) : none);
-        }
-        if (calibrated) {
-            row.push_back(e.calibrated ? bound(e.calibrated->interval.low) : none);
-            row.push_back(e.calibrated ? bound(e.calibrated->interval.high) : none);
-            row.push_back(e.calibrated ? number(e.calibrated->cutoff) : none);
-        }
-        rows.push_back(std::move(row));
+        noted = noted || e.limit;
+        Line line{std::move(label), term, &e, estimate_places(e.estimate, e.std_error), std::nullopt};
+        if (const std::optional<int> place = significant_place(e.std_error_observed, 2))
+            line.observed = PlacedNumber{e.std_error_observed, *place};
+        lines.push_back(std::move(line));
     };
-    for (const Term term : all_terms) add_row(name(term), estimates.terms[term], runs_to(estimates, term));
-    if (estimates.initial_slope) add_row(initial_slope_name, *estimates.initial_slope, std::nullopt);
+    for (const Term term : all_terms) add(term_label(name(term)), term, estimates.terms[term]);
+    if (estimates.initial_slope) add(std::string(initial_slope_name), std::nullopt, *estimates.initial_slope);
+
+    // A column of numbers each at the place of its row's estimate.
+    using Pick = std::function<std::optional<double>(const Estimate&)>;
+    const auto at_estimate_place = [&](const Pick& pick) {
+        std::vector<std::optional<PlacedNumber>> column;
+        for (const Line& line : lines) {
+            const std::optional<double> value = pick(*line.estimate);
+            column.push_back(value ? std::optional(PlacedNumber{*value, line.places.estimate.place}) : std::nullopt);
+        }
+        return column;
+    };
+    const auto texts = [](const std::vector<std::optional<PlacedNumber>>& column, std::string_view missing) {
+        std::vector<PlacedNumber> present;
+        for (const auto& n : column)
+            if (n) present.push_back(*n);
+        const Notation notation = column_notation(present);
+        std::vector<std::string> out;
+        for (const auto& n : column) out.push_back(n ? placed_text(*n, notation) : std::string(missing));
+        return out;
+    };
+    std::vector<std::optional<PlacedNumber>> estimate_column, se_column, observed_column;
+    for (const Line& line : lines) {
+        estimate_column.push_back(line.estimate->limit ? std::nullopt : std::optional(line.places.estimate));
+        se_column.push_back(line.places.std_error);
+        observed_column.push_back(line.observed);
+    }
+    std::vector<std::vector<std::string>> cells{texts(estimate_column, "not estimable"), texts(se_column, absent),
+                                                texts(observed_column, absent)};
     std::vector<TableColumn> columns{{"Term", Align::left},
                                      {"Estimate", Align::right},
                                      {"Std. error", Align::right},
                                      {"Obs. std. error", Align::right}};
+    // An open bound is said in words; an interval that does not exist is "-".
+    const auto bounds = [&](const std::function<const ProfileInterval*(const Estimate&)>& interval, const char* low,
+                            const char* high) {
+        for (const bool is_low : {true, false}) {
+            const auto column = at_estimate_place([&](const Estimate& e) -> std::optional<double> {
+                const ProfileInterval* i = interval(e);
+                if (!i) return std::nullopt;
+                const std::optional<double>& bound = is_low ? i->low : i->high;
+                return bound ? *bound : std::numeric_limits<double>::infinity();
+            });
+            std::vector<std::string> text = texts(column, absent);
+            for (std::size_t i = 0; i < lines.size(); ++i)
+                if (column[i] && std::isinf(column[i]->value)) text[i] = "unbounded";
+            cells.push_back(std::move(text));
+            columns.push_back({is_low ? low : high, Align::right});
+        }
+    };
     if (profiled) {
-        columns.push_back({"Profile low", Align::right});
-        columns.push_back({"Profile high", Align::right});
+        bounds([](const Estimate& e) { return e.profile ? &*e.profile : nullptr; }, "Profile low", "Profile high");
     }
     if (calibrated) {
-        columns.push_back({"Calibrated low", Align::right});
-        columns.push_back({"Calibrated high", Align::right});
+        bounds([](const Estimate& e) { return e.calibrated ? &e.calibrated->interval : nullptr; }, "Calibrated low",
+               "Calibrated high");
+        std::vector<std::optional<double>> cutoffs;
+        for (const Line& line : lines)
+            cutoffs.push_back(line.estimate->calibrated ? std::optional(line.estimate->calibrated->cutoff)
+                                                        : std::nullopt);
+        cells.push_back(general_column(cutoffs));
         columns.push_back({"Cut-off", Align::right});
+    }
+    if (noted) {
+        std::vector<std::string> notes;
+        for (const Line& line : lines) notes.push_back(line.term ? limit_note(estimates, *line.term) : "");
+        cells.push_back(std::move(notes));
+        columns.push_back({"Note", Align::left});
+    }
+    std::vector<std::vector<std::string>> rows;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        std::vector<std::string> row{lines[i].label};
+        for (const std::vector<std::string>& column : cells) row.push_back(column[i]);
+        rows.push_back(std::move(row));
     }
     return "Model 2 estimates\n" + format_table(columns, rows);
 }
 
-std::string tests_section(const std::vector<TestResult>& tests) {
+// Rows of cells from columns of them.
+std::vector<std::vector<std::string>> as_rows(const std::vector<std::vector<std::string>>& columns) {
     std::vector<std::vector<std::string>> rows;
-    bool bootstrapped = false;
-    for (const TestResult& t : tests) {
-        std::vector<std::string> row{std::string(name(t.test)), number(t.statistic), std::to_string(t.df),
-                                     number(t.p_value)};
-        if (t.bootstrap) {
-            const BootstrapRefits& refits = *t.bootstrap;
-            bootstrapped = true;
-            row.push_back(refits.p_value ? number(refits.p_value->estimate) : std::string(absent));
-            row.push_back(refits.p_value ? number(refits.p_value->std_error) : std::string(absent));
-            row.push_back(fmt::format("{}/{}", refits.replicates - refits.failed, refits.replicates));
-            row.push_back(refits.bartlett ? number(refits.bartlett->statistic) : std::string(absent));
-            row.push_back(refits.bartlett ? number(refits.bartlett->p_value) : std::string(absent));
-        }
+    for (std::size_t i = 0; !columns.empty() && i < columns.front().size(); ++i) {
+        std::vector<std::string> row;
+        for (const std::vector<std::string>& column : columns) row.push_back(column[i]);
         rows.push_back(std::move(row));
     }
+    return rows;
+}
+
+std::string tests_section(const std::vector<TestResult>& tests) {
+    std::vector<std::string> names, dfs, refit_counts;
+    std::vector<std::optional<double>> statistics, p_values, boot_p, boot_se, bartlett_t, bartlett_p;
+    bool bootstrapped = false;
+    for (const TestResult& t : tests) {
+        names.emplace_back(name(t.test));
+        statistics.push_back(t.statistic);
+        dfs.push_back(std::to_string(t.df));
+        p_values.push_back(t.p_value);
+        const BootstrapRefits* refits = t.bootstrap ? &*t.bootstrap : nullptr;
+        bootstrapped = bootstrapped || refits;
+        boot_p.push_back(refits && refits->p_value ? std::optional(refits->p_value->estimate) : std::nullopt);
+        boot_se.push_back(refits && refits->p_value ? std::optional(refits->p_value->std_error) : std::nullopt);
+        refit_counts.push_back(refits ? fmt::format("{}/{}", refits->replicates - refits->failed, refits->replicates)
+                                      : std::string(absent));
+        bartlett_t.push_back(refits && refits->bartlett ? std::optional(refits->bartlett->statistic) : std::nullopt);
+        bartlett_p.push_back(refits && refits->bartlett ? std::optional(refits->bartlett->p_value) : std::nullopt);
+    }
+    std::vector<std::vector<std::string>> cells{names, general_column(statistics), dfs, general_column(p_values)};
     std::vector<TableColumn> columns{
         {"Test", Align::left}, {"Statistic", Align::right}, {"df", Align::right}, {"P-value", Align::right}};
     if (bootstrapped) {
+        cells.push_back(general_column(boot_p));
+        cells.push_back(general_column(boot_se));
+        cells.push_back(refit_counts);
+        cells.push_back(general_column(bartlett_t));
+        cells.push_back(general_column(bartlett_p));
         columns.push_back({"Bootstrap P", Align::right});
         columns.push_back({"MC s.e.", Align::right});
         columns.push_back({"Refits", Align::right});
         columns.push_back({"Bartlett T", Align::right});
         columns.push_back({"Bartlett P", Align::right});
     }
-    return "Tests\n" + format_table(columns, rows);
-}
-
-template <class Parameters>
-std::vector<std::string> model_row(const char* label, const std::optional<ModelFit<Parameters>>& model) {
-    const std::string none(absent);
-    if (!model) return {label, none, none, none, none, none, none};
-    return {label,
-            number(model->log_lik),
-            number(model->aic),
-            number(model->aicc),
-            number(model->bic),
-            model->converged ? "yes" : "no",
-            std::to_string(model->evaluations)};
+    return "Tests\n" + format_table(columns, as_rows(cells));
 }
 
 std::string models_section(const DataSetFit& fit) {
-    return "Model fits\n" + format_table({{"Model", Align::left},
-                                          {"logLik", Align::right},
-                                          {"AIC", Align::right},
-                                          {"AICc", Align::right},
-                                          {"BIC", Align::right},
-                                          {"Converged", Align::right},
-                                          {"Evaluations", Align::right}},
-                                         {model_row("Model 1", fit.model1), model_row("Model 2", fit.model2),
-                                          model_row("Model 3", fit.model3)});
+    std::vector<std::string> labels, converged, evaluations;
+    std::vector<std::optional<double>> log_liks, aics, aiccs, bics;
+    const auto add = [&](const char* label, const auto& model) {
+        labels.emplace_back(label);
+        log_liks.push_back(model ? std::optional(model->log_lik) : std::nullopt);
+        aics.push_back(model ? std::optional(model->aic) : std::nullopt);
+        aiccs.push_back(model ? std::optional(model->aicc) : std::nullopt);
+        bics.push_back(model ? std::optional(model->bic) : std::nullopt);
+        converged.emplace_back(!model ? absent : model->converged ? "yes" : "no");
+        evaluations.push_back(model ? std::to_string(model->evaluations) : std::string(absent));
+    };
+    add("Model 1", fit.model1);
+    add("Model 2", fit.model2);
+    add("Model 3", fit.model3);
+    return "Model fits\n" +
+           format_table({{"Model", Align::left},
+                         {"logLik", Align::right},
+                         {"AIC", Align::right},
+                         {"AICc", Align::right},
+                         {"BIC", Align::right},
+                         {"Converged", Align::right},
+                         {"Evaluations", Align::right}},
+                        as_rows({labels, general_column(log_liks), general_column(aics), general_column(aiccs),
+                                 general_column(bics), converged, evaluations}));
 }
 
 std::string diagnostics_section(const std::vector<Diagnostic>& diagnostics) {
-    std::vector<std::vector<std::string>> rows;
+    std::vector<std::string> series, tests;
+    std::vector<std::optional<double>> statistics, p_values;
     for (const Diagnostic& d : diagnostics) {
-        rows.push_back(
-            {std::string(name(d.series)), std::string(name(d.test)), number(d.statistic), number(d.p_value)});
+        series.emplace_back(name(d.series));
+        tests.emplace_back(name(d.test));
+        statistics.push_back(d.statistic);
+        p_values.push_back(d.p_value);
     }
     return "Diagnostics\n" +
            format_table(
                {{"Series", Align::left}, {"Test", Align::left}, {"Statistic", Align::right}, {"P-value", Align::right}},
-               rows);
+               as_rows({series, tests, general_column(statistics), general_column(p_values)}));
 }
 
 std::string warnings_section(const std::vector<std::string>& warnings) {
@@ -176,6 +263,8 @@ std::string format_text_report(const DataSetFit& fit) {
         return out;
     }
     out += start_line(fit.start);
+    // Read before any number they qualify.
+    if (!fit.warnings.empty()) append_section(out, warnings_section(fit.warnings));
     if (fit.estimates) append_section(out, estimates_section(*fit.estimates));
     const auto of_model2 = [&](double Model2Parameters::*field) {
         return fit.model2 ? std::optional(fit.model2->parameters.*field) : std::nullopt;
@@ -183,15 +272,18 @@ std::string format_text_report(const DataSetFit& fit) {
     const auto of_model3 = [&](double Model3Parameters::*field) {
         return fit.model3 ? std::optional(fit.model3->parameters.*field) : std::nullopt;
     };
-    out += fmt::format("\nResidual variances: 12C {}, 13C {}\n", number(of_model2(&Model2Parameters::sigma2_12)),
-                       number(of_model2(&Model2Parameters::sigma2_13)));
-    out += fmt::format("Model 3 line: intercept {}, slope {}\n", number(of_model3(&Model3Parameters::intercept)),
-                       number(of_model3(&Model3Parameters::slope)));
+    const std::vector<std::string> variances =
+        general_column({of_model2(&Model2Parameters::sigma2_12), of_model2(&Model2Parameters::sigma2_13)});
+    out += fmt::format("\nResidual variances: 12C {}, 13C {}\n", variances[0], variances[1]);
+    const std::vector<std::string> line =
+        general_column({of_model3(&Model3Parameters::intercept), of_model3(&Model3Parameters::slope)});
+    out += fmt::format("Model 3 line: intercept {}, slope {}\n", line[0], line[1]);
     if (!fit.tests.empty()) append_section(out, tests_section(fit.tests));
     append_section(out, models_section(fit));
     if (!fit.diagnostics.empty()) append_section(out, diagnostics_section(fit.diagnostics));
-    if (!fit.warnings.empty()) append_section(out, warnings_section(fit.warnings));
     return out;
 }
+
+std::string text_report_separator() { return "\n" + std::string(72, '=') + "\n\n"; }
 
 }  // namespace tarnek

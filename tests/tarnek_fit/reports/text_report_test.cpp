@@ -11,12 +11,15 @@ TEST(TextReport, TypicalFit) {
     const std::string expected = R"(Data set alpha (n12 = 6, n13 = 5, n_other = 1)
 Start: B = 0.25, K = 3.5 (grid)
 
+Warnings
+  - model 3 did not converge, its "line" is doubtful
+
 Model 2 estimates
-  Term  Estimate  Std. error  Obs. std. error
-  A      12.3457    0.123457              0.2
-  B       0.4567        0.01           0.0125
-  K         3.21         0.5            0.625
-  P       3.6993      0.0812                -
+  Term   Estimate  Std. error  Obs. std. error
+  A         12.35        0.12             0.20
+  B         0.457       0.010            0.013
+  K          3.21        0.50             0.62
+  P (%)     3.699       0.081                -
 
 Residual variances: 12C 0.00123457, 13C 0.002
 Model 3 line: intercept 1.5, slope -0.02
@@ -38,9 +41,6 @@ Diagnostics
   12C     shapiro_wilk      0.912   0.4512
   13C     runs                1.2     0.23
   13C     shapiro_wilk       0.95        -
-
-Warnings
-  - model 3 did not converge, its "line" is doubtful
 )";
     EXPECT_EQ(expected, format_text_report(testing::typical_fit()));
 }
@@ -73,28 +73,27 @@ TEST(TextReport, ModelLeftOut) {
     EXPECT_NE(std::string::npos, report.find("\n  Model 3       -     -        -     -          -            -\n"));
 }
 
-// A term at a limit of K shows where it runs to in place of its number, in
-// a column as wide as its characters; at K -> infinity the initial slope
-// follows P. The reason is in the warnings.
+// A term at a limit of K is not estimable, with where it runs to beside it;
+// at K -> infinity the initial slope follows P. The warnings say why.
 TEST(TextReport, EstimatesAtALimitOfK) {
     const struct {
         KLimit limit;
         std::string estimates;
     } cases[] = {
         {KLimit::zero, R"(Model 2 estimates
-  Term  Estimate  Std. error  Obs. std. error
-  A      12.3457    0.123457              0.2
-  B       0.4567        0.01           0.0125
-  K          → 0           -                -
-  P       3.6993      0.0812                -
+  Term        Estimate  Std. error  Obs. std. error  Note
+  A              12.35        0.12             0.20
+  B              0.457       0.010            0.013
+  K      not estimable           -                -  K → 0
+  P (%)          3.699       0.081                -
 )"},
         {KLimit::infinity, R"(Model 2 estimates
-  Term  Estimate  Std. error  Obs. std. error
-  A      12.3457    0.123457              0.2
-  B          → ∞           -                -
-  K          → ∞           -                -
-  P          → ∞           -                -
-  B/K      0.125       0.004           0.0045
+  Term        Estimate  Std. error  Obs. std. error  Note
+  A              12.35        0.12             0.20
+  B      not estimable           -                -  B → ∞ as K → ∞
+  K      not estimable           -                -  K → ∞
+  P (%)  not estimable           -                -  P → ∞ as K → ∞
+  B/K           0.1250      0.0040           0.0045
 )"},
     };
     for (const auto& c : cases) {
@@ -109,11 +108,11 @@ TEST(TextReport, ANegativeInitialSlopeRunsToMinusInfinity) {
     DataSetFit fit = testing::fit_at_k_limit(KLimit::infinity);
     fit.estimates->initial_slope->estimate = -0.125;
     const std::string report = format_text_report(fit);
-    EXPECT_NE(std::string::npos, report.find("\n  B         → −∞           -                -\n")) << report;
-    EXPECT_NE(std::string::npos, report.find("\n  K          → ∞           -                -\n")) << report;
-    EXPECT_NE(std::string::npos, report.find("\n  P         → −∞           -                -\n")) << report;
+    EXPECT_NE(std::string::npos, report.find("  B → −∞ as K → ∞\n")) << report;
+    EXPECT_NE(std::string::npos, report.find("  K → ∞\n")) << report;
+    EXPECT_NE(std::string::npos, report.find("  P → −∞ as K → ∞\n")) << report;
     fit.estimates->terms[Term::A].estimate = -1.0;
-    EXPECT_NE(std::string::npos, format_text_report(fit).find("\n  P          → ∞           -"));
+    EXPECT_NE(std::string::npos, format_text_report(fit).find("  P → ∞ as K → ∞\n"));
 }
 
 }  // namespace
