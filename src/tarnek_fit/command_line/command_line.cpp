@@ -1,11 +1,16 @@
 #include "tarnek_fit/command_line/command_line.hpp"
 
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <sstream>
+#include <utility>
 
 #include <CLI/CLI.hpp>
 
+#include "tarnek_fit/command_line/output_paths.hpp"
 #include "tarnek_fit/command_line/version.hpp"
 
 namespace tarnek {
@@ -127,7 +132,15 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
                    "seed of the bootstrap's random streams; the same seed gives the same results whatever the "
                    "threads or the batch")
         ->type_name("N")
-        ->check(CLI::NonNegativeNumber)
+        ->check(CLI::Validator(
+            [](std::string& text) -> std::string {
+                std::uint64_t seed = 0;
+                const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seed);
+                if (error == std::errc{} && end == text.data() + text.size() && !text.empty()) return "";
+                return "expected a whole number from 0 to " +
+                       std::to_string(std::numeric_limits<std::uint64_t>::max()) + ", found '" + text + "'";
+            },
+            "", "seed"))
         ->capture_default_str();
     std::string xlsx, html, plots;
     app.add_option("--xlsx", xlsx, "write a workbook (sheets Summary, Estimates, Tests, Residuals) to PATH")
@@ -182,6 +195,19 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
         // The analysis' own check of its options, reported as the option's usage error.
         if (const std::optional<InvalidFitOption> invalid = line.options.invalid_option())
             throw CLI::ValidationError(option_name(invalid->option), invalid->reason);
+        std::vector<NamedOutput> outputs;
+        for (const auto& [option, path] :
+             {std::pair{"--json", &json}, std::pair{"--csv", &csv}, std::pair{"--xlsx", &xlsx},
+              std::pair{"--html", &html}, std::pair{"--plots", &plots}}) {
+            if (!path->empty()) outputs.push_back({option, *path});
+        }
+        if (const std::optional<OutputConflict> conflict = find_output_conflict(outputs, line.files))
+            throw CLI::ValidationError(conflict->option, conflict->reason);
+        if (line.quiet && outputs.empty())
+            throw CLI::ValidationError("--quiet", "nothing would be written: give an output such as --json or --csv");
+        // Standard output holds one output, which the text report would spoil.
+        if (std::any_of(outputs.begin(), outputs.end(), [](const NamedOutput& o) { return o.path == "-"; }))
+            line.quiet = true;
     } catch (const CLI::ParseError& e) {
         // Help and the version leave with 0, every usage error with 2; CLI11
         // adds the pointer to --help itself.

@@ -9,9 +9,13 @@
 
 namespace tarnek {
 
-// One stem per data set, in order: the name's letters, digits, '.', '-' and
-// '_' kept and every other byte (a path separator among them) replaced by
-// '_', never beginning with '.', at most 100 bytes, made unique by a suffix.
+// One stem per data set, in order: the name's ASCII letters, digits, '.',
+// '-' and '_' and its other UTF-8 letters kept ("Teich_Süd"), every other
+// character (a path separator, a space, a shell's metacharacter, an invisible
+// mark) replaced by '_', never beginning with '.', at most 100 bytes. A
+// stem's figures (stem.svg, stem-profile.svg, in every format) are reserved
+// together: a stem that would take a name already reserved, in any case of
+// its ASCII letters, gets "-2", "-3", ... until all of its names are free.
 std::vector<std::string> figure_file_stems(const std::vector<DataSetFit>& fits);
 
 }  // namespace tarnek

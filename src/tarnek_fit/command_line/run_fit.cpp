@@ -1,6 +1,7 @@
 #include "tarnek_fit/command_line/run_fit.hpp"
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "tarnek_fit/reports/atomic_file.hpp"
 #include "tarnek_fit/reports/csv_report.hpp"
 #include "tarnek_fit/reports/json_report.hpp"
+#include "tarnek_fit/reports/temporary_files.hpp"
 #include "tarnek_fit/reports/text_report.hpp"
 #include "tarnek_fit/workbook/workbook.hpp"
 
@@ -65,6 +67,10 @@ int run_fit(int argc, const char* const* argv) {
         return parsed.exit_status;
     }
     const CommandLine& line = *parsed.command_line;
+    // A reader of standard output that goes away is a failed write, said as
+    // such, not a death by SIGPIPE; an interrupted run leaves no temporaries.
+    std::signal(SIGPIPE, SIG_IGN);
+    remove_temporary_files_on_signals();
 
     std::vector<InputDataSet> inputs;
     for (const std::string& file : line.files) {
@@ -79,15 +85,15 @@ int run_fit(int argc, const char* const* argv) {
                              [&bar](std::size_t done, std::size_t) { bar.update(done); });
     }
 
+    bool written = true;
     if (!line.quiet) {
         std::string text;
         for (std::size_t i = 0; i < fits.size(); ++i) {
             if (i > 0) text += text_report_separator();
             text += format_text_report(fits[i]);
         }
-        write_fd(STDOUT_FILENO, text);
+        written = write_output("-", text);
     }
-    bool written = true;
     if (line.json) written = write_output(*line.json, format_json(fits, line.options, fit_version())) && written;
     if (line.csv) written = write_output(*line.csv, format_csv(fits)) && written;
     if (line.xlsx) {

@@ -12,11 +12,14 @@
 #include <unistd.h>
 
 #include "core/text_io/write_all.hpp"
+#include "tarnek_fit/reports/temporary_files.hpp"
 
 namespace tarnek {
 namespace {
 
 std::string cannot_write(std::string_view name, int error) {
+    // A reader that went away, as `| head` does, is said in plain words.
+    if (error == EPIPE) return std::string(name) + ": broken pipe";
     return std::string(name) + ": cannot write: " + std::generic_category().message(error);
 }
 
@@ -91,6 +94,7 @@ std::optional<std::string> write_file_atomically(const std::string& path, std::s
     temporary.push_back('\0');
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0) return cannot_write(path, errno);
+    const ListedTemporaryFile listed(temporary.data());
 
     set_final_permissions(fd, path);
     int error = fill_and_close(fd, contents);

@@ -62,7 +62,7 @@ inline std::optional<InvalidFitOption> FitOptions::invalid_option() const {
             return InvalidFitOption{FitOption::start, "the starting value of K must be finite"};
     }
     if (!(level > 0.0 && level < 1.0))
-        return InvalidFitOption{FitOption::level, "the confidence level must lie between 0 and 1"};
+        return InvalidFitOption{FitOption::level, "the confidence level must be between 0 and 1 (exclusive)"};
     if (bootstrap < 0 || bootstrap > max_bootstrap)
         return InvalidFitOption{FitOption::bootstrap,
                                 "the number of bootstrap replicates must lie in 0 to " + std::to_string(max_bootstrap)};

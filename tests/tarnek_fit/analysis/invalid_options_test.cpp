@@ -26,7 +26,7 @@ TEST(AnalyseDataSet, FailsWithTheReasonOfTheOptionsCheck) {
     } cases[] = {
         {"K negative", negative_k, "the starting value of K must be positive"},
         {"B not a number", no_b, "the starting value of B must be finite"},
-        {"level 0", zero_level, "the confidence level must lie between 0 and 1"},
+        {"level 0", zero_level, "the confidence level must be between 0 and 1 (exclusive)"},
         {"negative replicates", negative_bootstrap, "the number of bootstrap replicates must lie in 0 to 1000000"},
     };
     for (const auto& c : cases) {

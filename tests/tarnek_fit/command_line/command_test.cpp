@@ -120,7 +120,8 @@ TEST(FitCommand, ReportsEachBadInputAndAnalysesTheGoodOne) {
 TEST(FitCommand, UnboundedInputFailsItsFileAlone) {
     TempDir dir;
     write_file(dir.path() / "good.dat", example_text());
-    const CommandRun zero = run_command(fit_binary, {"--quiet", "--csv", "out.csv", "/dev/zero", "good.dat"}, dir.path());
+    const CommandRun zero =
+        run_command(fit_binary, {"--quiet", "--csv", "out.csv", "/dev/zero", "good.dat"}, dir.path());
     EXPECT_EQ(zero.exit_status, 1);
     EXPECT_EQ(zero.err, "tarnek-fit: /dev/zero:1: a line longer than 1048576 bytes (--max-line sets the limit)\n");
     EXPECT_NE(read_file(dir.path() / "out.csv").find("\ngood.dat,16,16,0,1.0021"), std::string::npos);
@@ -129,8 +130,9 @@ TEST(FitCommand, UnboundedInputFailsItsFileAlone) {
     // a limit on the address space, that fails the file alone.
     const CommandRun memory =
         run_command("/bin/sh",
-                    {"-c", "ulimit -v 600000 && exec \"$0\" --quiet --csv out.csv --max-line 1099511627776 "
-                           "/dev/zero good.dat",
+                    {"-c",
+                     "ulimit -v 600000 && exec \"$0\" --quiet --csv out.csv --max-line 1099511627776 "
+                     "/dev/zero good.dat",
                      fit_binary},
                     dir.path());
     EXPECT_EQ(memory.exit_status, 1) << memory.err;
@@ -172,9 +174,9 @@ TEST(FitCommand, UsageErrorsLeaveWithStatus2) {
         {{"--start", "0.15;0.05", "x.dat"}, "--start: expected two numbers B,K, found '0.15;0.05'"},
         {{"--start", "0.15,-1", "x.dat"}, "--start: the starting value of K must be positive"},
         {{"--start", "0.15,0", "x.dat"}, "--start: the starting value of K must be positive"},
-        {{"--level", "1", "x.dat"}, "--level: the confidence level must lie between 0 and 1"},
-        {{"--level", "0", "x.dat"}, "--level: the confidence level must lie between 0 and 1"},
-        {{"--level", "95", "x.dat"}, "--level: the confidence level must lie between 0 and 1"},
+        {{"--level", "1", "x.dat"}, "--level: the confidence level must be between 0 and 1 (exclusive)"},
+        {{"--level", "0", "x.dat"}, "--level: the confidence level must be between 0 and 1 (exclusive)"},
+        {{"--level", "95", "x.dat"}, "--level: the confidence level must be between 0 and 1 (exclusive)"},
         {{"--level", "high", "x.dat"}, "Could not convert: --level = high"},
         {{"--bootstrap", "-1", "x.dat"}, "--bootstrap: the number of bootstrap replicates must lie in 0 to 1000000"},
         {{"--bootstrap", "1000001", "x.dat"},
@@ -223,7 +225,7 @@ TEST(FitCommand, HelpShowsTheDefaults) {
     TempDir dir;
     const CommandRun run = run_command(fit_binary, {"--help"}, dir.path());
     EXPECT_EQ(run.exit_status, 0);
-    for (const char* text : {"--level P=0.95 ", "--bootstrap R=0 ", "--seed N:NONNEGATIVE=20261222\n",
+    for (const char* text : {"--level P=0.95 ", "--bootstrap R=0 ", "--seed N=20261222 ",
                              "--x-label TEXT=Substrate concentration\n", "--y-label TEXT=CH4 production rate\n"})
         EXPECT_NE(run.out.find(text), std::string::npos) << text;
     EXPECT_EQ(run.out.find("(default"), std::string::npos);

@@ -16,7 +16,20 @@ TEST(FigureFiles, NamesFromTheInputNeverLeaveTheDirectory) {
         {{".hidden", ""}, {"_.hidden", "_"}},
         {{"a:b", "a/b", "a_b"}, {"a_b", "a_b-2", "a_b-3"}},
         {{std::string(300, 'x')}, {std::string(100, 'x')}},
-        {{"caf\xc3\xa9"}, {"caf__"}},
+        // UTF-8 letters stay; spaces, invisible marks and U+FFFD do not.
+        {{"Teich S\xc3\xbc"
+          "d"},
+         {"Teich_S\xc3\xbc"
+          "d"}},
+        {{"a\xc2\xa0"
+          "b\xe2\x80\xae"
+          "c\xef\xbf\xbd"},
+         {"a_b_c_"}},
+        // Cut at a character, never inside one.
+        {{std::string(99, 'x') + "\xc3\xa9"}, {std::string(99, 'x')}},
+        // A stem's profiles are reserved with it, in any case of its letters.
+        {{"x", "x-profile", "X"}, {"x", "x-profile-2", "X-2"}},
+        {{"x-profile", "x"}, {"x-profile", "x-2"}},
     };
     for (const auto& c : cases) {
         std::vector<DataSetFit> fits;

@@ -51,7 +51,7 @@ TEST(FitOptions, TheDefaultsAndUsableChoicesPass) {
 
 TEST(FitOptions, NamesTheChoiceItCannotUseAndWhy) {
     const std::string k_positive = "the starting value of K must be positive";
-    const std::string level_range = "the confidence level must lie between 0 and 1";
+    const std::string level_range = "the confidence level must be between 0 and 1 (exclusive)";
     const std::string bootstrap_range = "the number of bootstrap replicates must lie in 0 to 1000000";
     const struct {
         const char* what;
