@@ -14,4 +14,15 @@ namespace tarnek {
 // every number reads back to the very double it was written from.
 std::string format_json(const std::vector<DataSetFit>& fits, const FitOptions& options, std::string_view version);
 
+// The same document in pieces, for a batch written as its data sets are
+// done: the head (the version, the options and the opening of "data_sets"),
+// each data set's object in its place (`first` for the first, which has no
+// comma before it), and the tail.
+std::string json_document_head(const FitOptions& options, std::string_view version);
+std::string json_data_set(const DataSetFit& fit, const FitOptions& options, bool first);
+std::string json_document_tail(bool any_data_set);
+
+// One data set's object on one line and a newline: a line of JSON Lines.
+std::string json_line(const DataSetFit& fit, const FitOptions& options);
+
 }  // namespace tarnek

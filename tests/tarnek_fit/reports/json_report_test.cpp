@@ -277,5 +277,22 @@ TEST(JsonReport, NoDataSets) {
         format_json({}, FitOptions{}, "v"));
 }
 
+// The document in pieces, as a streamed batch writes it, is the document;
+// each JSON line is its data set's object.
+TEST(JsonReport, PiecesAndLinesHoldTheDocumentsDataSets) {
+    const std::vector<DataSetFit> fits{testing::typical_fit(), testing::failed_fit(),
+                                       testing::fit_at_k_limit(KLimit::infinity)};
+    const std::string whole = format_json(fits, FitOptions{}, "v");
+    std::string pieces = json_document_head(FitOptions{}, "v");
+    for (std::size_t i = 0; i < fits.size(); ++i) pieces += json_data_set(fits[i], FitOptions{}, i == 0);
+    EXPECT_EQ(pieces + json_document_tail(true), whole);
+    const Json document = Json::parse(whole);
+    for (std::size_t i = 0; i < fits.size(); ++i) {
+        const std::string line = json_line(fits[i], FitOptions{});
+        EXPECT_EQ(line.find('\n'), line.size() - 1);
+        EXPECT_EQ(Json::parse(line), document["data_sets"][i]);
+    }
+}
+
 }  // namespace
 }  // namespace tarnek
