@@ -8,6 +8,7 @@ namespace tarnek {
 
 constexpr int sheet_columns = 16384;  // A to XFD
 constexpr int sheet_rows = 1048576;
+constexpr const char* last_column_letters = "XFD";
 
 struct CellPosition {
     int column = 0;  // 0-based

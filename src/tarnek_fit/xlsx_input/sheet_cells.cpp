@@ -165,7 +165,7 @@ public:
                                 cell_reference(last_column, number) + ")");
                 }
             } else if (column == sheet_columns) {
-                return fail(label_ + ": a cell past column " + cell_reference(sheet_columns - 1, number) + " in row " +
+                return fail(label_ + ": a cell past column " + last_column_letters + " in row " +
                             std::to_string(number));
             }
             last_column = column;
