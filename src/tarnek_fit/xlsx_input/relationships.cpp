@@ -56,6 +56,7 @@ std::string relationships_part_of(std::string_view part) {
 std::optional<std::string> target_part(std::string_view source_part, std::string_view target) {
     // A fragment or query names a place within a part, not another part.
     target = target.substr(0, target.find_first_of("#?"));
+    if (target.empty() || target.back() == '/') return std::nullopt;  // a folder, not a part
     std::string path;
     if (!target.empty() && target.front() == '/') {
         path = percent_decoded(target);
