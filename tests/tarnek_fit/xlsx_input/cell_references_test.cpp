@@ -32,7 +32,7 @@ const std::vector<ReferenceCase> references = {
     {16383, 1048576, "XFD1048576"},
 };
 
-TEST(CellReferences, WrittenAndReadBack) {
+TEST(XlsxCellReferences, WrittenAndReadBack) {
     for (const ReferenceCase& c : references) {
         EXPECT_EQ(cell_reference(c.column, c.row), c.text);
         const auto read = parse_cell_reference(c.text);
@@ -42,7 +42,7 @@ TEST(CellReferences, WrittenAndReadBack) {
     }
 }
 
-TEST(CellReferences, EveryColumnReadsBackAsWritten) {
+TEST(XlsxCellReferences, EveryColumnReadsBackAsWritten) {
     for (int column = 0; column < sheet_columns; ++column) {
         const auto read = parse_cell_reference(cell_reference(column, 1));
         ASSERT_TRUE(std::holds_alternative<CellPosition>(read)) << column;
@@ -50,7 +50,7 @@ TEST(CellReferences, EveryColumnReadsBackAsWritten) {
     }
 }
 
-TEST(CellReferences, ThoseNoSheetHolds) {
+TEST(XlsxCellReferences, ThoseNoSheetHolds) {
     const std::vector<std::pair<std::string, ReferenceProblem>> cases = {
         {"XFE1", ReferenceProblem::out_of_range},
         {"ZZZZ1", ReferenceProblem::out_of_range},
@@ -74,7 +74,7 @@ TEST(CellReferences, ThoseNoSheetHolds) {
     }
 }
 
-TEST(CellReferences, RowNumbers) {
+TEST(XlsxCellReferences, RowNumbers) {
     EXPECT_EQ(std::get<int>(parse_row_number("1")), 1);
     EXPECT_EQ(std::get<int>(parse_row_number("1048576")), 1048576);
     EXPECT_EQ(std::get<ReferenceProblem>(parse_row_number("1048577")), ReferenceProblem::out_of_range);

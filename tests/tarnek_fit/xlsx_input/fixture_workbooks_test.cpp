@@ -28,9 +28,9 @@ struct WholeSheetCase {
     std::vector<ListedCell> cells;
 };
 
-class WholeSheets : public ::testing::TestWithParam<WholeSheetCase> {};
+class XlsxWholeSheets : public ::testing::TestWithParam<WholeSheetCase> {};
 
-TEST_P(WholeSheets, EveryCell) {
+TEST_P(XlsxWholeSheets, EveryCell) {
     const WholeSheetCase& c = GetParam();
     const XlsxSheet sheet = read_xlsx_sheet(xlsx_fixture(c.file), c.sheet);
     ASSERT_EQ(sheet.error, "");
@@ -111,7 +111,7 @@ const std::vector<ListedCell> handmade_cells = {
 };
 
 INSTANTIATE_TEST_SUITE_P(
-    Fixtures, WholeSheets,
+    Fixtures, XlsxWholeSheets,
     ::testing::Values(
         WholeSheetCase{"openpyxl_first_sheet", "openpyxl_cells.xlsx", std::nullopt, "Data", openpyxl_data},
         WholeSheetCase{"openpyxl_sheet_by_name",
@@ -161,9 +161,9 @@ struct FaultCase {
     std::size_t max_decompressed = std::size_t{1} << 30;
 };
 
-class Faults : public ::testing::TestWithParam<FaultCase> {};
+class XlsxFaults : public ::testing::TestWithParam<FaultCase> {};
 
-TEST_P(Faults, SaidAndNoCells) {
+TEST_P(XlsxFaults, SaidAndNoCells) {
     const FaultCase& c = GetParam();
     const XlsxSheet sheet = read_xlsx_sheet(xlsx_fixture(c.file), c.sheet, c.max_decompressed);
     EXPECT_EQ(sheet.error, c.error);
@@ -175,7 +175,7 @@ FaultCase in_faults(const std::string& case_name, const std::string& sheet, cons
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cells, Faults,
+    Cells, XlsxFaults,
     ::testing::Values(
         in_faults("missing_shared_string", "Missing string",
                   "'Missing string'!B1: a shared string the workbook does not hold"),
@@ -201,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<FaultCase>& param) { return param.param.case_name; });
 
 INSTANTIATE_TEST_SUITE_P(
-    Sheets, Faults,
+    Sheets, XlsxFaults,
     ::testing::Values(
         in_faults("sheet_not_well_formed", "Not_XML",
                   "xl/worksheets/not_xml.xml is not well-formed XML: start-end tags mismatch at offset 138"),
@@ -223,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<FaultCase>& param) { return param.param.case_name; });
 
 INSTANTIATE_TEST_SUITE_P(
-    Workbooks, Faults,
+    Workbooks, XlsxFaults,
     ::testing::Values(
         FaultCase{"no_sheets", "handmade_no_sheets.xlsx", std::nullopt, "the workbook has no sheets"},
         FaultCase{"zip_without_a_workbook", "handmade_not_a_workbook.zip", std::nullopt,
@@ -240,7 +240,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Each workbook here is well-formed, and read whole with the default limit.
 INSTANTIATE_TEST_SUITE_P(
-    SizeLimit, Faults,
+    SizeLimit, XlsxFaults,
     ::testing::Values(FaultCase{"declared_size_over_the_limit", "bomb_declared.xlsx", std::nullopt,
                                 "its parts are larger than 1048576 bytes decompressed", one_mebibyte},
                       FaultCase{"size_that_lies", "bomb_lying.xlsx", std::nullopt,
@@ -249,7 +249,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 "its parts are larger than 1048576 bytes decompressed", one_mebibyte}),
     [](const ::testing::TestParamInfo<FaultCase>& param) { return param.param.case_name; });
 
-TEST(SizeLimit, WorkbooksUnderItAreRead) {
+TEST(XlsxSizeLimit, WorkbooksUnderItAreRead) {
     for (const std::string file : {"bomb_declared.xlsx", "bomb_summed.xlsx"}) {
         const XlsxSheet sheet = read_xlsx_sheet(xlsx_fixture(file), std::nullopt, 8 * one_mebibyte);
         EXPECT_EQ(sheet.error, "") << file;
@@ -257,7 +257,7 @@ TEST(SizeLimit, WorkbooksUnderItAreRead) {
     }
 }
 
-TEST(NotAZipArchive, SaysLibzipsReason) {
+TEST(XlsxNotAZipArchive, SaysLibzipsReason) {
     const std::string workbook = xlsx_fixture("openpyxl_cells.xlsx");
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"", "not a workbook: it has no xl/workbook.xml"},  // libzip reads no bytes as an empty archive
@@ -267,7 +267,7 @@ TEST(NotAZipArchive, SaysLibzipsReason) {
     for (const auto& [bytes, message] : cases) EXPECT_EQ(read_xlsx_sheet(bytes, std::nullopt).error, message);
 }
 
-TEST(LooksLikeZip, OnlyTheLocalHeadersSignature) {
+TEST(XlsxLooksLikeZip, OnlyTheLocalHeadersSignature) {
     EXPECT_TRUE(looks_like_zip(xlsx_fixture("openpyxl_cells.xlsx")));
     EXPECT_TRUE(looks_like_zip(std::string_view("PK\x03\x04", 4)));
     EXPECT_FALSE(looks_like_zip("PK\x03"));

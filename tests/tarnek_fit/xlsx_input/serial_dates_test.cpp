@@ -15,7 +15,7 @@ struct SerialCase {
     std::optional<std::string> text;
 };
 
-TEST(SerialDates, TextOfSerials) {
+TEST(XlsxSerialDates, TextOfSerials) {
     const DateSystem from_1900 = DateSystem::from_1900;
     const DateSystem from_1904 = DateSystem::from_1904;
     const std::vector<SerialCase> cases = {
@@ -59,7 +59,7 @@ TEST(SerialDates, TextOfSerials) {
 
 // The same day in both systems, 1462 days apart, and read back from its text
 // to the serial it was: over the whole range, across turns of month and year.
-TEST(SerialDates, SystemsAndDaysAgree) {
+TEST(XlsxSerialDates, SystemsAndDaysAgree) {
     for (double serial = 1462; serial < 2958466; serial += 997) {
         EXPECT_EQ(serial_date_text(serial, DateSystem::from_1900),
                   serial_date_text(serial - 1462, DateSystem::from_1904))
@@ -78,7 +78,7 @@ struct StoredCase {
     double serial = 0.0;
 };
 
-TEST(SerialDates, StoredAsText) {
+TEST(XlsxSerialDates, StoredAsText) {
     const DateSystem from_1900 = DateSystem::from_1900;
     const DateSystem from_1904 = DateSystem::from_1904;
     const std::vector<StoredCase> cases = {

@@ -14,7 +14,7 @@
 namespace tarnek {
 namespace {
 
-TEST(NumberFormats, DatesByTheirLettersOutsideTextAndBrackets) {
+TEST(XlsxNumberFormats, DatesByTheirLettersOutsideTextAndBrackets) {
     const std::vector<std::pair<std::string, bool>> cases = {
         {"yyyy-mm-dd", true},
         {"d/m/yy", true},
@@ -42,7 +42,7 @@ TEST(NumberFormats, DatesByTheirLettersOutsideTextAndBrackets) {
     for (const auto& [code, is_date] : cases) EXPECT_EQ(is_date_format_code(code), is_date) << code;
 }
 
-TEST(NumberFormats, BuiltInDatesAreFourteenToTwentyTwoAndFortyFiveToFortySeven) {
+TEST(XlsxNumberFormats, BuiltInDatesAreFourteenToTwentyTwoAndFortyFiveToFortySeven) {
     for (unsigned id = 0; id < 200; ++id) {
         EXPECT_EQ(is_built_in_date_format(id), (id >= 14 && id <= 22) || (id >= 45 && id <= 47)) << id;
     }
@@ -54,7 +54,7 @@ struct TargetCase {
     std::optional<std::string> part;
 };
 
-TEST(Relationships, TargetsRelativeAndAbsolute) {
+TEST(XlsxRelationships, TargetsRelativeAndAbsolute) {
     const std::vector<TargetCase> cases = {
         {"xl/workbook.xml", "worksheets/sheet1.xml", "xl/worksheets/sheet1.xml"},
         {"xl/workbook.xml", "/xl/worksheets/sheet1.xml", "xl/worksheets/sheet1.xml"},
@@ -74,13 +74,13 @@ TEST(Relationships, TargetsRelativeAndAbsolute) {
     for (const TargetCase& c : cases) EXPECT_EQ(target_part(c.source, c.target), c.part) << c.source << " " << c.target;
 }
 
-TEST(Relationships, PartThatListsThoseOfAPart) {
+TEST(XlsxRelationships, PartThatListsThoseOfAPart) {
     EXPECT_EQ(relationships_part_of(""), "_rels/.rels");
     EXPECT_EQ(relationships_part_of("xl/workbook.xml"), "xl/_rels/workbook.xml.rels");
     EXPECT_EQ(relationships_part_of("book/sheets/main.xml"), "book/sheets/_rels/main.xml.rels");
 }
 
-TEST(Relationships, KindIsTheLastSegmentOfTheType) {
+TEST(XlsxRelationships, KindIsTheLastSegmentOfTheType) {
     const auto of_type = [](const std::string& type) { return Relationship{"rId1", type, "x.xml", false}; };
     EXPECT_TRUE(is_of_kind(of_type("http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet"),
                            "worksheet"));
@@ -90,7 +90,7 @@ TEST(Relationships, KindIsTheLastSegmentOfTheType) {
     EXPECT_FALSE(is_of_kind(of_type("worksheet"), "worksheet"));
 }
 
-TEST(SharedStrings, EscapesOfCharacters) {
+TEST(XlsxSharedStrings, EscapesOfCharacters) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"plain", "plain"},
         {"a_x000D__x000A_b", "a\r\nb"},
