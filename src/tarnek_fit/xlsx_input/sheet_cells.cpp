@@ -204,8 +204,9 @@ private:
 std::string sheet_label(std::string_view sheet_name) {
     bool plain = !sheet_name.empty();
     for (const char c : sheet_name) {
-        plain = plain &&
-                ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '.');
+        // Bytes of characters past ASCII count as letters: "Lägern" needs no quotes.
+        plain = plain && ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+                          c == '.' || static_cast<unsigned char>(c) >= 0x80);
     }
     if (plain) return std::string(sheet_name);
     std::string label = "'";

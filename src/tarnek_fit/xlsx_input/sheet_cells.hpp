@@ -28,8 +28,8 @@ struct SheetCells {
 SheetCells sheet_cells(const pugi::xml_document& worksheet, std::string_view sheet_name,
                        const WorkbookContext& workbook);
 
-// The sheet's name as a message shows it before "!C7": quoted ('My data')
-// unless it is letters, digits, "_" and "." only.
+// The sheet's name as a message shows it before "!C7": quoted ('My data', with
+// a quote within doubled) unless it is letters, digits, "_" and "." only.
 std::string sheet_label(std::string_view sheet_name);
 
 }  // namespace tarnek

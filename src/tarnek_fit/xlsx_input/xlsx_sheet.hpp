@@ -21,6 +21,8 @@ struct XlsxCell {
     // text: the string (shared, inline or a formula's cached string), rich-text runs joined;
     // boolean: "TRUE" / "FALSE"; error: as stored, e.g. "#N/A", "#DIV/0!";
     // date: "2026-06-01", or "2026-06-01T12:30:00" when it has a time of day (to the nearest second).
+    // A text cell may be empty: a string the workbook stores as empty is listed (a formula's
+    // empty result is not: a formula cell is listed only with a cached value).
     // A serial below 1 (a time of day alone) is dated the day before the date system's day 1.
     std::string text;
     double number = 0.0;  // number and date kinds: the stored value (for a cell stored as date text,
@@ -36,6 +38,7 @@ struct XlsxSheet {
     std::string name;           // the sheet's own name as the workbook gives it
     std::vector<XlsxRow> rows;  // ascending row; a row with no cell is left out
     std::string error;          // empty when read; else why not, without the file's name
+                                // (`name` is set whenever the sheet was found, `rows` empty)
 };
 
 // Whether the bytes begin as a zip archive does ("PK\x03\x04"), i.e. are meant as a workbook.
