@@ -24,8 +24,10 @@ DataSetFit analyse_one(const InputDataSet& input, const FitOptions& options) {
     // loop, and every other data set with it.
     try {
         DataSetFit fit = analyse_data_set(input.name, input.observations, options);
+        // What reading said (observations left out, among others) may be
+        // why the analysis failed: it is kept either way.
+        fit.warnings.insert(fit.warnings.begin(), input.warnings.begin(), input.warnings.end());
         if (!fit.failed()) {
-            fit.warnings.insert(fit.warnings.begin(), input.warnings.begin(), input.warnings.end());
             fit.conc_unit = input.conc_unit;
             fit.rate_unit = input.rate_unit;
         }

@@ -23,9 +23,10 @@ constexpr const char* description =
     "\n"
     "DESCRIPTION\n"
     "  Each FILE is an observation file (three numbers per observation: concentration, rate\n"
-    "  and carbon type 12 or 13) or a CSV file whose first line names its columns (conc,\n"
-    "  rate, type and optionally sample: one data set per sample; other columns are not\n"
-    "  used, and an empty cell or NA leaves its observation out). '-' reads standard input.\n"
+    "  and carbon type 12 or 13), or a CSV file or an .xlsx workbook whose first row names\n"
+    "  its columns (conc, rate, type and optionally sample: one data set per sample; other\n"
+    "  columns are not used, and an empty cell or NA leaves its observation out). '-' reads\n"
+    "  standard input.\n"
     "  For each data set the three models are fitted by maximum likelihood from a start\n"
     "  found on a grid of K; model 2's estimates of A, B, K and P = 100B/A are reported with\n"
     "  standard errors and profile-likelihood intervals, with the likelihood-ratio tests of\n"
@@ -176,9 +177,11 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
            },
            "a CSV file's own names of the columns, such as conc=Substrate,rate=CH4,type=Isotope,sample=Vial")
         ->type_name("COLUMN=NAME,...");
-    app.add_flag(
-        "--decimal-comma", line.input.decimal_comma,
-        "read a decimal comma in a CSV file's numbers (done already when the delimiter is a semicolon or a tab)");
+    app.add_flag("--decimal-comma", line.input.decimal_comma,
+                 "read a decimal comma in numbers written as text (done already in a CSV file whose delimiter is a "
+                 "semicolon or a tab)");
+    app.add_option("--sheet", line.input.sheet, "the sheet of a workbook (.xlsx) to read (the first when not given)")
+        ->type_name("NAME");
     app.add_option("--max-line", line.input.max_line, "refuse an input with a line longer than BYTES")
         ->type_name("BYTES")
         ->capture_default_str()

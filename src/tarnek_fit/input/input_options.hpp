@@ -5,6 +5,7 @@
 // and what a CSV file's header and numbers are taken to mean.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,10 +19,12 @@ struct ColumnAlias {
 };
 
 struct InputOptions {
-    std::size_t max_line = std::size_t{1} << 20;  // bytes of one line (1 MiB)
-    std::size_t max_observations = 10'000'000;    // of one data set
-    bool decimal_comma = false;                   // a CSV file's numbers have a decimal comma, whatever its delimiter
-    std::vector<ColumnAlias> columns;             // the user's own names of the columns
+    std::size_t max_line = std::size_t{1} << 20;          // bytes of one line (1 MiB)
+    std::size_t max_observations = 10'000'000;            // of one data set
+    std::size_t max_decompressed = std::size_t{1} << 30;  // bytes of a workbook's parts, unpacked (1 GiB)
+    bool decimal_comma = false;        // numbers in text have a decimal comma, whatever a CSV file's delimiter
+    std::optional<std::string> sheet;  // the workbook sheet read; the first when not given
+    std::vector<ColumnAlias> columns;  // the user's own names of the columns
 };
 
 // The names a ColumnAlias may give a column for.

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <new>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -14,6 +15,8 @@
 #include "tarnek_fit/input/input_messages.hpp"
 #include "tarnek_fit/input/observation_file.hpp"
 #include "tarnek_fit/input/text_lines.hpp"
+#include "tarnek_fit/input/workbook_file.hpp"
+#include "tarnek_fit/xlsx_input/xlsx_sheet.hpp"
 
 namespace tarnek {
 
@@ -43,6 +46,27 @@ bool is_free_form_value(std::string_view field) {
     return scans_as_number(field);
 }
 
+// What a file that is neither text nor a workbook is, said so that its user
+// knows what to do; nothing when it may be text. Only its start is looked at:
+// a stray zero byte later on is a bad field of its own row.
+std::optional<std::string> binary_file_kind(std::string_view contents) {
+    constexpr std::string_view compound_file = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
+    constexpr std::string_view utf16_little = "\xFF\xFE", utf16_big = "\xFE\xFF";
+    if (contents.starts_with(compound_file)) {
+        return "neither text nor an .xlsx workbook: an older .xls workbook, or one with a password, is not read; "
+               "save it as .xlsx or as CSV";
+    }
+    if (contents.starts_with(utf16_little) || contents.starts_with(utf16_big)) {
+        return "UTF-16 text, which is not read: save it as CSV in UTF-8";
+    }
+    if (looks_like_zip(contents)) return std::nullopt;
+    constexpr std::size_t looked_at = 8000;
+    if (contents.substr(0, looked_at).find('\0') != std::string_view::npos) {
+        return "neither text nor an .xlsx workbook (it holds zero bytes)";
+    }
+    return std::nullopt;
+}
+
 std::string os_error_text(int error) { return std::generic_category().message(error); }
 
 // Closes the descriptor however the reading ends.
@@ -64,15 +88,22 @@ private:
 // the line that grew past the limit.
 struct ReadEnd {
     int error = 0;
-    int long_line = 0;  // 1-based; 0 when every line was within the limit
+    int long_line = 0;                // 1-based; 0 when every line was within the limit
+    bool too_large_workbook = false;  // a zip archive larger than its parts may be unpacked
 };
 
-// Reads to the end of the input, or to the first line longer than `max_line`.
-ReadEnd read_all(int fd, std::string& contents, std::size_t max_line) {
+// Reads to the end of the input, or to the first line longer than
+// `options.max_line`. A workbook has no lines: it is bounded by the size its
+// parts may have unpacked, which its archive cannot exceed.
+ReadEnd read_all(int fd, std::string& contents, const InputOptions& options) {
     constexpr std::size_t chunk = 64 * 1024;
     std::size_t line_length = 0;
     int line = 1;
     for (;;) {
+        if (looks_like_zip(contents)) {
+            if (contents.size() > options.max_decompressed) return {0, 0, true};
+            line_length = 0;
+        }
         const std::size_t used = contents.size();
         contents.resize(used + chunk);
         const ssize_t n = ::read(fd, contents.data() + used, chunk);
@@ -83,13 +114,14 @@ ReadEnd read_all(int fd, std::string& contents, std::size_t max_line) {
         }
         contents.resize(used + static_cast<std::size_t>(n));
         if (n == 0) return {};
+        if (looks_like_zip(contents)) continue;
         for (std::size_t i = used; i < contents.size(); ++i) {
             const char c = contents[i];
             if (c == '\n' || c == '\r') {
                 // CR LF is one line end.
                 if (!(c == '\n' && i > 0 && contents[i - 1] == '\r')) ++line;
                 line_length = 0;
-            } else if (++line_length > max_line) {
+            } else if (++line_length > options.max_line) {
                 return {0, line};
             }
         }
@@ -102,9 +134,13 @@ std::vector<InputDataSet> read_descriptor(std::string_view name, int fd, const I
         return {unreadable_input(name, std::string(name) + ": is a directory")};
     }
     std::string contents;
-    const ReadEnd end = read_all(fd, contents, options.max_line);
+    const ReadEnd end = read_all(fd, contents, options);
     if (end.error != 0) {
         return {unreadable_input(name, std::string(name) + ": cannot read: " + os_error_text(end.error))};
+    }
+    if (end.too_large_workbook) {
+        return {unreadable_input(name, std::string(name) + ": a workbook larger than " +
+                                           std::to_string(options.max_decompressed) + " bytes")};
     }
     if (end.long_line != 0) {
         return {unreadable_input(name, at_line(name, end.long_line) + "a line longer than " +
@@ -128,10 +164,16 @@ bool begins_with_header(std::string_view contents) {
     return false;
 }
 
-std::vector<InputDataSet> read_data_sets(std::string_view name, std::string_view contents, const InputOptions& options) {
+std::vector<InputDataSet> read_data_sets(std::string_view name, std::string_view contents,
+                                         const InputOptions& options) {
     if (contents.starts_with(byte_order_mark)) contents.remove_prefix(byte_order_mark.size());
-    std::vector<InputDataSet> sets = begins_with_header(contents) ? read_csv_file(name, contents, options)
-                                                                  : std::vector{read_observation_file(name, contents)};
+    if (const std::optional<std::string> not_text = binary_file_kind(contents)) {
+        return {unreadable_input(name, std::string(name) + ": " + *not_text)};
+    }
+    std::vector<InputDataSet> sets = looks_like_zip(contents) ? read_workbook_file(name, contents, options)
+                                     : begins_with_header(contents)
+                                         ? read_csv_file(name, contents, options)
+                                         : std::vector{read_observation_file(name, contents)};
     for (InputDataSet& set : sets) {
         if (set.error.empty() && set.observations.size() > options.max_observations) {
             set.error = set.name + ": more than " + std::to_string(options.max_observations) +

@@ -15,7 +15,10 @@ namespace tarnek {
 // Otherwise it is an observation file.
 bool begins_with_header(std::string_view contents);
 
-// Reads one input whose text is `contents`; `name` is how it is named in
+// Reads one input whose bytes are `contents`: a workbook when they are a zip
+// archive, a CSV file when they begin with a header, else an observation
+// file. Bytes that are none of these (an older .xls, UTF-16 text, zero bytes
+// near the start) fail as such. `name` is how it is named in
 // messages and data-set names. A leading UTF-8 byte order mark is ignored. A
 // file that fails to read gives exactly one InputDataSet with the error and
 // no observations.

@@ -160,6 +160,27 @@ TEST(FitCommand, ASpreadsheetExportCostsOnlyTheBadSample) {
     EXPECT_NE(out.find("\nlab.csv:peat-2,"), std::string::npos) << out;
 }
 
+// The example's workbook gives the example CSV's results; a sheet not there
+// fails its file alone.
+TEST(FitCommand, AWorkbookGivesItsCsvsResults) {
+    TempDir dir;
+    const fs::path examples = fs::path(TARNEK_SOURCE_DIR) / "examples";
+    write_file(dir.path() / "ch4mm.xlsx", read_file(examples / "ch4mm.xlsx"));
+    write_file(dir.path() / "ch4mm.csv", read_file(examples / "ch4mm.csv"));
+    const CommandRun book = run_command(fit_binary, {"--json", "book.json", "ch4mm.xlsx"}, dir.path());
+    const CommandRun csv = run_command(fit_binary, {"--json", "csv.json", "ch4mm.csv"}, dir.path());
+    EXPECT_EQ(book.exit_status, 0) << book.err;
+    std::string json = read_file(dir.path() / "book.json");
+    for (std::size_t at; (at = json.find("ch4mm.xlsx")) != std::string::npos;) json.replace(at, 10, "ch4mm.csv");
+    EXPECT_EQ(json, read_file(dir.path() / "csv.json"));
+    const CommandRun missing =
+        run_command(fit_binary, {"--sheet", "Site B", "--csv", "out.csv", "ch4mm.xlsx", "ch4mm.csv"}, dir.path());
+    EXPECT_EQ(missing.exit_status, 1);
+    EXPECT_EQ(missing.err,
+              "tarnek-fit: ch4mm.xlsx: the workbook has no sheet named 'Site B' (its sheets: Incubations)\n");
+    EXPECT_NE(read_file(dir.path() / "out.csv").find("\nch4mm.csv:peat-1,16,16,0,1.0021"), std::string::npos);
+}
+
 // Every usage error is one line naming what is wrong, then the pointer to
 // --help, and nothing on standard output.
 TEST(FitCommand, UsageErrorsLeaveWithStatus2) {

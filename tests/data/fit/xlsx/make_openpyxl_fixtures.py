@@ -116,6 +116,31 @@ def openpyxl_1904():
     write("openpyxl_1904.xlsx", stable_openpyxl(workbook))
 
 
+def openpyxl_observations():
+    """Observations as a lab keeps them: a sheet of notes first, then the data with units, a date column, a formula's
+    cached rate, an empty cell, and a sample with a value that is no number."""
+    workbook = openpyxl.Workbook()
+    notes = workbook.active
+    notes.title = "Readme"
+    notes["A1"] = "Incubations of June"
+    data = workbook.create_sheet("Data")
+    data.append(["sample", "date", "conc (mM)", "rate [nmol g-1 h-1]", "carbon_type", "note"])
+    data.append(["A", datetime.date(2026, 6, 1), 0.05, 0.9, 12, "first"])
+    data.append(["A", datetime.date(2026, 6, 1), 0.05, "=D2/9", 13, None])
+    data.append(["B", datetime.date(2026, 6, 2), 0.1, 0.8, 12, None])
+    data.append(["A", datetime.date(2026, 6, 1), 0.2, None, 12, "lost vial"])
+    data.append([None, None, None, None, None, None])
+    data.append(["B", datetime.date(2026, 6, 2), 0.2, "n.d.", 13, None])
+    data.append(["A", datetime.date(2026, 6, 1), 1, 0.3, 13, None])
+
+    def edit(name, xml):
+        if name.endswith("sheet2.xml"):
+            xml = cache_formula(xml, "D3", "0.1")
+        return xml
+
+    write("openpyxl_observations.xlsx", stable_openpyxl(workbook, edit))
+
+
 # The hand-made packages.
 
 def content_types(parts):
@@ -329,6 +354,7 @@ def patch_member(archive_bytes, name, uncompressed_size=None, method=None, flag_
 if __name__ == "__main__":
     openpyxl_cells()
     openpyxl_1904()
+    openpyxl_observations()
     handmade_cells()
     handmade_faults()
     handmade_packages()
