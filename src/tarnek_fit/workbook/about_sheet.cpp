@@ -17,18 +17,17 @@ std::string general(double x) {
 }
 
 std::string units_words(const std::vector<DataSetFit>& fits) {
-    const SheetUnits shared = shared_units(fits);
-    const bool analysed = std::any_of(fits.begin(), fits.end(), [](const DataSetFit& f) { return !f.failed(); });
     const bool any = std::any_of(fits.begin(), fits.end(), [](const DataSetFit& f) {
         return !f.failed() && (!f.conc_unit.empty() || !f.rate_unit.empty());
     });
-    if (!analysed || !any) return "none given";
-    std::string out;
-    if (shared.conc) out = "concentration " + *shared.conc;
-    if (shared.rate) out += (out.empty() ? "" : ", ") + std::string("rate ") + *shared.rate;
-    if (shared.conc && shared.rate) return out + ", in the headings";
-    return (out.empty() ? "" : out + " in the headings; ") +
-           std::string("otherwise they differ between the data sets: see each one's row in Summary");
+    if (!any) return "none given";
+    const SheetUnits shared = shared_units(fits);
+    if (shared.conc && shared.rate)
+        return "concentration " + *shared.conc + ", rate " + *shared.rate + ", in the headings";
+    const std::string differ = " differ between the data sets, or some give none: see each one's row in Summary";
+    if (shared.conc) return "concentration " + *shared.conc + " in the headings; the rate units" + differ;
+    if (shared.rate) return "rate " + *shared.rate + " in the headings; the concentration units" + differ;
+    return "the units" + differ;
 }
 
 }  // namespace

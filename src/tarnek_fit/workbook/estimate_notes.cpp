@@ -102,8 +102,9 @@ std::string summary_note(const DataSetFit& fit) {
     if (const std::optional<KLimit>& limit = estimates.terms[Term::K].limit) {
         const std::string which = *limit == KLimit::zero ? "K cannot be estimated" : "B, K and P cannot be estimated";
         const std::string instead = *limit == KLimit::zero ? "" : " (estimated in Estimates)";
-        return std::string(arrow_text(runs_to(*limit, 1.0))).insert(0, "K ") + ": " + which + "; " +
-               limit_words(*limit) + instead;
+        std::string note = "K ";
+        note += arrow_text(runs_to(*limit, 1.0));
+        return note + ": " + which + "; " + limit_words(*limit) + instead;
     }
     std::string missing;
     for (const Term term : all_terms) {

@@ -403,7 +403,7 @@ TEST_F(WorkbookTest, AboutTheRun) {
                  {"Start of the search", "best point of the grid of K"},
                  {"Decimal comma", "read in every CSV file"},
                  {"Column names", "conc=Substrate, rate=CH4"},
-                 {"Units", "otherwise they differ between the data sets: see each one's row in Summary"}},
+                 {"Units", "the units differ between the data sets, or some give none: see each one's row in Summary"}},
                 sheet(5));
     // The same date in the document's properties.
     EXPECT_NE(std::string::npos, book_.core_xml.find(">2026-01-02T00:00:00Z</dcterms:created>")) << book_.core_xml;
