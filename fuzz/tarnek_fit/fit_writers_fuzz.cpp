@@ -2,7 +2,8 @@
 // name, to one of the writers as a data set's name and in a warning. Whatever the
 // bytes, the text report holds no control character but the line end, and
 // neither the SVG figure nor the HTML report gains markup: they hold as many
-// '<' as they do for a plain name, and every output is valid UTF-8.
+// '<' as they do for a plain name (besides the HTML's line breaks in a long
+// name), and every output is valid UTF-8.
 
 #include <algorithm>
 #include <cstddef>
@@ -54,6 +55,18 @@ std::size_t markup(std::string_view text) {
     return static_cast<std::size_t>(std::count(text.begin(), text.end(), '<'));
 }
 
+// The HTML report breaks a long name's line after its separators with
+// <wbr>, which the name's own characters cannot make ('<' is escaped); the
+// rest is what must not grow.
+std::size_t markup_besides_breaks(std::string_view text) {
+    constexpr std::string_view line_break = "<wbr>";
+    std::size_t breaks = 0;
+    for (std::size_t at = text.find(line_break); at != std::string_view::npos; at = text.find(line_break, at + 1)) {
+        ++breaks;
+    }
+    return markup(text) - breaks;
+}
+
 enum class Writer { text, svg, html };
 
 std::string write(const tarnek::DataSetFit& fit, Writer writer) {
@@ -92,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             require(markup(out) == markup(plain_svg));
             break;
         case Writer::html:
-            require(markup(out) == markup(plain_html));
+            require(markup_besides_breaks(out) == markup_besides_breaks(plain_html));
             break;
     }
     return 0;

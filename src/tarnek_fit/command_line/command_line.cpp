@@ -144,7 +144,8 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
             "", "seed"))
         ->capture_default_str();
     std::string xlsx, html, plots;
-    app.add_option("--xlsx", xlsx, "write a workbook (sheets Summary, Estimates, Tests, Residuals) to PATH")
+    app.add_option("--xlsx", xlsx,
+                   "write a workbook (sheets Summary, Estimates, Tests, Residuals, Diagnostics, About) to PATH")
         ->type_name("PATH");
     app.add_option("--html", html, "write a self-contained HTML report of every data set to PATH")->type_name("PATH");
     app.add_option("--plots", plots,

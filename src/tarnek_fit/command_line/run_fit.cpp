@@ -12,11 +12,13 @@
 #include "tarnek_fit/command_line/batch.hpp"
 #include "tarnek_fit/command_line/command_line.hpp"
 #include "tarnek_fit/command_line/figure_files.hpp"
+#include "tarnek_fit/command_line/output_date.hpp"
 #include "tarnek_fit/command_line/progress_bar.hpp"
 #include "tarnek_fit/command_line/version.hpp"
 #include "tarnek_fit/figures/fit_figure.hpp"
 #include "tarnek_fit/figures/profile_figure.hpp"
 #include "tarnek_fit/html/html_report.hpp"
+#include "tarnek_fit/input/input_messages.hpp"
 #include "tarnek_fit/input/read_input.hpp"
 #include "tarnek_fit/reports/atomic_file.hpp"
 #include "tarnek_fit/reports/csv_report.hpp"
@@ -58,6 +60,17 @@ bool write_figures(const std::string& dir, const std::vector<DataSetFit>& fits, 
     return written;
 }
 
+// What the workbook's About sheet says of this run.
+WorkbookRun workbook_run(const CommandLine& line) {
+    WorkbookRun run{
+        std::string(fit_version()), output_date_from_environment(), {}, line.options, line.input.decimal_comma, {}};
+    for (const std::string& file : line.files) run.input_files.push_back(safe_name(file));
+    for (const ColumnAlias& alias : line.input.columns) {
+        run.column_names.push_back(alias.column + "=" + safe_name(alias.header));
+    }
+    return run;
+}
+
 }  // namespace
 
 int run_fit(int argc, const char* const* argv) {
@@ -97,7 +110,7 @@ int run_fit(int argc, const char* const* argv) {
     if (line.json) written = write_output(*line.json, format_json(fits, line.options, fit_version())) && written;
     if (line.csv) written = write_output(*line.csv, format_csv(fits)) && written;
     if (line.xlsx) {
-        const std::optional<std::string> error = write_workbook(*line.xlsx, fits);
+        const std::optional<std::string> error = write_workbook(*line.xlsx, fits, workbook_run(line));
         if (error) write_fd(STDERR_FILENO, "tarnek-fit: " + *error + "\n");
         written = !error && written;
     }

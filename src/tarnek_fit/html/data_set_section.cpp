@@ -7,6 +7,7 @@
 
 #include "tarnek_fit/figures/fit_figure.hpp"
 #include "tarnek_fit/figures/profile_figure.hpp"
+#include "tarnek_fit/html/anchors.hpp"
 #include "tarnek_fit/html/html_text.hpp"
 #include "tarnek_fit/results/limit_reporting.hpp"
 
@@ -63,7 +64,11 @@ std::string variances_and_line(const DataSetFit& fit) {
         html_number(of_model3(&Model3Parameters::intercept)), html_number(of_model3(&Model3Parameters::slope)));
 }
 
-std::string estimates_table(const DataSetFit& fit, bool bootstrap) {
+// What the outputs for people call a term: P with its unit, beside the
+// P-values of the tests.
+std::string term_label(Term term) { return term == Term::P ? "P (%)" : std::string(name(term)); }
+
+std::string estimates_table(const DataSetFit& fit, std::size_t index, bool bootstrap) {
     std::vector<std::string> headers{"Term", "Estimate", "Std. error", "Obs. std. error", "Interval", "Wald interval"};
     if (bootstrap) {
         headers.push_back("Bootstrap interval");
@@ -89,10 +94,10 @@ std::string estimates_table(const DataSetFit& fit, bool bootstrap) {
         rows.push_back(std::move(row));
     };
     const Model2Estimates& estimates = *fit.estimates;
-    for (const Term term : all_terms) add_row(name(term), estimates.terms[term], runs_to(estimates, term));
+    for (const Term term : all_terms) add_row(term_label(term), estimates.terms[term], runs_to(estimates, term));
     if (estimates.initial_slope) add_row(initial_slope_name, *estimates.initial_slope, std::nullopt);
-    return "<h3>Model 2 estimates</h3>\n<div class=\"table-wrap\">\n" + html_table("estimates", headers, rows) +
-           "</div>\n" + variances_and_line(fit);
+    return fmt::format("<h3 id=\"{}\">Model 2 estimates</h3>\n<div class=\"table-wrap\">\n", estimates_anchor(index)) +
+           html_table("estimates", headers, rows) + "</div>\n" + variances_and_line(fit);
 }
 
 std::string test_title(ModelTest test) {
@@ -108,7 +113,7 @@ std::string test_title(ModelTest test) {
 std::string tests_table(const DataSetFit& fit, bool bootstrap) {
     std::vector<std::string> headers{"Test", "Statistic", "df", "P-value"};
     if (bootstrap) {
-        headers.insert(headers.end(), {"Bootstrap P", "Its std. error", "Replicates", "Failed refits"});
+        headers.insert(headers.end(), {"Bootstrap P-value", "Its std. error", "Replicates", "Failed refits"});
     }
     std::vector<HtmlRow> rows;
     for (const TestResult& t : fit.tests) {
@@ -214,30 +219,30 @@ std::string observations_table(const DataSetFit& fit) {
            "</div>\n";
 }
 
-std::string warnings_list(const std::vector<std::string>& warnings) {
-    std::string out = "<h3>Warnings</h3>\n<ul class=\"warnings\">\n";
+std::string warnings_list(const std::vector<std::string>& warnings, std::size_t index) {
+    std::string out = fmt::format("<h3 id=\"{}\">Warnings</h3>\n<ul class=\"warnings\">\n", warnings_anchor(index));
     for (const std::string& w : warnings) out += "<li>" + html_text(w) + "</li>\n";
     return out + "</ul>\n";
 }
 
 }  // namespace
 
-std::string data_set_section(const DataSetFit& fit, const std::string& anchor, bool bootstrap,
+std::string data_set_section(const DataSetFit& fit, std::size_t index, bool bootstrap,
                              const FigureOptions& figure_options) {
-    std::string out =
-        fmt::format("<section class=\"data-set\" id=\"{}\">\n<h2>{}</h2>\n", html_text(anchor), html_text(fit.name));
+    std::string out = fmt::format("<section class=\"data-set\" id=\"{}\">\n<h2>{}</h2>\n", data_set_anchor(index),
+                                  name_html(fit.name));
     out += "<p class=\"counts\">" + html_text(counts_text(fit)) + "</p>\n";
     if (fit.failed()) {
         out += "<p class=\"error\">Failed: " + html_text(*fit.error) + "</p>\n";
     } else {
         out += figures(fit, figure_options);
-        if (fit.estimates) out += estimates_table(fit, bootstrap);
+        if (fit.estimates) out += estimates_table(fit, index, bootstrap);
         if (!fit.tests.empty()) out += tests_table(fit, bootstrap);
         out += models_table(fit);
         if (!fit.diagnostics.empty()) out += diagnostics_table(fit);
         if (!fit.residuals.empty()) out += observations_table(fit);
     }
-    if (!fit.warnings.empty()) out += warnings_list(fit.warnings);
+    if (!fit.warnings.empty()) out += warnings_list(fit.warnings, index);
     out += "</section>\n";
     return out;
 }

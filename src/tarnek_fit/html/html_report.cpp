@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "tarnek_fit/html/anchors.hpp"
 #include "tarnek_fit/html/data_set_section.hpp"
 #include "tarnek_fit/html/html_text.hpp"
 #include "tarnek_fit/html/report_style.hpp"
@@ -48,7 +49,7 @@ std::string html_report(const std::vector<DataSetFit>& fits, const FitOptions& o
     out += options_section(options, fits.size(), failed);
     out += summary_section(fits, bootstrap);
     for (std::size_t i = 0; i < fits.size(); ++i) {
-        out += data_set_section(fits[i], data_set_anchor(i), bootstrap, figure_options);
+        out += data_set_section(fits[i], i, bootstrap, figure_options);
     }
     out += "</body>\n</html>\n";
     return out;

@@ -15,6 +15,20 @@ constexpr std::string_view missing = "\u2013";
 
 std::string html_text(std::string_view text) { return escape_xml(text); }
 
+std::string name_html(std::string_view name) {
+    constexpr std::string_view separators = ":/\\_-.";
+    std::string out;
+    std::size_t from = 0;
+    for (std::size_t at = name.find_first_of(separators); at != std::string_view::npos;
+         at = name.find_first_of(separators, at + 1)) {
+        out += html_text(name.substr(from, at + 1 - from));
+        // None at the end, where there is nothing left to wrap.
+        if (at + 1 < name.size()) out += "<wbr>";
+        from = at + 1;
+    }
+    return out + html_text(name.substr(from));
+}
+
 std::string html_number(double x, int digits) {
     if (!std::isfinite(x)) return std::string(missing);
     return fmt::format("{:.{}g}", x, digits);

@@ -14,6 +14,11 @@ namespace tarnek {
 // Escaped for character data and attribute values.
 std::string html_text(std::string_view text);
 
+// A name from the input (a path, a sample), escaped, with a place to break
+// the line (<wbr>) after each of its separators (: / \\ _ - .), so that a
+// long name wraps where it still reads well.
+std::string name_html(std::string_view name);
+
 // `digits` significant digits; an en dash for a value that does not exist.
 std::string html_number(double x, int digits = 6);
 std::string html_number(const std::optional<double>& x, int digits = 6);

@@ -13,6 +13,7 @@ body { font-family: system-ui, -apple-system, "Segoe UI", Roboto, "Helvetica Neu
   line-height: 1.4; font-size: 15px; }
 h1 { font-size: 1.6rem; margin: 0 0 0.2rem; }
 h2 { font-size: 1.3rem; margin: 2.2rem 0 0.3rem; padding-top: 0.6rem; border-top: 2px solid #0072B2; }
+h2, ul.failed li { overflow-wrap: anywhere; }
 h3 { font-size: 1.05rem; margin: 1.2rem 0 0.4rem; }
 p.version, p.counts { color: #555555; margin: 0 0 0.8rem; }
 .table-wrap { overflow-x: auto; }
@@ -22,7 +23,9 @@ th { background: #eef3f8; border-bottom: 1px solid #9ab; font-weight: 600; }
 td.num { text-align: right; white-space: nowrap; }
 tbody tr:nth-child(even) { background: #f8f8f8; }
 table.summary { font-size: 0.92em; }
-table.summary td:first-child { overflow-wrap: anywhere; min-width: 7rem; }
+table.summary td.num { white-space: normal; }
+table.summary td:first-child { overflow-wrap: anywhere; min-width: 8em; }
+a.note { text-decoration: none; font-weight: 700; margin-left: 0.15em; }
 table.models td:first-child { white-space: nowrap; }
 .interval { display: block; font-size: 0.82em; color: #555555; white-space: nowrap; }
 tr.failed td { background: #fbe9e4; }
@@ -45,6 +48,9 @@ a { color: #0072B2; }
   h2, h3 { break-after: avoid; }
   tr, figure, .interval { break-inside: avoid; }
   thead { display: table-header-group; }
+  table.summary { font-size: 7.5pt; }
+  table.summary .interval { white-space: normal; }
+  table.summary th, table.summary td { padding: 0.12rem 0.25rem; }
   .table-wrap { overflow: visible; }
   figure svg { width: 252pt; }
   figcaption { max-width: 252pt; }

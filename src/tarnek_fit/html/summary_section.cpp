@@ -4,22 +4,54 @@
 
 #include <fmt/format.h>
 
+#include "tarnek_fit/html/anchors.hpp"
 #include "tarnek_fit/html/html_text.hpp"
 #include "tarnek_fit/results/limit_reporting.hpp"
 
 namespace tarnek {
 namespace {
 
-// Fewer digits than the sections: the table must fit across an A4 page.
+// Fewer digits than the sections: the table must fit across an A4 page
+// (and so a screen) however many data sets and however long their names;
+// what needs words is said in each data set's section, the summary keeps a
+// mark that links there.
 constexpr int summary_digits = 4;
 constexpr int p_value_digits = 3;
 
-HtmlCell estimate_cell(const DataSetFit& fit, Term term) {
+// The interval in a few characters: its bounds, "≥ low" or "≤ high" for
+// one open bound, "unbounded" for two.
+std::string short_interval(const Estimate& e) {
+    if (!e.profile) return e.wald ? bounds_text(e.wald, summary_digits) : html_number(std::nullopt);
+    const std::optional<double>& low = e.profile->low;
+    const std::optional<double>& high = e.profile->high;
+    if (low && high) return bounds_text(ConfidenceInterval{*low, *high}, summary_digits);
+    if (low) return "≥ " + html_number(*low, summary_digits);
+    if (high) return "≤ " + html_number(*high, summary_digits);
+    return "unbounded";
+}
+
+// What the interval's words in the data set's section say, where the summary
+// shortens them: none for a profile interval with both bounds, or for no
+// interval at all (a term at a limit of K, whose estimate says so).
+std::optional<std::string> interval_note(const Estimate& e) {
+    if (!e.profile) {
+        if (!e.wald) return std::nullopt;
+        return "Wald interval: no profile interval was computed";
+    }
+    if (e.profile->low && e.profile->high) return std::nullopt;
+    return "profile interval " + interval_text(e, summary_digits);
+}
+
+HtmlCell estimate_cell(const DataSetFit& fit, std::size_t index, Term term) {
     if (!fit.estimates) return number_cell(std::nullopt);
     const Estimate& e = fit.estimates->terms[term];
-    return {estimate_cell(e, runs_to(*fit.estimates, term), summary_digits).html + "<span class=\"interval\">" +
-                html_text(interval_text(e, summary_digits)) + "</span>",
-            true};
+    std::string html = estimate_cell(e, runs_to(*fit.estimates, term), summary_digits).html +
+                       "<span class=\"interval\">" + html_text(short_interval(e));
+    if (const std::optional<std::string> note = interval_note(e)) {
+        html +=
+            fmt::format("<a class=\"note\" href=\"#{}\" title=\"{}\">*</a>", estimates_anchor(index), html_text(*note));
+    }
+    return {html + "</span>", true};
 }
 
 HtmlCell test_cell(const DataSetFit& fit, ModelTest test, bool bootstrap) {
@@ -34,19 +66,20 @@ HtmlCell test_cell(const DataSetFit& fit, ModelTest test, bool bootstrap) {
     return {html, true};
 }
 
-HtmlCell status_cell(const DataSetFit& fit) {
-    if (fit.failed()) return {"<span class=\"mark-failed\">\u2716 failed</span>", false};
+// A mark, linked to where the data set's section says more.
+HtmlCell status_cell(const DataSetFit& fit, std::size_t index) {
+    if (fit.failed()) {
+        return {fmt::format("<a class=\"mark-failed\" href=\"#{}\">\u2716 failed</a>", data_set_anchor(index)), false};
+    }
     if (!fit.warnings.empty()) {
-        return {fmt::format("<span class=\"mark-warned\">\u26a0 {} warning{}</span>", fit.warnings.size(),
-                            fit.warnings.size() == 1 ? "" : "s"),
+        return {fmt::format("<a class=\"mark-warned\" href=\"#{}\">\u26a0 {} warning{}</a>", warnings_anchor(index),
+                            fit.warnings.size(), fit.warnings.size() == 1 ? "" : "s"),
                 false};
     }
     return {"<span class=\"mark-ok\">ok</span>", false};
 }
 
 }  // namespace
-
-std::string data_set_anchor(std::size_t index) { return fmt::format("data-set-{}", index + 1); }
 
 std::string summary_section(const std::vector<DataSetFit>& fits, bool bootstrap) {
     std::vector<HtmlRow> rows;
@@ -56,24 +89,25 @@ std::string summary_section(const std::vector<DataSetFit>& fits, bool bootstrap)
         if (fit.failed()) failed.push_back(i);
         HtmlRow row;
         row.row_class = fit.failed() ? "failed" : fit.warnings.empty() ? "" : "warned";
-        row.cells.push_back({fmt::format("<a href=\"#{}\">{}</a>", data_set_anchor(i), html_text(fit.name)), false});
+        row.cells.push_back({fmt::format("<a href=\"#{}\">{}</a>", data_set_anchor(i), name_html(fit.name)), false});
         row.cells.push_back({std::to_string(fit.n12), true});
         row.cells.push_back({std::to_string(fit.n13), true});
-        for (const Term term : all_terms) row.cells.push_back(estimate_cell(fit, term));
+        for (const Term term : all_terms) row.cells.push_back(estimate_cell(fit, i, term));
         for (const ModelTest test : all_model_tests) row.cells.push_back(test_cell(fit, test, bootstrap));
-        row.cells.push_back(status_cell(fit));
+        row.cells.push_back(status_cell(fit, i));
         rows.push_back(std::move(row));
     }
     std::string out = "<section class=\"summary\">\n<h2>Summary</h2>\n<div class=\"table-wrap\">\n";
     out += html_table("summary",
-                      {"Data set", "n12", "n13", "A", "B", "K", "P", "P equal variances", "P constant total", "Status"},
+                      {"Data set", "n12", "n13", "A", "B", "K", "P (%)", "P-value: equal variances",
+                       "P-value: constant total", "Status"},
                       rows);
     out += "</div>\n";
     if (!failed.empty()) {
         out += "<h3>Failed data sets</h3>\n<ul class=\"failed\">\n";
         for (const std::size_t i : failed) {
             out += fmt::format("<li><a href=\"#{}\">{}</a>: <span class=\"error\">{}</span></li>\n", data_set_anchor(i),
-                               html_text(fits[i].name), html_text(*fits[i].error));
+                               name_html(fits[i].name), html_text(*fits[i].error));
         }
         out += "</ul>\n";
     }

@@ -8,11 +8,11 @@
 namespace tarnek {
 
 // The table of every data set, one row each, linked to its section, and
-// the list of those that failed with their reasons. Bootstrap P-values are
+// the list of those that failed with their reasons. The table fits across
+// an A4 page: names wrap at their separators, and where a cell's value needs
+// words (an open interval, a Wald interval, warnings) a mark links to the
+// data set's section, which says them. Bootstrap P-values are
 // shown when `bootstrap` replicates were asked for.
 std::string summary_section(const std::vector<DataSetFit>& fits, bool bootstrap);
-
-// The anchor of the i-th data set's section.
-std::string data_set_anchor(std::size_t index);
 
 }  // namespace tarnek

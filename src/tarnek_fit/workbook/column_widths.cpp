@@ -3,13 +3,10 @@
 #include <algorithm>
 #include <cstddef>
 #include <string_view>
-
-#include "tarnek_fit/reports/number_text.hpp"
+#include <vector>
 
 namespace tarnek {
 namespace {
-
-constexpr std::size_t shown_number_length = 11;
 
 // Characters, not bytes: every byte but a UTF-8 continuation starts one.
 std::size_t characters(std::string_view text) {
@@ -17,20 +14,41 @@ std::size_t characters(std::string_view text) {
         std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
+std::vector<std::string_view> words_of(std::string_view text) {
+    std::vector<std::string_view> words;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find(' ', at), text.size());
+        if (end > at) words.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return words;
+}
+
+// As much of a heading as its column needs to be wide for: the whole of a
+// short one, a line's worth of a long one, which wraps; never less than its
+// longest word.
+std::size_t heading_length(std::string_view heading) {
+    std::size_t longest_word = 0;
+    for (const std::string_view word : words_of(heading)) longest_word = std::max(longest_word, characters(word));
+    return std::min(characters(heading), std::max(longest_word, heading_line));
+}
+
 struct ShownLength {
     std::size_t operator()(std::monostate) const { return 0; }
     std::size_t operator()(const std::string& text) const { return characters(text); }
-    std::size_t operator()(double number) const { return std::min(shortest(number).size(), shown_number_length); }
+    std::size_t operator()(const SheetNumber& number) const { return number_format(number, notation).shown.size(); }
+
+    Notation notation;
 };
 
 }  // namespace
 
-std::vector<double> column_widths(const SheetTable& table) {
+std::vector<double> column_widths(const SheetTable& table, const std::vector<Notation>& notations) {
     std::vector<std::size_t> longest;
-    for (const std::string& heading : table.headings) longest.push_back(characters(heading));
+    for (const std::string& heading : table.headings) longest.push_back(heading_length(heading));
     for (const std::vector<SheetCell>& row : table.rows) {
         for (std::size_t column = 0; column < row.size() && column < longest.size(); ++column) {
-            longest[column] = std::max(longest[column], std::visit(ShownLength{}, row[column]));
+            longest[column] = std::max(longest[column], std::visit(ShownLength{notations.at(column)}, row[column]));
         }
     }
     std::vector<double> widths;
@@ -38,6 +56,21 @@ std::vector<double> column_widths(const SheetTable& table) {
         widths.push_back(std::clamp(static_cast<double>(length), narrowest_column, widest_column) + column_padding);
     }
     return widths;
+}
+
+int heading_lines(std::string_view heading, double width) {
+    const auto room = static_cast<std::size_t>(std::max(1.0, width - column_padding));
+    int lines = 1;
+    std::size_t used = 0;
+    for (const std::string_view word : words_of(heading)) {
+        const std::size_t length = characters(word);
+        if (used > 0 && used + 1 + length > room) {
+            ++lines;
+            used = 0;
+        }
+        used += (used > 0 ? 1 : 0) + length;
+    }
+    return lines;
 }
 
 }  // namespace tarnek

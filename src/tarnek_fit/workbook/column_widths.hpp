@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstddef>
+#include <string_view>
 #include <vector>
 
+#include "tarnek_fit/workbook/number_format.hpp"
 #include "tarnek_fit/workbook/sheet_table.hpp"
 
 namespace tarnek {
@@ -11,11 +14,17 @@ namespace tarnek {
 constexpr double narrowest_column = 4;
 constexpr double widest_column = 60;
 constexpr double column_padding = 1;
+// A heading longer than this wraps onto more lines rather than widen its
+// column further.
+constexpr std::size_t heading_line = 24;
 
 // A width for each heading that fits its heading and its cells as the
-// spreadsheet shows them, within the limits. A number is shown in at most
-// eleven characters whatever digits the file holds ("0.333333333"), so it is
-// measured by its shortest text up to that.
-std::vector<double> column_widths(const SheetTable& table);
+// spreadsheet shows them, within the limits: a number by the text its format
+// shows in its column's notation (`notations`, one for each heading), not by
+// the digits the file holds.
+std::vector<double> column_widths(const SheetTable& table, const std::vector<Notation>& notations);
+
+// The lines `heading` takes, wrapped at its spaces, in a column `width` wide.
+int heading_lines(std::string_view heading, double width);
 
 }  // namespace tarnek

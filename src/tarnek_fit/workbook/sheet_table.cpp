@@ -11,9 +11,9 @@ SheetCell text_cell(std::string_view text) {
     return cell_text(text);
 }
 
-SheetCell number_cell(double number) {
+SheetCell number_cell(double number, Digits digits) {
     if (!std::isfinite(number)) return std::monostate{};
-    return number;
+    return SheetNumber{number, digits};
 }
 
 }  // namespace tarnek

@@ -8,8 +8,36 @@
 
 namespace tarnek {
 
+// How many digits a number cell shows. The cell's value keeps every digit
+// whatever it shows.
+//
+// Significant: that many significant digits, trailing zeros dropped ("0.05",
+// "12", "103.914").
+struct Significant {
+    int digits = 6;
+};
+// ToStandardError: an estimate to the precision of its standard error, the
+// last digit shown at the place of the standard error's second significant
+// digit, zeros kept (1.00219 with 0.0033838 shows "1.0022", the standard
+// error itself "0.0034"). Without a finite, positive standard error,
+// six significant digits.
+struct ToStandardError {
+    double std_error = 0.0;
+};
+// Whole: a count, shown without decimals.
+struct Whole {};
+
+using Digits = std::variant<Significant, ToStandardError, Whole>;
+
+struct SheetNumber {
+    double value = 0.0;
+    Digits digits = Significant{};
+
+    bool operator==(const SheetNumber&) const = default;
+};
+
 // Nothing (a blank cell), a text or a number.
-using SheetCell = std::variant<std::monostate, std::string, double>;
+using SheetCell = std::variant<std::monostate, std::string, SheetNumber>;
 
 struct SheetTable {
     std::string name;
@@ -21,6 +49,6 @@ struct SheetTable {
 // An empty text and a number that is not finite do not exist: both are
 // blank. Text is made fit for a cell (see cell_text).
 SheetCell text_cell(std::string_view text);
-SheetCell number_cell(double number);
+SheetCell number_cell(double number, Digits digits = Significant{});
 
 }  // namespace tarnek

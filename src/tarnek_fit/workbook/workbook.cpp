@@ -69,7 +69,8 @@ std::string cannot_write(const std::string& path, const std::string& reason) {
 
 }  // namespace
 
-std::optional<std::string> write_workbook(const std::string& path, const std::vector<DataSetFit>& fits) {
+std::optional<std::string> write_workbook(const std::string& path, const std::vector<DataSetFit>& fits,
+                                          const WorkbookRun& run) {
     // Names the system cannot take are refused before anything is made, in
     // the words every other output uses; the atomic writer writes nothing
     // for them.
@@ -82,7 +83,7 @@ std::optional<std::string> write_workbook(const std::string& path, const std::ve
     if (scratch.error() != 0) {
         return cannot_write(path, std::generic_category().message(scratch.error()));
     }
-    if (auto error = write_xlsx(scratch.name(), workbook_sheets(fits))) {
+    if (auto error = write_xlsx(scratch.name(), workbook_sheets(fits, run), run.date)) {
         return cannot_write(path, *error);
     }
     const std::optional<std::string> bytes = contents_of(scratch.name());

@@ -1,6 +1,9 @@
 #include "tarnek_fit/workbook/xlsx_file.hpp"
 
+#include <algorithm>
 #include <cstddef>
+#include <ctime>
+#include <map>
 #include <variant>
 
 #include <xlsxwriter.h>
@@ -36,30 +39,68 @@ private:
     lxw_workbook* workbook_ = nullptr;
 };
 
+// One format of the workbook for each number format code, made when first
+// asked for; the workbook owns them.
+class NumberFormats {
+public:
+    explicit NumberFormats(lxw_workbook* workbook) : workbook_(workbook) {}
+
+    lxw_format* operator()(const std::string& code) {
+        const auto found = formats_.find(code);
+        if (found != formats_.end()) return found->second;
+        lxw_format* format = workbook_add_format(workbook_);
+        if (format != nullptr) format_set_num_format(format, code.c_str());
+        formats_.emplace(code, format);
+        return format;
+    }
+
+private:
+    lxw_workbook* workbook_;
+    std::map<std::string, lxw_format*> formats_;
+};
+
 struct CellWriter {
     lxw_worksheet* sheet;
     lxw_row_t row;
     lxw_col_t column;
+    Notation notation;
+    NumberFormats& formats;
 
     lxw_error operator()(std::monostate) const { return LXW_NO_ERROR; }
     lxw_error operator()(const std::string& text) const {
         return worksheet_write_string(sheet, row, column, text.c_str(), nullptr);
     }
-    lxw_error operator()(double number) const { return worksheet_write_number(sheet, row, column, number, nullptr); }
+    lxw_error operator()(const SheetNumber& number) const {
+        lxw_format* format = formats(number_format(number, notation).code);
+        if (format == nullptr) return LXW_ERROR_MEMORY_MALLOC_FAILED;
+        return worksheet_write_number(sheet, row, column, number.value, format);
+    }
 };
 
-lxw_error fill_sheet(lxw_worksheet* sheet, const SheetTable& table, lxw_format* heading) {
-    const std::vector<double> widths = column_widths(table);
+// The height of a row of the default font, in points.
+constexpr double line_height = 15;
+
+lxw_error fill_sheet(lxw_worksheet* sheet, const SheetTable& table, lxw_format* heading, NumberFormats& formats) {
+    const std::vector<Notation> notations = column_notations(table);
+    const std::vector<double> widths = column_widths(table, notations);
+    int lines = 1;
     for (std::size_t c = 0; c < table.headings.size(); ++c) {
         const auto column = static_cast<lxw_col_t>(c);
         if (lxw_error e = worksheet_set_column(sheet, column, column, widths[c], nullptr)) return e;
         const char* text = table.headings[c].c_str();
         if (lxw_error e = worksheet_write_string(sheet, 0, column, text, heading)) return e;
+        lines = std::max(lines, heading_lines(table.headings[c], widths[c]));
+    }
+    // Long headings wrap: the row is made high enough for them, since not
+    // every spreadsheet grows a row to fit by itself.
+    if (lines > 1) {
+        if (lxw_error e = worksheet_set_row(sheet, 0, line_height * lines, nullptr)) return e;
     }
     for (std::size_t r = 0; r < table.rows.size(); ++r) {
         const std::vector<SheetCell>& cells = table.rows[r];
         for (std::size_t c = 0; c < cells.size() && c < table.headings.size(); ++c) {
-            const CellWriter writer{sheet, static_cast<lxw_row_t>(r + 1), static_cast<lxw_col_t>(c)};
+            const CellWriter writer{sheet, static_cast<lxw_row_t>(r + 1), static_cast<lxw_col_t>(c), notations[c],
+                                    formats};
             if (lxw_error e = std::visit(writer, cells[c])) return e;
         }
     }
@@ -69,16 +110,25 @@ lxw_error fill_sheet(lxw_worksheet* sheet, const SheetTable& table, lxw_format* 
 
 }  // namespace
 
-std::optional<std::string> write_xlsx(const std::string& file, const std::vector<SheetTable>& sheets) {
+std::optional<std::string> write_xlsx(const std::string& file, const std::vector<SheetTable>& sheets,
+                                      std::int64_t created) {
     OpenWorkbook workbook(file);
     if (workbook.get() == nullptr) return "the workbook cannot be made";
+    // The library takes a creation time of 0 for "now", which would make
+    // every run's bytes differ: the first second stands in for it.
+    lxw_doc_properties properties{};
+    properties.created = static_cast<std::time_t>(std::max<std::int64_t>(created, 1));
+    if (const lxw_error e = workbook_set_properties(workbook.get(), &properties)) return lxw_strerror(e);
     lxw_format* heading = workbook_add_format(workbook.get());
     if (heading == nullptr) return "the workbook cannot be made";
     format_set_bold(heading);
+    format_set_text_wrap(heading);
+    format_set_align(heading, LXW_ALIGN_VERTICAL_TOP);
+    NumberFormats formats(workbook.get());
     for (const SheetTable& table : sheets) {
         lxw_worksheet* sheet = workbook_add_worksheet(workbook.get(), table.name.c_str());
         if (sheet == nullptr) return table.name + ": the sheet cannot be made";
-        if (const lxw_error e = fill_sheet(sheet, table, heading)) return lxw_strerror(e);
+        if (const lxw_error e = fill_sheet(sheet, table, heading, formats)) return lxw_strerror(e);
     }
     if (const lxw_error e = workbook.close()) return lxw_strerror(e);
     return std::nullopt;

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include "support/command_run.hpp"
 #include "support/process_run.hpp"
 
@@ -304,6 +306,40 @@ TEST(FitCommand, TheBootstrapGivesTheSameBytesWhateverTheNumberOfThreads) {
     EXPECT_EQ(json, read_file(dir.path() / "eight.json"));
     EXPECT_NE(json.find("\"bootstrap_replicates\": 999"), std::string::npos);
     EXPECT_NE(json.find("\"seed\": 42"), std::string::npos);
+}
+
+// One member of a zip file, as unzip gives it.
+std::string unzipped(const fs::path& archive, const std::string& member) {
+    const CommandRun run = run_command("/usr/bin/unzip", {"-p", archive.string(), member}, archive.parent_path());
+    EXPECT_EQ(run.exit_status, 0) << run.err;
+    return run.out;
+}
+
+// The workbook carries the date of SOURCE_DATE_EPOCH, or the fixed one, in
+// its properties and its About sheet, and nothing of the clock or the
+// threads: runs a second apart give the same bytes.
+TEST(FitCommand, TheWorkbookIsTheSameBytesFromRunToRun) {
+    TempDir dir;
+    write_file(dir.path() / "batch.csv", batch_csv(3));
+    const auto run_with = [&](const std::string& date, const char* threads, const char* book) {
+        std::vector<std::string> arguments{date};
+        if (date.starts_with("-u")) arguments = {"-u", "SOURCE_DATE_EPOCH"};
+        arguments.insert(arguments.end(), {fit_binary, "--quiet", "--threads", threads, "--xlsx", book, "batch.csv"});
+        const CommandRun run = run_command("/usr/bin/env", arguments, dir.path());
+        EXPECT_EQ(run.exit_status, 0) << run.err;
+        return read_file(dir.path() / book);
+    };
+    const std::string first = run_with("SOURCE_DATE_EPOCH=1767312000", "1", "first.xlsx");
+    ::sleep(1);
+    const std::string second = run_with("SOURCE_DATE_EPOCH=1767312000", "2", "second.xlsx");
+    EXPECT_EQ(first, second);
+    EXPECT_NE(unzipped(dir.path() / "first.xlsx", "docProps/core.xml").find(">2026-01-02T00:00:00Z</dcterms:created>"),
+              std::string::npos);
+    EXPECT_NE(unzipped(dir.path() / "first.xlsx", "xl/sharedStrings.xml").find(">2026-01-02 00:00:00 UTC<"),
+              std::string::npos);
+    run_with("-u", "1", "unset.xlsx");
+    EXPECT_NE(unzipped(dir.path() / "unset.xlsx", "docProps/core.xml").find(">2026-01-01T00:00:00Z</dcterms:created>"),
+              std::string::npos);
 }
 
 TEST(FitCommand, AnOutputThatCannotBeWrittenIsAFailureAndLeavesNothing) {

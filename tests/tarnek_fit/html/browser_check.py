@@ -9,15 +9,24 @@ one file that cannot be fitted) is written to a temporary directory, and
 text must hold a summary row for each data set with its status and the failed
 data set's reason, and a screenshot must be more than a blank page, with the
 12C series' colour of the first figure in it.
+
+A second report, of 50 data sets with long names (some with open intervals,
+some at a limit of K) and the bootstrap, is laid out by Chromium at 1280 px
+for a screen and at the width of an A4 page for print: its summary table must
+fit without scrolling sideways in both, and nothing else on the page may be
+wider than the page.
 Exit status 0 when all holds, 1 with one line per failure.
 """
 
 import html.parser
+import json
 import os
+import select
 import shutil
 import subprocess
 import sys
 import tempfile
+import time
 
 
 def import_imaging():
@@ -65,26 +74,48 @@ def write_inputs(directory):
     return ["ch4mm.dat", "season.csv", "failing.dat"]
 
 
-def write_report(binary, directory, inputs):
-    command = [binary, "--quiet", "--html", "report.html"] + inputs
+def long_names_batch():
+    """50 samples under long names with every separator, one without any. Every
+    tenth but one has a 13C series that is straight (K runs to infinity) or
+    nearly so (intervals open above)."""
+    lines = ["conc,rate,type,sample"]
+    deviations = [0.011, -0.007, 0.004, -0.012, 0.009, -0.003, 0.006, -0.010]
+    for s in range(50):
+        a, b, k = 1.0 + 0.01 * s, 0.2 + 0.005 * s, 0.1 + 0.02 * s
+        name = f"peatland_campaign-2025/site:{s:02d}_north.core-{s % 7}_replicate_long_identifier_{s}"
+        if s % 10 == 3:
+            name = "Sample" + "X" * 40 + str(s)
+        for i, conc in enumerate((0.05, 0.1, 0.2, 0.5, 1.0, 2.0, 4.0, 8.0)):
+            d = deviations[(i + s) % 8]
+            f = 0.05 * conc if s % 10 == 5 else b * conc / ((50 if s % 10 == 7 else k) + conc)
+            lines.append(f"{conc},{a - f + d:.6f},12,{name}")
+            lines.append(f"{conc},{f - d / 2:.6f},13,{name}")
+    return "\n".join(lines) + "\n"
+
+
+def write_report(binary, directory, inputs, report="report.html", options=(), status=1):
+    command = [binary, "--quiet", "--html", report] + list(options) + inputs
     run = subprocess.run(command, cwd=directory, capture_output=True, text=True, timeout=600,
                          stdin=subprocess.DEVNULL)
-    # One data set fails, so the status is 1; the report is written all the same.
-    if run.returncode != 1 or not os.path.exists(os.path.join(directory, "report.html")):
+    # In the first batch one data set fails, so the status is 1; the report is
+    # written all the same.
+    if run.returncode != status or not os.path.exists(os.path.join(directory, report)):
         sys.exit(f"browser_check: tarnek-fit exited {run.returncode}: {run.stderr}")
-    return os.path.join(directory, "report.html")
+    return os.path.join(directory, report)
 
 
-def browser_command(directory):
+def browser_path():
     for name in ("chromium", "chromium-browser"):
         path = shutil.which(name)
         if path:
-            break
-    else:
-        sys.exit("browser_check: no chromium on the PATH; install the Debian package chromium")
-    command = [path, "--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
+            return path
+    sys.exit("browser_check: no chromium on the PATH; install the Debian package chromium")
+
+
+def browser_command(directory, profile="profile"):
+    command = [browser_path(), "--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
                "--disable-component-update", "--disable-sync", "--hide-scrollbars",
-               "--user-data-dir=" + os.path.join(directory, "profile")]
+               "--user-data-dir=" + os.path.join(directory, profile)]
     # The sandbox cannot start as root; anyone else keeps it.
     if os.geteuid() == 0:
         command.append("--no-sandbox")
@@ -112,7 +143,10 @@ class SummaryRows(html.parser.HTMLParser):
 
     def handle_starttag(self, tag, attrs):
         classes = dict(attrs).get("class") or ""
-        if tag == "table" and "summary" in classes.split():
+        if tag == "wbr" and self._cell is not None:
+            # A place to break a name's line, within the name's text.
+            self._cell = self._cell.rstrip(" ")
+        elif tag == "table" and "summary" in classes.split():
             self._in_summary = True
         elif tag == "tbody" and self._in_summary:
             self._in_body = True
@@ -174,6 +208,116 @@ def check_page(dom, problems):
         problems.append(f"the failed data sets list {parser.failures}, without failing.dat's reason")
 
 
+# What a printed page leaves for the content: A4's 210 mm less the style's
+# @page margins of 12 mm each side, in CSS pixels of 1/96 inch.
+A4_CONTENT_WIDTH = round((210 - 2 * 12) / 25.4 * 96)
+SCREEN_WIDTH = 1280
+
+# The widths that matter, measured in the page as laid out.
+WIDTHS = """JSON.stringify({
+  table: document.querySelector('table.summary').scrollWidth,
+  wrap: document.querySelector('section.summary .table-wrap').clientWidth,
+  page: document.documentElement.scrollWidth,
+  viewport: window.innerWidth})"""
+
+
+class DevTools:
+    """Chromium driven over its debugging pipe (file descriptors 3 and 4): JSON
+    messages, each ended by a NUL byte. Nothing runs in the page but the one
+    expression that measures it."""
+
+    def __init__(self, directory):
+        to_browser_read, self._to_browser = os.pipe()
+        self._from_browser, from_browser_write = os.pipe()
+
+        def descriptors():
+            # dup first: the pipes' own descriptors are closed on exec.
+            read_end, write_end = os.dup(to_browser_read), os.dup(from_browser_write)
+            os.dup2(read_end, 3)
+            os.dup2(write_end, 4)
+
+        command = browser_command(directory, "profile-devtools") + ["--remote-debugging-pipe", "about:blank"]
+        self._process = subprocess.Popen(command, preexec_fn=descriptors, close_fds=False,
+                                         stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                         stderr=subprocess.DEVNULL)
+        os.close(to_browser_read)
+        os.close(from_browser_write)
+        self._pending = b""
+        self._last_id = 0
+        self._deadline = time.monotonic() + BROWSER_TIMEOUT
+
+    def call(self, method, params=None, session=None):
+        self._last_id += 1
+        message = {"id": self._last_id, "method": method, "params": params or {}}
+        if session:
+            message["sessionId"] = session
+        os.write(self._to_browser, json.dumps(message).encode() + b"\0")
+        while True:
+            while b"\0" not in self._pending:
+                if time.monotonic() > self._deadline:
+                    sys.exit("browser_check: chromium did not answer in time")
+                ready, _, _ = select.select([self._from_browser], [], [], 1.0)
+                if ready:
+                    chunk = os.read(self._from_browser, 65536)
+                    if not chunk:
+                        sys.exit(f"browser_check: chromium closed its debugging pipe during {method}")
+                    self._pending += chunk
+            raw, self._pending = self._pending.split(b"\0", 1)
+            reply = json.loads(raw)
+            if reply.get("id") == self._last_id:
+                if "error" in reply:
+                    sys.exit(f"browser_check: {method}: {reply['error']}")
+                return reply["result"]
+
+    def measure(self, url, width, media):
+        """The page's widths, laid out `width` pixels wide for `media`."""
+        target = self.call("Target.createTarget", {"url": "about:blank"})["targetId"]
+        session = self.call("Target.attachToTarget", {"targetId": target, "flatten": True})["sessionId"]
+        self.call("Emulation.setDeviceMetricsOverride",
+                  {"width": width, "height": 1000, "deviceScaleFactor": 1, "mobile": False}, session)
+        self.call("Emulation.setEmulatedMedia", {"media": media}, session)
+        self.call("Page.navigate", {"url": url}, session)
+        while True:
+            state = self.call("Runtime.evaluate", {"expression": "document.readyState", "returnByValue": True},
+                              session)
+            if state["result"]["value"] == "complete":
+                break
+            time.sleep(0.05)
+        widths = self.call("Runtime.evaluate", {"expression": WIDTHS, "returnByValue": True}, session)
+        self.call("Target.closeTarget", {"targetId": target})
+        return json.loads(widths["result"]["value"])
+
+    def close(self):
+        try:
+            self.call("Browser.close")
+        except SystemExit:
+            pass
+        try:
+            self._process.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            self._process.kill()
+            self._process.wait()
+        os.close(self._to_browser)
+        os.close(self._from_browser)
+
+
+def check_widths(url, directory, problems):
+    devtools = DevTools(directory)
+    try:
+        for width, media in ((SCREEN_WIDTH, "screen"), (A4_CONTENT_WIDTH, "print")):
+            widths = devtools.measure(url, width, media)
+            where = f"{media} at {width} px"
+            if widths["viewport"] != width:
+                problems.append(f"{where}: the page was laid out {widths['viewport']} px wide")
+            if widths["table"] > widths["wrap"] or widths["table"] > width:
+                problems.append(f"{where}: the summary table is {widths['table']} px wide, "
+                                f"its place {widths['wrap']} px: it scrolls sideways")
+            if widths["page"] > width:
+                problems.append(f"{where}: the page is {widths['page']} px wide")
+    finally:
+        devtools.close()
+
+
 def check_screenshot(path, problems):
     image = Image.open(path).convert("RGB")
     width, height = image.size
@@ -211,6 +355,11 @@ def main():
             problems.append("chromium wrote no screenshot")
         else:
             check_screenshot(screenshot, problems)
+        with open(os.path.join(directory, "long_names.csv"), "w") as out:
+            out.write(long_names_batch())
+        wide = write_report(sys.argv[1], directory, ["long_names.csv"], "long_names.html",
+                            ["--bootstrap", "19"], status=0)
+        check_widths("file://" + wide, directory, problems)
     for problem in problems:
         print(problem)
     return 1 if problems else 0

@@ -2,10 +2,13 @@
 
 #include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "report_fixture.hpp"
+#include "tarnek_fit/html/html_text.hpp"
 
 namespace tarnek::testing {
 namespace {
@@ -38,21 +41,32 @@ TEST(HtmlReport, SummaryRowOfEachDataSet) {
               std::string::npos);
     EXPECT_NE(html.find("<tr class=\"warned\"><td><a href=\"#data-set-2\">beta &amp; &#39;co&#39;</a></td>"),
               std::string::npos);
-    EXPECT_NE(html.find("<td><span class=\"mark-warned\">\u26a0 1 warning</span></td></tr>\n"), std::string::npos);
+    // A status that says more links to where it is said.
+    EXPECT_NE(html.find("<td><a class=\"mark-warned\" href=\"#data-set-2-warnings\">\u26a0 1 warning</a></td></tr>\n"),
+              std::string::npos);
+    EXPECT_NE(html.find("<h3 id=\"data-set-2-warnings\">Warnings</h3>"), std::string::npos);
     EXPECT_NE(html.find("<tr class=\"failed\"><td><a href=\"#data-set-4\">delta &quot;x&quot;</a></td>"
                         "<td class=\"num\">2</td><td class=\"num\">0</td>"
                         "<td class=\"num\">\u2013</td><td class=\"num\">\u2013</td><td class=\"num\">\u2013</td>"
                         "<td class=\"num\">\u2013</td><td class=\"num\">\u2013</td><td class=\"num\">\u2013</td>"
-                        "<td><span class=\"mark-failed\">\u2716 failed</span></td></tr>\n"),
+                        "<td><a class=\"mark-failed\" href=\"#data-set-4\">\u2716 failed</a></td></tr>\n"),
               std::string::npos);
 }
 
-TEST(HtmlReport, IntervalsInWordsWhereOpenAndMarkedWhenWald) {
+// The summary shortens an open or a Wald interval and marks it with a link
+// to the data set's estimates, whose table says it in words.
+TEST(HtmlReport, OpenAndWaldIntervalsShortInTheSummaryInWordsInTheSection) {
     const std::string html = report();
     const char* const cells[] = {
-        "0.5<span class=\"interval\">from 0.3, not bounded above</span>",
-        "40<span class=\"interval\">not bounded below or above</span>",
-        "0.4<span class=\"interval\">0.3564 to 0.4444 (Wald)</span>",
+        "0.5<span class=\"interval\">\u2265\u00a00.3<a class=\"note\" href=\"#data-set-3-estimates\" "
+        "title=\"profile interval from 0.3, not bounded above\">*</a></span>",
+        "40<span class=\"interval\">unbounded<a class=\"note\" href=\"#data-set-3-estimates\" "
+        "title=\"profile interval not bounded below or above\">*</a></span>",
+        "0.4<span class=\"interval\">0.3564 to 0.4444<a class=\"note\" href=\"#data-set-2-estimates\" "
+        "title=\"Wald interval: no profile interval was computed\">*</a></span>",
+        "<h3 id=\"data-set-3-estimates\">Model 2 estimates</h3>",
+        // A closed profile interval needs no mark.
+        "1.002<span class=\"interval\">0.9952 to 1.009</span>",
         // The section's table, to six digits.
         "<td>from 0.3, not bounded above (profile)</td>",
         "<td>0.995185 to 1.00918 (profile)</td>",
@@ -90,9 +104,11 @@ TEST(HtmlReport, TermsAtALimitOfKAndTheInitialSlope) {
     FitOptions options;
     options.intervals = false;
     const std::string html = html_report(batch_at_k_infinity(), options, "1.2.3", {});
-    const std::string runs_out =
-        "<td class=\"num\">\u2192 \u221e<span class=\"interval\">\u2013 to \u2013 (Wald)</span></td>";
-    EXPECT_NE(html.find("<td class=\"num\">1.002<span class=\"interval\">0.9852 to 1.019 (Wald)</span></td>" +
+    // No interval at all, and nothing to say beyond the arrow.
+    const std::string runs_out = "<td class=\"num\">\u2192 \u221e<span class=\"interval\">\u2013</span></td>";
+    EXPECT_NE(html.find("<td class=\"num\">1.002<span class=\"interval\">0.9852 to 1.019<a class=\"note\" "
+                        "href=\"#data-set-2-estimates\" title=\"Wald interval: no profile interval was computed\">*"
+                        "</a></span></td>" +
                         runs_out + runs_out + runs_out),
               std::string::npos);
     EXPECT_NE(html.find("<tr><td>K</td><td class=\"num\">\u2192 \u221e</td><td class=\"num\">\u2013</td>"),
@@ -110,7 +126,7 @@ TEST(HtmlReport, TermsAtALimitOfKAndTheInitialSlope) {
 TEST(HtmlReport, BootstrapOnlyWhenAskedFor) {
     EXPECT_EQ(report(0).find("bootstrap 0.12"), std::string::npos);
     EXPECT_EQ(report(0).find("Bootstrap P"), std::string::npos);
-    EXPECT_NE(report(200).find("<th>Bootstrap P</th>"), std::string::npos);
+    EXPECT_NE(report(200).find("<th>Bootstrap P-value</th>"), std::string::npos);
     EXPECT_NE(report(200).find("<td>Bootstrap replicates</td><td>200</td>"), std::string::npos);
     EXPECT_EQ(report(0).find("Calibrated interval"), std::string::npos);
     EXPECT_NE(report(200).find("<th>Calibrated interval</th>"), std::string::npos);
@@ -149,6 +165,36 @@ TEST(HtmlReport, EveryTextFromTheDataEscaped) {
     EXPECT_NE(html.find("<title>Fit of alpha &lt;1&gt;</title>"), std::string::npos);
     EXPECT_NE(html.find("<p class=\"version\">tarnek-fit 1.2.3</p>"), std::string::npos);
     EXPECT_NE(html_report({}, {}, "<v>", {}).find("tarnek-fit &lt;v&gt;"), std::string::npos);
+}
+
+// The percentage is "P (%)" wherever it is named, so that it is not taken
+// for one of the P-values beside it.
+TEST(HtmlReport, ThePercentageIsNamedWithItsUnit) {
+    const std::string html = report(200);
+    EXPECT_NE(html.find("<th>A</th><th>B</th><th>K</th><th>P (%)</th><th>P-value: equal variances</th>"
+                        "<th>P-value: constant total</th><th>Status</th>"),
+              std::string::npos);
+    EXPECT_NE(html.find("<tr><td>P (%)</td><td class=\"num\">40</td>"), std::string::npos);
+    for (const char* bare : {"<th>P</th>", "<td>P</td>", "<th>Bootstrap P</th>"}) {
+        EXPECT_EQ(html.find(bare), std::string::npos) << bare;
+    }
+}
+
+TEST(HtmlReport, NamesWrapAtTheirSeparators) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"season.csv:north/plot_1-b", "season.<wbr>csv:<wbr>north/<wbr>plot_<wbr>1-<wbr>b"},
+        {"C:\\data\\x", "C:<wbr>\\<wbr>data\\<wbr>x"},
+        {"<x>:&", "&lt;x&gt;:<wbr>&amp;"},
+        {"ends:", "ends:"},
+        {"plain", "plain"},
+        {"", ""},
+    };
+    for (const auto& [name, html] : cases) EXPECT_EQ(html, name_html(name)) << name;
+    std::vector<DataSetFit> batch = report_batch();
+    batch[3].name = "lab.csv:peat_1";
+    const std::string html = html_report(batch, FitOptions{}, "1", {});
+    EXPECT_NE(html.find("<a href=\"#data-set-4\">lab.<wbr>csv:<wbr>peat_<wbr>1</a>"), std::string::npos);
+    EXPECT_NE(html.find("<h2>lab.<wbr>csv:<wbr>peat_<wbr>1</h2>"), std::string::npos);
 }
 
 // Nothing to fetch and nothing to run: style and figures are in the file.

@@ -11,6 +11,8 @@ constexpr double inf = std::numeric_limits<double>::infinity();
 DataSetFit fitted_with_bootstrap() {
     DataSetFit fit;
     fit.name = "L\xC3\xA4gern, plot 1";
+    fit.conc_unit = "mM";
+    fit.rate_unit = "nmol g-1 h-1";
     fit.n12 = 6;
     fit.n13 = 5;
     fit.n_other = 1;
@@ -48,6 +50,10 @@ DataSetFit fitted_with_bootstrap() {
         {ModelTest::equal_variances, 2.45131, 1, 0.117432,
          BootstrapRefits{200, 3, MonteCarloP{0.125, 0.0234}, BartlettCorrected{2.2, 0.1378}}},
         {ModelTest::constant_total, 1.0, 1, 0.3173105078629141, BootstrapRefits{200, 0, MonteCarloP{0.5, 0.0354}}}};
+    fit.diagnostics = {{Series::c12, DiagnosticTest::runs, 4.0, 0.6},
+                       {Series::c12, DiagnosticTest::shapiro_wilk, 0.9123456789, 0.43},
+                       {Series::c13, DiagnosticTest::runs, 3.0, 1.0},
+                       {Series::c13, DiagnosticTest::shapiro_wilk, 0.88, 3.25e-7}};
     fit.residuals = {{1.0, 2.5, 12, 2.4, 0.10000000000000009},
                      {2.0, 3.75, 12, 3.8, -0.04999999999999982},
                      {1.0, 0.125, 13, 0.13, -0.005000000000000004}};

@@ -7,9 +7,10 @@
 
 namespace tarnek::testing {
 
-// Four data sets: "Lägern, plot 1" with all three models, four estimates
-// (an open interval bound, a missing bootstrap interval), both tests with a
-// bootstrap and three residuals, some needing all 17 digits; "beta", failed
+// Four data sets: "Lägern, plot 1" in mM and nmol g-1 h-1, with all three
+// models, four estimates (an open interval bound, a missing bootstrap
+// interval), both tests with a bootstrap, four diagnostics (a P-value too
+// small for fixed notation) and three residuals, some needing all 17 digits; "beta", failed
 // after its counts; one whose name XML must escape, without model 3 and the
 // bootstrap, with numbers only for A and B, an infinite statistic and a
 // residual that does not exist; and "delta", at K -> infinity, with the

@@ -70,7 +70,33 @@ std::pair<std::size_t, std::size_t> position(const std::string& ref) {
     return {std::stoul(ref.substr(i)) - 1, column - 1};
 }
 
-ReadSheet read_sheet(const std::string& name, std::string xml, const std::vector<std::string>& strings) {
+// The format code of each cell format in styles.xml, in the order of cellXfs:
+// "" for the built-in general format.
+std::vector<std::string> format_codes(const std::string& styles_xml) {
+    std::vector<std::pair<std::string, std::string>> custom;
+    const std::vector<std::string> num_fmts = contents_of(styles_xml, "<numFmts", "</numFmts>");
+    if (!num_fmts.empty()) {
+        const std::string& list = num_fmts.front();
+        for (std::size_t at = list.find("<numFmt "); at != std::string::npos; at = list.find("<numFmt ", at + 1)) {
+            const std::string tag = list.substr(at, list.find('>', at) - at);
+            custom.emplace_back(attribute(tag, "numFmtId"), unescaped(attribute(tag, "formatCode")));
+        }
+    }
+    std::vector<std::string> codes;
+    const std::string cell_xfs = contents_of(styles_xml, "<cellXfs", "</cellXfs>").at(0);
+    for (std::size_t at = cell_xfs.find("<xf "); at != std::string::npos; at = cell_xfs.find("<xf ", at + 1)) {
+        const std::string id = attribute(cell_xfs.substr(at, cell_xfs.find('>', at) - at), "numFmtId");
+        std::string code;
+        for (const auto& [custom_id, custom_code] : custom) {
+            if (custom_id == id) code = custom_code;
+        }
+        codes.push_back(code);
+    }
+    return codes;
+}
+
+ReadSheet read_sheet(const std::string& name, std::string xml, const std::vector<std::string>& strings,
+                     const std::vector<std::string>& codes) {
     ReadSheet sheet{name, std::move(xml), {}};
     std::size_t width = 0;
     for (std::size_t at = sheet.xml.find("<c "); at != std::string::npos; at = sheet.xml.find("<c ", at + 1)) {
@@ -79,6 +105,7 @@ ReadSheet read_sheet(const std::string& name, std::string xml, const std::vector
         ReadCell cell;
         const std::string style = attribute(tag, "s");
         if (!style.empty()) cell.style = std::stoi(style);
+        cell.number_format = codes.at(static_cast<std::size_t>(cell.style));
         if (tag.back() != '/') {
             const std::size_t end = sheet.xml.find("</c>", tag_end);
             const std::string body = sheet.xml.substr(tag_end + 1, end - tag_end - 1);
@@ -124,7 +151,9 @@ ReadWorkbook read_workbook(const std::filesystem::path& archive) {
     ReadWorkbook book;
     book.styles_xml = unzipped(archive, "xl/styles.xml");
     book.shared_strings_xml = unzipped(archive, "xl/sharedStrings.xml");
+    book.core_xml = unzipped(archive, "docProps/core.xml");
     const std::vector<std::string> strings = shared_strings(book.shared_strings_xml);
+    const std::vector<std::string> codes = format_codes(book.styles_xml);
     const std::string workbook_xml = unzipped(archive, "xl/workbook.xml");
     // The library numbers the worksheet parts in the order of the sheets.
     std::size_t number = 1;
@@ -132,7 +161,7 @@ ReadWorkbook read_workbook(const std::filesystem::path& archive) {
          at = workbook_xml.find("<sheet ", at + 1), ++number) {
         const std::string tag = workbook_xml.substr(at, workbook_xml.find('>', at) - at);
         const std::string part = "xl/worksheets/sheet" + std::to_string(number) + ".xml";
-        book.sheets.push_back(read_sheet(unescaped(attribute(tag, "name")), unzipped(archive, part), strings));
+        book.sheets.push_back(read_sheet(unescaped(attribute(tag, "name")), unzipped(archive, part), strings, codes));
     }
     return book;
 }

@@ -4,18 +4,21 @@
 
 #include <filesystem>
 #include <string>
+#include <variant>
 #include <vector>
-
-#include "tarnek_fit/workbook/sheet_table.hpp"
 
 namespace tarnek::testing {
 
 // One member of the zip file, as `unzip -p` gives it; throws when it cannot.
 std::string unzipped(const std::filesystem::path& archive, const std::string& member);
 
+// Nothing (a blank cell), a text or a number, as the file holds it.
+using ReadValue = std::variant<std::monostate, std::string, double>;
+
 struct ReadCell {
-    SheetCell value;  // a shared string resolved to its text
-    int style = 0;    // the cell's s attribute, an index into cellXfs
+    ReadValue value;            // a shared string resolved to its text
+    int style = 0;              // the cell's s attribute, an index into cellXfs
+    std::string number_format;  // its style's format code, "" for the general one
 };
 
 struct ReadSheet {
@@ -28,6 +31,7 @@ struct ReadWorkbook {
     std::vector<ReadSheet> sheets;  // in the order of the workbook
     std::string styles_xml;
     std::string shared_strings_xml;
+    std::string core_xml;  // the document's properties
 };
 
 ReadWorkbook read_workbook(const std::filesystem::path& archive);
