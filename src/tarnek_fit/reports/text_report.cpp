@@ -152,6 +152,19 @@ std::string estimates_section(const Model2Estimates& estimates) {
     return "Model 2 estimates\n" + format_table(columns, rows);
 }
 
+// Numbers each at its own place, in the column's one notation; "-" for one
+// that does not exist.
+std::vector<std::string> placed_column(const std::vector<std::optional<PlacedNumber>>& column) {
+    std::vector<PlacedNumber> present;
+    for (const std::optional<PlacedNumber>& n : column)
+        if (n) present.push_back(*n);
+    const Notation notation = column_notation(present);
+    std::vector<std::string> out;
+    for (const std::optional<PlacedNumber>& n : column)
+        out.push_back(n ? placed_text(*n, notation) : std::string(absent));
+    return out;
+}
+
 // Rows of cells from columns of them.
 std::vector<std::vector<std::string>> as_rows(const std::vector<std::vector<std::string>>& columns) {
     std::vector<std::vector<std::string>> rows;
@@ -185,8 +198,15 @@ std::string tests_section(const std::vector<TestResult>& tests) {
     std::vector<TableColumn> columns{
         {"Test", Align::left}, {"Statistic", Align::right}, {"df", Align::right}, {"P-value", Align::right}};
     if (bootstrapped) {
-        cells.push_back(general_column(boot_p));
-        cells.push_back(general_column(boot_se));
+        // A bootstrap P-value is known to its Monte Carlo error.
+        std::vector<std::optional<PlacedNumber>> p_places, se_places;
+        for (std::size_t i = 0; i < boot_p.size(); ++i) {
+            const EstimatePlaces places = estimate_places(boot_p[i].value_or(not_a_number), boot_se[i].value_or(0.0));
+            p_places.push_back(boot_p[i] ? std::optional(places.estimate) : std::nullopt);
+            se_places.push_back(boot_p[i] ? places.std_error : std::nullopt);
+        }
+        cells.push_back(placed_column(p_places));
+        cells.push_back(placed_column(se_places));
         cells.push_back(refit_counts);
         cells.push_back(general_column(bartlett_t));
         cells.push_back(general_column(bartlett_p));

@@ -12,9 +12,6 @@ namespace {
 
 constexpr std::string_view absent = "-";
 constexpr int general_digits = 6;
-// Outside these magnitudes fixed notation is hard to read: 0.0000123, 1234567.
-constexpr double least_fixed = 1e-4;
-constexpr double least_scientific = 1e6;
 
 // The decimal exponent of x once rounded to `digits` significant digits.
 int rounded_exponent(double x, int digits) {

@@ -10,6 +10,11 @@ namespace tarnek {
 
 enum class Notation { fixed, scientific };
 
+// Nonzero magnitudes below the first or from the second up are hard to read
+// in fixed notation (0.0000123, 1234567): a column holding one is scientific.
+inline constexpr double least_fixed = 1e-4;
+inline constexpr double least_scientific = 1e6;
+
 // A number and the power of ten of the last digit shown of it.
 struct PlacedNumber {
     double value = 0.0;

@@ -8,7 +8,7 @@
 namespace tarnek {
 namespace {
 
-constexpr int p_value_digits = 3;
+constexpr int p_value_digits = 6;  // as the text report shows them
 constexpr Digits p_value = Significant{p_value_digits};
 
 template <class Items>

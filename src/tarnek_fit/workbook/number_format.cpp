@@ -77,7 +77,7 @@ std::vector<Notation> column_notations(const SheetTable& table) {
             const SheetNumber* number = std::get_if<SheetNumber>(&row[c]);
             if (number == nullptr || number->value == 0.0) continue;
             const double size = std::abs(number->value);
-            if (size < smallest_fixed || size >= largest_fixed) notations[c] = Notation::scientific;
+            if (size < least_fixed || size >= least_scientific) notations[c] = Notation::scientific;
         }
     }
     return notations;

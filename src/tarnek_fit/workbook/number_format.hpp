@@ -5,19 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "tarnek_fit/shown_numbers/shown_number.hpp"
 #include "tarnek_fit/workbook/sheet_table.hpp"
 
 namespace tarnek {
 
-enum class Notation { fixed, scientific };
-
-// Nonzero numbers below this or from this up need too many zeros in fixed
-// notation to be read at a glance.
-constexpr double smallest_fixed = 1e-5;
-constexpr double largest_fixed = 1e9;
-
 // Each column's notation: scientific when any of its numbers lies outside
-// the fixed range, so that no column mixes the two.
+// the range the text report shows in fixed notation, so that no column mixes
+// the two and a column reads as the report's does.
 std::vector<Notation> column_notations(const SheetTable& table);
 
 struct NumberFormat {

@@ -9,7 +9,7 @@ namespace {
 
 using Q = SummaryQuantity;
 
-constexpr int p_value_digits = 3;
+constexpr int p_value_digits = 6;  // as the text report shows them
 
 std::string model_words(const SummaryColumn& column) { return "model " + std::to_string(column.model.value_or(0)); }
 

@@ -59,8 +59,8 @@ TEST(NumberFormat, AColumnIsScientificWhenAnyOfItsNumbersNeedsIt) {
     const SheetTable table{"s",
                            {"plain", "tiny", "huge", "text", "zero"},
                            {{SheetNumber{0.5}, SheetNumber{0.5}, SheetNumber{2.0}, "x", SheetNumber{0.0}},
-                            {SheetNumber{1e-5}, SheetNumber{-9.99e-6}, SheetNumber{-1e9}, std::monostate{}, {}},
-                            {SheetNumber{999999999.0}}},
+                            {SheetNumber{1e-4}, SheetNumber{-9.99e-5}, SheetNumber{-1e6}, std::monostate{}, {}},
+                            {SheetNumber{999999.0}}},
                            0};
     const auto fixed = Notation::fixed;
     const auto scientific = Notation::scientific;

@@ -361,7 +361,7 @@ TEST_F(WorkbookTest, NumbersShowTheirPrecisionInOneNotationPerColumn) {
         {0, 1, "Observations, 12C series", "0"},
         {0, 1, "Residual variance, 12C series", "0.00000000"},                    // 0.00123456789 to six digits
         {0, 1, "Log-likelihood, model 1", "0.0"},                                 // -10.5
-        {0, 1, "Test for equal residual variances: P-value", "0.000"},            // 0.117432
+        {0, 1, "Test for equal residual variances: P-value", "0.000000"},         // 0.117432 to six digits
         {0, 1, "Test for equal residual variances: bootstrap P-value", "0.000"},  // 0.125 with 0.0234
         // B's 1e-300 puts the whole Estimate column in scientific notation.
         {1, 1, "Estimate", "0.000E+00"},  // 12.345678901 with 0.123456789: "1.235E+01"
@@ -373,7 +373,7 @@ TEST_F(WorkbookTest, NumbersShowTheirPrecisionInOneNotationPerColumn) {
         {2, 1, "Degrees of freedom", "0"},
         {2, 1, "Standard error of the bootstrap P-value", "0.000"},
         // 3.25e-7 puts the Diagnostics' P-values in scientific notation.
-        {4, 1, "P-value", "0E+00"},       // 0.6 to three digits, zeros dropped
+        {4, 1, "P-value", "0E+00"},       // 0.6 to six digits, zeros dropped
         {4, 4, "P-value", "0.00E+00"},    // 3.25e-7
         {4, 2, "Statistic", "0.000000"},  // 0.9123456789 to six digits
     };
