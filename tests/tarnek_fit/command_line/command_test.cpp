@@ -120,7 +120,8 @@ TEST(FitCommand, ReportsEachBadInputAndAnalysesTheGoodOne) {
 TEST(FitCommand, UnboundedInputFailsItsFileAlone) {
     TempDir dir;
     write_file(dir.path() / "good.dat", example_text());
-    const CommandRun zero = run_command(fit_binary, {"--quiet", "--csv", "out.csv", "/dev/zero", "good.dat"}, dir.path());
+    const CommandRun zero =
+        run_command(fit_binary, {"--quiet", "--csv", "out.csv", "/dev/zero", "good.dat"}, dir.path());
     EXPECT_EQ(zero.exit_status, 1);
     EXPECT_EQ(zero.err, "tarnek-fit: /dev/zero:1: a line longer than 1048576 bytes (--max-line sets the limit)\n");
     EXPECT_NE(read_file(dir.path() / "out.csv").find("\ngood.dat,16,16,0,1.0021"), std::string::npos);
@@ -129,8 +130,9 @@ TEST(FitCommand, UnboundedInputFailsItsFileAlone) {
     // a limit on the address space, that fails the file alone.
     const CommandRun memory =
         run_command("/bin/sh",
-                    {"-c", "ulimit -v 600000 && exec \"$0\" --quiet --csv out.csv --max-line 1099511627776 "
-                           "/dev/zero good.dat",
+                    {"-c",
+                     "ulimit -v 600000 && exec \"$0\" --quiet --csv out.csv --max-line 1099511627776 "
+                     "/dev/zero good.dat",
                      fit_binary},
                     dir.path());
     EXPECT_EQ(memory.exit_status, 1) << memory.err;
@@ -185,6 +187,14 @@ TEST(FitCommand, UsageErrorsLeaveWithStatus2) {
         {{"--columns", "conc=", "x.dat"},
          "--columns: expected COLUMN=NAME,... with COLUMN one of conc, rate, type and sample, found 'conc='"},
         {{"--max-line", "0", "x.dat"}, "--max-line: Value 0 not in range 1 to 1099511627776"},
+        {{"--plots", "d", "--figure-format", "jpg", "x.dat"},
+         "--figure-format: expected svg, pdf or png, several separated by commas, found 'jpg'"},
+        {{"--plots", "d", "--figure-format", "svg,,pdf", "x.dat"},
+         "--figure-format: expected svg, pdf or png, several separated by commas, found 'svg,,pdf'"},
+        {{"--figure-format", "pdf", "x.dat"}, "--figure-format requires --plots"},
+        {{"--plots", "d", "--dpi", "71", "x.dat"}, "--dpi: Value 71 not in range 72 to 1200"},
+        {{"--plots", "d", "--dpi", "1201", "x.dat"}, "--dpi: Value 1201 not in range 72 to 1200"},
+        {{"--dpi", "300", "x.dat"}, "--dpi requires --plots"},
         {{}, "FILE is required"},
     };
     for (const auto& c : cases) {
@@ -214,7 +224,8 @@ TEST(FitCommand, HelpDescribesEveryOptionAndTheExitStatus) {
     TempDir dir;
     const CommandRun run = run_command(fit_binary, {"--help"}, dir.path());
     EXPECT_EQ(run.exit_status, 0);
-    for (const char* text : {"--start", "--json", "--csv", "--quiet", "--threads", "--version", "EXIT STATUS"})
+    for (const char* text : {"--start", "--json", "--csv", "--curves-csv", "--plots", "--figure-format", "--dpi",
+                             "--quiet", "--threads", "--version", "EXIT STATUS"})
         EXPECT_NE(run.out.find(text), std::string::npos) << text;
 }
 
@@ -224,7 +235,8 @@ TEST(FitCommand, HelpShowsTheDefaults) {
     const CommandRun run = run_command(fit_binary, {"--help"}, dir.path());
     EXPECT_EQ(run.exit_status, 0);
     for (const char* text : {"--level P=0.95 ", "--bootstrap R=0 ", "--seed N:NONNEGATIVE=20261222\n",
-                             "--x-label TEXT=Substrate concentration\n", "--y-label TEXT=CH4 production rate\n"})
+                             "--x-label TEXT=Substrate concentration\n", "--y-label TEXT=CH\u2084 production rate\n",
+                             "--figure-format LIST=svg ", "--dpi N:INT in [72 - 1200]=300 "})
         EXPECT_NE(run.out.find(text), std::string::npos) << text;
     EXPECT_EQ(run.out.find("(default"), std::string::npos);
 }
