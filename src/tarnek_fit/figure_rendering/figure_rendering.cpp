@@ -10,6 +10,25 @@
 #include "tarnek_fit/figure_rendering/pdf_date.hpp"
 #include "tarnek_fit/figure_rendering/png_resolution.hpp"
 
+// Fontconfig, which librsvg reaches through Pango to find the fonts, keeps
+// its configuration and font sets for the life of the process, where
+// LeakSanitizer cannot see them held. They are not leaks of this program: a
+// sanitized run says so rather than failing at its exit. (Here, beside the
+// rendering, so that every program that renders links it.)
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TARNEK_ADDRESS_SANITIZED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define TARNEK_ADDRESS_SANITIZED 1
+#endif
+#ifdef TARNEK_ADDRESS_SANITIZED
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+// Nor does it list them on standard error, which the program's tests read.
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+#endif
+
 namespace tarnek {
 namespace {
 
