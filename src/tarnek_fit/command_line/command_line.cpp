@@ -38,8 +38,9 @@ constexpr const char* footer =
     "OUTPUT\n"
     "  A text report of each data set on standard output (unless --quiet). --json, --csv,\n"
     "  --xlsx, --html and --plots write the same results for programs, spreadsheets and\n"
-    "  people; each file is written whole or not at all. Data sets that fail are reported\n"
-    "  with their reason in every output and on standard error.\n"
+    "  people, --curves-csv the fitted curves for plotting them elsewhere; each file is\n"
+    "  written whole or not at all. Data sets that fail are reported with their reason in\n"
+    "  every output and on standard error.\n"
     "\n"
     "EXIT STATUS\n"
     "  0  every data set was analysed\n"
@@ -74,6 +75,21 @@ std::string option_name(FitOption option) {
             return "--bootstrap";
     }
     return {};
+}
+
+// "svg,pdf": each format once, in the order given; none when the text is
+// not that.
+std::optional<std::vector<FigureFormat>> read_figure_formats(const std::string& text) {
+    std::vector<FigureFormat> out;
+    std::size_t from = 0;
+    while (from <= text.size()) {
+        const std::size_t comma = std::min(text.find(',', from), text.size());
+        const std::optional<FigureFormat> format = figure_format_named(text.substr(from, comma - from));
+        if (!format) return std::nullopt;
+        if (std::find(out.begin(), out.end(), *format) == out.end()) out.push_back(*format);
+        from = comma + 1;
+    }
+    return out;
 }
 
 // "conc=Substrate,rate=CH4": each of the columns read under the user's own
@@ -148,10 +164,36 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
                    "write a workbook (sheets Summary, Estimates, Tests, Residuals, Diagnostics, About) to PATH")
         ->type_name("PATH");
     app.add_option("--html", html, "write a self-contained HTML report of every data set to PATH")->type_name("PATH");
-    app.add_option("--plots", plots,
-                   "write each data set's figure (NAME.svg) and profiles (NAME-profile.svg) into DIR, "
-                   "created if need be")
-        ->type_name("DIR");
+    std::string curves_csv;
+    app.add_option("--curves-csv", curves_csv,
+                   "write model 2's fitted curves with their pointwise confidence bands on a fine grid of "
+                   "concentrations as CSV to PATH ('-': standard output)")
+        ->type_name("PATH");
+    CLI::Option* plots_option =
+        app.add_option("--plots", plots,
+                       "write each data set's figure (NAME.svg) and profiles (NAME-profile.svg) into DIR, "
+                       "created if need be, in each format of --figure-format")
+            ->type_name("DIR");
+    app.add_option_function<std::string>(
+           "--figure-format",
+           [&line](const std::string& text) {
+               const std::optional<std::vector<FigureFormat>> formats = read_figure_formats(text);
+               if (!formats)
+                   throw CLI::ValidationError(
+                       "--figure-format",
+                       "expected svg, pdf or png, several separated by commas, found '" + text + "'");
+               line.figure_formats = *formats;
+           },
+           "the formats of the figures --plots writes, any of svg, pdf and png separated by commas: NAME.svg, "
+           "NAME.pdf, NAME.png")
+        ->type_name("LIST")
+        ->default_str("svg")
+        ->needs(plots_option);
+    app.add_option("--dpi", line.dpi, "the resolution of PNG figures in pixels to the inch")
+        ->type_name("N")
+        ->capture_default_str()
+        ->check(CLI::Range(RenderOptions::min_dpi, RenderOptions::max_dpi))
+        ->needs(plots_option);
     app.add_option("--x-label", line.figures.x_label, "the figures' concentration axis title")
         ->type_name("TEXT")
         ->capture_default_str();
@@ -202,7 +244,7 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
         std::vector<NamedOutput> outputs;
         for (const auto& [option, path] :
              {std::pair{"--json", &json}, std::pair{"--csv", &csv}, std::pair{"--xlsx", &xlsx},
-              std::pair{"--html", &html}, std::pair{"--plots", &plots}}) {
+              std::pair{"--html", &html}, std::pair{"--curves-csv", &curves_csv}, std::pair{"--plots", &plots}}) {
             if (!path->empty()) outputs.push_back({option, *path});
         }
         if (const std::optional<OutputConflict> conflict = find_output_conflict(outputs, line.files))
@@ -226,6 +268,9 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
     if (!xlsx.empty()) line.xlsx = xlsx;
     if (!html.empty()) line.html = html;
     if (!plots.empty()) line.plots = plots;
+    if (!curves_csv.empty()) line.curves_csv = curves_csv;
+    // The bands are drawn at the level of the intervals.
+    line.figures.level = line.options.level;
     // The figures draw the profiles the intervals leave behind.
     line.options.profile_curves = line.options.intervals && (line.html || line.plots);
     parsed.command_line = std::move(line);

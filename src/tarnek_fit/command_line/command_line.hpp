@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "tarnek_fit/figure_rendering/figure_format.hpp"
+#include "tarnek_fit/figure_rendering/figure_rendering.hpp"
 #include "tarnek_fit/figures/figure_options.hpp"
 #include "tarnek_fit/input/input_options.hpp"
 #include "tarnek_fit/results/fit_options.hpp"
@@ -16,13 +18,17 @@ struct CommandLine {
     FitOptions options;
     std::optional<std::string> json;  // path, or "-" for standard output
     std::optional<std::string> csv;
-    std::optional<std::string> xlsx;   // the workbook
-    std::optional<std::string> html;   // the report
-    std::optional<std::string> plots;  // the directory of the figures
-    FigureOptions figures;
-    bool quiet = false;  // no text report on standard output
-    int threads = 0;     // 0: all cores
-    InputOptions input;  // how the inputs are read: limits, column names, decimal commas
+    std::optional<std::string> xlsx;        // the workbook
+    std::optional<std::string> html;        // the report
+    std::optional<std::string> plots;       // the directory of the figures
+    std::optional<std::string> curves_csv;  // model 2's curves on a fine grid; "-" for standard output
+    FigureOptions figures;                  // its level is the analysis's
+    // The formats the figures are written in, each once, in the order given.
+    std::vector<FigureFormat> figure_formats{FigureFormat::svg};
+    int dpi = RenderOptions::default_dpi;  // of PNG figures
+    bool quiet = false;                    // no text report on standard output
+    int threads = 0;                       // 0: all cores
+    InputOptions input;                    // how the inputs are read: limits, column names, decimal commas
 };
 
 // What parsing decided: run with `command_line`, or leave at once with

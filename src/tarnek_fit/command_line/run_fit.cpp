@@ -15,6 +15,7 @@
 #include "tarnek_fit/command_line/output_date.hpp"
 #include "tarnek_fit/command_line/progress_bar.hpp"
 #include "tarnek_fit/command_line/version.hpp"
+#include "tarnek_fit/figure_rendering/figure_rendering.hpp"
 #include "tarnek_fit/figures/fit_figure.hpp"
 #include "tarnek_fit/figures/profile_figure.hpp"
 #include "tarnek_fit/html/html_report.hpp"
@@ -22,6 +23,7 @@
 #include "tarnek_fit/input/read_input.hpp"
 #include "tarnek_fit/reports/atomic_file.hpp"
 #include "tarnek_fit/reports/csv_report.hpp"
+#include "tarnek_fit/reports/curves_csv.hpp"
 #include "tarnek_fit/reports/json_report.hpp"
 #include "tarnek_fit/reports/temporary_files.hpp"
 #include "tarnek_fit/reports/text_report.hpp"
@@ -40,22 +42,44 @@ bool write_output(const std::string& path, const std::string& contents) {
     return !error;
 }
 
+// One figure at `stem` in each format, each file whole or not at all.
+bool write_figure(const std::string& stem, const std::string& svg, const std::string& title, const CommandLine& line,
+                  std::int64_t date) {
+    bool written = true;
+    const RenderOptions render{line.dpi, date, title, "tarnek-fit " + std::string(fit_version())};
+    for (const FigureFormat format : line.figure_formats) {
+        const std::string path = stem + "." + std::string(name(format));
+        const RenderedFigure figure = render_figure(svg, format, render);
+        if (figure.error) {
+            write_fd(STDERR_FILENO, "tarnek-fit: " + path + ": cannot render: " + *figure.error + "\n");
+            written = false;
+            continue;
+        }
+        written = write_output(path, figure.bytes) && written;
+    }
+    return written;
+}
+
 // Each data set's figures into `dir`, under names made safe.
-bool write_figures(const std::string& dir, const std::vector<DataSetFit>& fits, const FigureOptions& figures) {
+bool write_figures(const std::string& dir, const std::vector<DataSetFit>& fits, const CommandLine& line) {
     std::error_code error;
     std::filesystem::create_directories(dir, error);
     if (error) {
         write_fd(STDERR_FILENO, "tarnek-fit: " + dir + ": cannot create the directory: " + error.message() + "\n");
         return false;
     }
+    // One date for every PDF of the run.
+    const std::int64_t date = output_date_from_environment();
     const std::vector<std::string> stems = figure_file_stems(fits);
     bool written = true;
     for (std::size_t i = 0; i < fits.size(); ++i) {
-        const std::filesystem::path base = std::filesystem::path(dir) / stems[i];
-        const std::string figure = fit_figure_svg(fits[i], figures);
-        if (!figure.empty()) written = write_output(base.string() + ".svg", figure) && written;
+        const std::string base = (std::filesystem::path(dir) / stems[i]).string();
+        const std::string figure = fit_figure_svg(fits[i], line.figures);
+        if (!figure.empty()) written = write_figure(base, figure, "Fit of " + fits[i].name, line, date) && written;
         const std::string profiles = profile_figure_svg(fits[i]);
-        if (!profiles.empty()) written = write_output(base.string() + "-profile.svg", profiles) && written;
+        if (!profiles.empty())
+            written = write_figure(base + "-profile", profiles, "Profile likelihood of " + fits[i].name, line, date) &&
+                      written;
     }
     return written;
 }
@@ -116,7 +140,11 @@ int run_fit(int argc, const char* const* argv) {
     }
     if (line.html)
         written = write_output(*line.html, html_report(fits, line.options, fit_version(), line.figures)) && written;
-    if (line.plots) written = write_figures(*line.plots, fits, line.figures) && written;
+    if (line.curves_csv) {
+        const CurveTableOptions table{line.options.level, line.figures.log_x, CurveTableOptions::default_points};
+        written = write_output(*line.curves_csv, format_curves_csv(fits, table)) && written;
+    }
+    if (line.plots) written = write_figures(*line.plots, fits, line) && written;
 
     // A reading error names its file and line already.
     for (const DataSetFit& fit : fits) {

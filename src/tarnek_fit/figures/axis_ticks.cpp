@@ -162,7 +162,7 @@ bool labels_clear(const AxisScale& scale, const AxisTicks& ticks, AxisDirection 
     return true;
 }
 
-AxisTicks ticks_of(const AxisScale& scale, int max_count) {
+AxisTicks ticks_of(const AxisScale& scale, int max_count, std::optional<int> power) {
     const std::vector<Decimal> decimals = scale.logarithmic ? log_decimals(scale.low, scale.high, max_count)
                                                             : round_decimals(scale.low, scale.high, max_count);
     AxisTicks ticks;
@@ -174,7 +174,7 @@ AxisTicks ticks_of(const AxisScale& scale, int max_count) {
         return d.digits != 1 && d.digits != 2 && d.digits != 5;
     });
     const bool powers = std::any_of(decimals.begin(), decimals.end(), beyond_plain_decimals);
-    ticks.power = plain ? label_power(decimals) : 0;
+    ticks.power = !plain ? 0 : power ? std::clamp(*power, -max_exponent, max_exponent) : label_power(decimals);
     for (const Decimal& d : decimals) {
         ticks.values.push_back(value_of(d));
         ticks.labels.push_back(plain ? std::vector<TextRun>{{decimal_text(d, ticks.power), false}}
@@ -197,10 +197,10 @@ std::vector<double> log_ticks(double low, double high, int max_count) {
     return values;
 }
 
-AxisTicks axis_ticks(const AxisScale& scale, AxisDirection direction, double font_size) {
+AxisTicks axis_ticks(const AxisScale& scale, AxisDirection direction, double font_size, std::optional<int> power) {
     AxisTicks ticks;
     for (int max_count = 10; max_count >= 1; --max_count) {
-        ticks = ticks_of(scale, max_count);
+        ticks = ticks_of(scale, max_count, power);
         if (labels_clear(scale, ticks, direction, font_size)) return ticks;
     }
     // Not even one tick beside the place of zero fits: zero alone, or the lowest.
@@ -209,9 +209,11 @@ AxisTicks axis_ticks(const AxisScale& scale, AxisDirection direction, double fon
     return ticks;
 }
 
-std::vector<TextRun> axis_title(const std::string& title, int power) {
-    if (power == 0) return {{title, false}};
-    return {{title + " (\u00d710", false}, {signed_integer_text(power), true}, {")", false}};
+std::vector<TextRun> axis_title(const std::string& title, int power, const std::string& unit) {
+    if (power == 0) return {{unit.empty() ? title : title + " (" + unit + ")", false}};
+    return {{title + " (\u00d710", false},
+            {signed_integer_text(power), true},
+            {unit.empty() ? ")" : " " + unit + ")", false}};
 }
 
 }  // namespace tarnek

@@ -1,6 +1,8 @@
 #pragma once
 // Ticks at round numbers, and their labels spaced so that none overlap.
 
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "tarnek_fit/figures/axis_scale.hpp"
@@ -29,11 +31,15 @@ enum class AxisDirection { horizontal, vertical };
 
 // As many ticks as fit along the drawn axis with labels of `font_size` that
 // keep clear of one another (side by side on a horizontal axis, one above the
-// other on a vertical one), for the scale's place of zero too.
-AxisTicks axis_ticks(const AxisScale& scale, AxisDirection direction, double font_size);
+// other on a vertical one), for the scale's place of zero too. A linear
+// axis's labels leave out the power of ten its own ticks call for, or
+// `power` when given (panels that share a title share it).
+AxisTicks axis_ticks(const AxisScale& scale, AxisDirection direction, double font_size,
+                     std::optional<int> power = std::nullopt);
 
-// The title of an axis with the power of ten its labels leave out ("Rate
-// (×10⁶)"), or the title alone.
-std::vector<TextRun> axis_title(const std::string& title, int power);
+// The title of an axis with the power of ten its labels leave out and its
+// unit, in one pair of parentheses: "B (×10⁻⁶)", "P (%)", "P (×10⁻⁶ %)", or
+// the title alone.
+std::vector<TextRun> axis_title(const std::string& title, int power, const std::string& unit = "");
 
 }  // namespace tarnek

@@ -5,23 +5,9 @@
 
 namespace tarnek {
 
-std::optional<Model2Curve> model2_curve(const DataSetFit& fit) {
-    if (!fit.model2) return std::nullopt;
-    const LabelledCurve labelled = labelled_curve(*fit.model2);
-    const bool finite = !labelled.limit                   ? std::isfinite(labelled.b) && std::isfinite(labelled.k)
-                        : *labelled.limit == KLimit::zero ? std::isfinite(labelled.b)
-                                                          : std::isfinite(labelled.initial_slope);
-    if (!std::isfinite(fit.model2->parameters.a) || !finite) return std::nullopt;
-    return Model2Curve{fit.model2->parameters.a, labelled};
-}
-
-double labelled_rate(const Model2Curve& curve, double conc) { return labelled_rate(curve.labelled, conc); }
-
-double unlabelled_rate(const Model2Curve& curve, double conc) { return curve.a - labelled_rate(curve, conc); }
-
-std::vector<double> curve_grid(const Model2Curve& curve, const std::vector<double>& grid) {
+std::vector<double> curve_grid(const Model2Curves& curves, const std::vector<double>& grid) {
     std::vector<double> out = grid;
-    if (curve.labelled.limit == KLimit::zero && !out.empty() && out.front() == 0.0)
+    if (curves.labelled.limit == KLimit::zero && !out.empty() && out.front() == 0.0)
         out.insert(out.begin() + 1, std::numeric_limits<double>::denorm_min());
     return out;
 }

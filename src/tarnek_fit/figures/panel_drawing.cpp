@@ -94,6 +94,40 @@ void draw_clipped_polyline(SvgWriter& svg, const std::vector<Point>& points, con
     for (const std::vector<Point>& piece : clip_polyline(points, box)) svg.polyline(piece, stroke);
 }
 
+std::vector<Point> clip_polygon(const std::vector<Point>& points, const PanelBox& box) {
+    for (const Point& p : points) {
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) return {};
+    }
+    // The box is convex: cut by each edge's half-plane in turn, keeping the
+    // inside of it and the crossings. `inside` is >= 0 inside the edge.
+    const auto cut = [](const std::vector<Point>& in, auto inside) {
+        std::vector<Point> out;
+        for (std::size_t i = 0; i < in.size(); ++i) {
+            const Point p = in[i];
+            const Point q = in[(i + 1) % in.size()];
+            const double dp = inside(p);
+            const double dq = inside(q);
+            if (dp >= 0.0) out.push_back(p);
+            if ((dp >= 0.0) != (dq >= 0.0)) {
+                const double t = dp / (dp - dq);
+                out.push_back({p.x + t * (q.x - p.x), p.y + t * (q.y - p.y)});
+            }
+        }
+        return out;
+    };
+    std::vector<Point> clipped = points;
+    clipped = cut(clipped, [&](Point p) { return p.x - box.x; });
+    clipped = cut(clipped, [&](Point p) { return box.right() - p.x; });
+    clipped = cut(clipped, [&](Point p) { return p.y - box.y; });
+    clipped = cut(clipped, [&](Point p) { return box.bottom() - p.y; });
+    return clipped.size() >= 3 ? clipped : std::vector<Point>{};
+}
+
+void draw_clipped_polygon(SvgWriter& svg, const std::vector<Point>& points, const PanelBox& box, std::string_view fill,
+                          double opacity) {
+    svg.polygon(clip_polygon(points, box), fill, opacity);
+}
+
 void draw_axis_break(SvgWriter& svg, const PanelBox& box, double x) {
     constexpr double half_gap = 1.2;
     constexpr double rise = 2.5;

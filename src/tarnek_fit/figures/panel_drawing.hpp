@@ -45,6 +45,13 @@ std::vector<std::vector<Point>> clip_polyline(const std::vector<Point>& points, 
 
 void draw_clipped_polyline(SvgWriter& svg, const std::vector<Point>& points, const PanelBox& box, const Stroke& stroke);
 
+// The part of a polygon (a band) that lies inside the box, cut along its
+// edges; empty when none does, or a point is not finite.
+std::vector<Point> clip_polygon(const std::vector<Point>& points, const PanelBox& box);
+
+void draw_clipped_polygon(SvgWriter& svg, const std::vector<Point>& points, const PanelBox& box, std::string_view fill,
+                          double opacity);
+
 // Two slanted strokes across the top and bottom edges at `x`, the edges
 // interrupted between them.
 void draw_axis_break(SvgWriter& svg, const PanelBox& box, double x);

@@ -17,7 +17,10 @@ constexpr double outer_margin = 4.0;
 constexpr double right_margin = 8.0;
 constexpr double cell_title_height = 12.0;
 constexpr double panel_height = 62.0;
-constexpr double cell_bottom = 15.0;
+// The tick labels and the parameter's title below each panel.
+constexpr double cell_bottom = 24.0;
+constexpr double x_title_below = 16.5;
+constexpr double level_font_size = 6.0;
 constexpr double cell_gap = 6.0;
 constexpr double ascent_em = 0.75;
 constexpr double bar_width = 1.6;
@@ -29,6 +32,9 @@ constexpr std::string_view y_title = "Profile deviance";
 bool drawable(double x) { return std::isfinite(x) && std::fabs(x) <= 1e300; }
 
 std::string bound_text(double x) { return fmt::format("{:.4g}", x); }
+
+// P is a percentage; the other terms are in the data's own units.
+std::string unit_of(Term term) { return term == Term::P ? "%" : ""; }
 
 std::optional<double> drawable_bound(const std::optional<double>& bound) {
     return bound && drawable(*bound) ? bound : std::nullopt;
@@ -101,6 +107,12 @@ void draw_interval(SvgWriter& svg, const ProfilePanelLayout& panel, double cutof
     };
     end_of(from, !interval.low, -1.0);
     end_of(to, !interval.high, 1.0);
+    // The bar is the interval at that level: its label sits on it, where the
+    // curve lies below the cut-off.
+    if (!panel.level.empty()) {
+        const double middle = (std::clamp(from, box.x, box.right()) + std::clamp(to, box.x, box.right())) / 2.0;
+        svg.text({middle, level - bar_width}, panel.level, {level_font_size, TextAnchor::middle, 0.0, palette::blue});
+    }
     const Point estimate{axis_position(panel.x, interval.estimate), zero};
     if (std::isfinite(estimate.x) && std::isfinite(estimate.y)) svg.circle(estimate, 1.6, palette::blue);
 }
@@ -122,13 +134,27 @@ void draw_panel(SvgWriter& svg, const ProfilePanelLayout& panel, const ProfileCu
         }
     }
     draw_clipped_polyline(svg, points, panel.box, {palette::black, 0.8, ""});
-    if (panel.interval && std::isfinite(cut)) draw_interval(svg, panel, curve.cutoff);
+    if (panel.interval && std::isfinite(cut)) {
+        draw_interval(svg, panel, curve.cutoff);
+    } else if (std::isfinite(cut) && cut >= panel.box.y && cut <= panel.box.bottom() && !panel.level.empty()) {
+        // No interval to label: the line itself, at its right end.
+        svg.text({panel.box.right() - 2.0, cut - 1.5}, panel.level,
+                 {level_font_size, TextAnchor::end, 0.0, palette::reference_grey});
+    }
     draw_frame(svg, panel.box);
     draw_x_ticks(svg, panel.box, panel.x, panel.x_ticks, true);
     draw_y_ticks(svg, panel.box, panel.y, panel.y_ticks);
+    svg.text({panel.title_x, panel.x_title_y}, panel.x_title, {tick_font_size, TextAnchor::middle, 0.0, "#000000"});
 }
 
 }  // namespace
+
+std::string cutoff_level_text(double cutoff) {
+    if (!(cutoff > 0.0) || !std::isfinite(cutoff)) return "";
+    // P(X <= q) for X chi-square with 1 degree of freedom: X is Z squared.
+    const double level = std::erf(std::sqrt(cutoff / 2.0));
+    return fmt::format("{:.6g} %", 100.0 * level);
+}
 
 ProfileFigureLayout profile_figure_layout(const DataSetFit& fit) {
     ProfileFigureLayout layout;
@@ -159,6 +185,9 @@ ProfileFigureLayout profile_figure_layout(const DataSetFit& fit) {
         panel.x_ticks = axis_ticks(panel.x, AxisDirection::horizontal, tick_font_size);
         panel.title_x = panel.box.x + panel.box.width / 2.0;
         panel.title_y = cell_y + 0.8 * title_size;
+        panel.x_title = axis_title(std::string(name(curve.term)), panel.x_ticks.power, unit_of(curve.term));
+        panel.x_title_y = panel.box.bottom() + x_title_below;
+        panel.level = cutoff_level_text(curve.cutoff);
         layout.panels.push_back(std::move(panel));
     }
     const std::size_t rows = (fit.profiles.size() + columns - 1) / columns;

@@ -1,6 +1,7 @@
 #pragma once
 // The profile likelihood of each of model 2's parameters: one small panel
-// per parameter with its curve, the cut-off and the interval it gives.
+// per parameter with its curve, the cut-off labelled with its level and the
+// interval it gives.
 
 #include <optional>
 #include <string>
@@ -26,6 +27,13 @@ struct ProfilePanelLayout {
     std::string title;      // the term and its interval, in words for open bounds
     double title_x = 0.0;
     double title_y = 0.0;
+    // The term's name as the parameter axis's title, with the power of ten
+    // its tick labels leave out and P's unit: "B (×10⁻⁶)", "P (%)".
+    std::vector<TextRun> x_title;
+    double x_title_y = 0.0;
+    // The level the cut-off stands for, "95 %", from the cut-off itself;
+    // empty when it is not a usable one.
+    std::string level;
     PanelBox box;
     AxisScale x;
     AxisScale y;
@@ -42,6 +50,11 @@ struct ProfileFigureLayout {
 };
 
 ProfileFigureLayout profile_figure_layout(const DataSetFit& fit);
+
+// The level of a cut-off q of the chi-square distribution with 1 degree of
+// freedom, P(X <= q), as the panels label it: "95 %"; empty for a q that is
+// not positive and finite.
+std::string cutoff_level_text(double cutoff);
 
 // A fixed-size SVG document, or "" for a failed data set or one without
 // profile curves.

@@ -134,11 +134,13 @@ void SvgWriter::polyline(const std::vector<Point>& points, const Stroke& stroke)
                         points_attribute(points), stroke_attributes(stroke));
 }
 
-void SvgWriter::polygon(const std::vector<Point>& points, std::string_view fill) {
+void SvgWriter::polygon(const std::vector<Point>& points, std::string_view fill, double opacity) {
     if (points.size() < 3) return;
-    out_ += fmt::format(R"(<polygon points="{}" fill="{}"/>)"
+    std::string translucent;
+    if (opacity < 1.0) translucent = fmt::format(R"( fill-opacity="{}")", svg_number(std::clamp(opacity, 0.0, 1.0)));
+    out_ += fmt::format(R"(<polygon points="{}" fill="{}"{}/>)"
                         "\n",
-                        points_attribute(points), fill);
+                        points_attribute(points), fill, translucent);
 }
 
 void SvgWriter::circle(Point centre, double radius, std::string_view fill) {

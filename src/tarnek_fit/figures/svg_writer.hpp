@@ -54,7 +54,8 @@ public:
 
     void line(Point from, Point to, const Stroke& stroke);
     void polyline(const std::vector<Point>& points, const Stroke& stroke);
-    void polygon(const std::vector<Point>& points, std::string_view fill);
+    // `opacity` below 1 lets what was drawn before show through.
+    void polygon(const std::vector<Point>& points, std::string_view fill, double opacity = 1.0);
     void circle(Point centre, double radius, std::string_view fill);
     void rectangle(Point corner, double width, double height, const Stroke& stroke);
     void filled_rectangle(Point corner, double width, double height, std::string_view fill);

@@ -3,25 +3,15 @@
 #include <string_view>
 #include <variant>
 
+#include "tarnek_fit/reports/csv_field.hpp"
 #include "tarnek_fit/reports/number_text.hpp"
 #include "tarnek_fit/reports/summary_columns.hpp"
 
 namespace tarnek {
 namespace {
 
-std::string quoted(std::string_view text) {
-    if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
-    std::string out = "\"";
-    for (const char c : text) {
-        if (c == '"') out += '"';
-        out += c;
-    }
-    out += '"';
-    return out;
-}
-
 struct FieldText {
-    std::string operator()(const std::string& text) const { return quoted(text); }
+    std::string operator()(const std::string& text) const { return csv_field(text); }
     std::string operator()(int count) const { return std::to_string(count); }
     std::string operator()(double number) const { return shortest(number); }
 };

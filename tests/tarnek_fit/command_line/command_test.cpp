@@ -210,6 +210,14 @@ TEST(FitCommand, UsageErrorsLeaveWithStatus2) {
         {{"--columns", "conc=", "x.dat"},
          "--columns: expected COLUMN=NAME,... with COLUMN one of conc, rate, type and sample, found 'conc='"},
         {{"--max-line", "0", "x.dat"}, "--max-line: Value 0 not in range 1 to 1099511627776"},
+        {{"--plots", "d", "--figure-format", "jpg", "x.dat"},
+         "--figure-format: expected svg, pdf or png, several separated by commas, found 'jpg'"},
+        {{"--plots", "d", "--figure-format", "svg,,pdf", "x.dat"},
+         "--figure-format: expected svg, pdf or png, several separated by commas, found 'svg,,pdf'"},
+        {{"--figure-format", "pdf", "x.dat"}, "--figure-format requires --plots"},
+        {{"--plots", "d", "--dpi", "71", "x.dat"}, "--dpi: Value 71 not in range 72 to 1200"},
+        {{"--plots", "d", "--dpi", "1201", "x.dat"}, "--dpi: Value 1201 not in range 72 to 1200"},
+        {{"--dpi", "300", "x.dat"}, "--dpi requires --plots"},
         {{}, "FILE is required"},
     };
     for (const auto& c : cases) {
@@ -239,7 +247,8 @@ TEST(FitCommand, HelpDescribesEveryOptionAndTheExitStatus) {
     TempDir dir;
     const CommandRun run = run_command(fit_binary, {"--help"}, dir.path());
     EXPECT_EQ(run.exit_status, 0);
-    for (const char* text : {"--start", "--json", "--csv", "--quiet", "--threads", "--version", "EXIT STATUS"})
+    for (const char* text : {"--start", "--json", "--csv", "--curves-csv", "--plots", "--figure-format", "--dpi",
+                             "--quiet", "--threads", "--version", "EXIT STATUS"})
         EXPECT_NE(run.out.find(text), std::string::npos) << text;
 }
 
@@ -249,7 +258,8 @@ TEST(FitCommand, HelpShowsTheDefaults) {
     const CommandRun run = run_command(fit_binary, {"--help"}, dir.path());
     EXPECT_EQ(run.exit_status, 0);
     for (const char* text : {"--level P=0.95 ", "--bootstrap R=0 ", "--seed N=20261222 ",
-                             "--x-label TEXT=Substrate concentration\n", "--y-label TEXT=CH4 production rate\n"})
+                             "--x-label TEXT=Substrate concentration\n", "--y-label TEXT=CH\u2084 production rate\n",
+                             "--figure-format LIST=svg ", "--dpi N:INT in [72 - 1200]=300 "})
         EXPECT_NE(run.out.find(text), std::string::npos) << text;
     EXPECT_EQ(run.out.find("(default"), std::string::npos);
 }

@@ -33,6 +33,8 @@ TEST(OutputSafety, AnOutputThatWouldDestroyOrLoseAFileIsAUsageError) {
         {{"--xlsx", "in.dat", "other.dat", "in.dat"},
          "--xlsx: 'in.dat' is the input 'in.dat': it would be overwritten"},
         {{"--json", "same.out", "--csv", "same.out", "in.dat"}, "--csv: 'same.out' is already the output of --json"},
+        {{"--curves-csv", "in.dat", "in.dat"}, "--curves-csv: 'in.dat' is the input 'in.dat': it would be overwritten"},
+        {{"--csv", "-", "--curves-csv", "-", "in.dat"}, "--curves-csv: standard output is already the output of --csv"},
         {{"--json", "same.out", "--plots", "./same.out", "in.dat"},
          "--plots: './same.out' is already the output of --json"},
         {{"--json", "-", "--csv", "-", "in.dat"}, "--csv: standard output is already the output of --json"},

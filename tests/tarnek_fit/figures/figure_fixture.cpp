@@ -49,6 +49,7 @@ DataSetFit two_series_fit() {
     fit.model3 = Model3Fit{{true, 300, 21.0, -30.0, -22.0, -28.5, 6}, {1.0, 0.01, b, k, 1e-4, 1e-4}};
     fit.estimates = Model2Estimates{{estimate(a, 0.01, false), estimate(b, 0.02, false), estimate(k, 0.1, true),
                                      estimate(100.0 * b / a, 2.0, false)}};
+    fit.estimates->covariance = AbkMatrix{1e-4, 1e-4, 3e-4, 1e-4, 4e-4, 1.6e-3, 3e-4, 1.6e-3, 1e-2};
     const double noise[] = {0.01, -0.012, 0.008, -0.006, 0.011};
     const double concs[] = {0.25, 0.5, 1.0, 2.0, 4.0};
     for (const int type : {12, 13}) {
@@ -79,9 +80,19 @@ DataSetFit fit_at_k_limit(KLimit limit) {
     const bool zero = limit == KLimit::zero;
     fit.model2->k_limit = limit;
     fit.model2->parameters.k = nan;
+    AbkMatrix& covariance = *fit.estimates->covariance;
+    for (std::size_t i = 0; i < 3; ++i) covariance[i * 3 + 2] = covariance[2 * 3 + i] = nan;
+    fit.estimates->terms[Term::K] = Estimate{};
+    fit.estimates->terms[Term::K].limit = limit;
     if (!zero) {
         fit.model2->parameters.b = nan;
         fit.model2->initial_slope = 0.1;
+        covariance[1] = covariance[3] = covariance[4] = nan;
+        for (const Term term : {Term::B, Term::P}) {
+            fit.estimates->terms[term] = Estimate{};
+            fit.estimates->terms[term].limit = limit;
+        }
+        fit.estimates->initial_slope = estimate(0.1, 0.005, false);
     }
     fit.profiles.clear();
     for (Residual& r : fit.residuals) {

@@ -1,0 +1,32 @@
+#include "tarnek_fit/reports/curves_csv.hpp"
+
+#include <optional>
+
+#include "tarnek_fit/reports/csv_field.hpp"
+#include "tarnek_fit/reports/number_text.hpp"
+#include "tarnek_fit/results/vocabulary.hpp"
+
+namespace tarnek {
+
+std::string format_curves_csv(const std::vector<DataSetFit>& fits, const CurveTableOptions& options) {
+    std::string out = "data_set,series,conc,fitted,conf_low,conf_high\n";
+    for (const DataSetFit& fit : fits) {
+        const std::string data_set = csv_field(fit.name);
+        for (const SeriesCurve& curve : tabulated_curves(fit, options)) {
+            for (const CurvePoint& p : curve.points) {
+                out += data_set;
+                out += ',';
+                out += name(curve.series);
+                out += ',' + shortest(p.conc) + ',' + shortest(p.fitted) + ',';
+                if (p.band)
+                    out += shortest(p.band->low) + ',' + shortest(p.band->high);
+                else
+                    out += ',';
+                out += '\n';
+            }
+        }
+    }
+    return out;
+}
+
+}  // namespace tarnek
