@@ -2,12 +2,14 @@
 // Numbers and intervals as the HTML report writes them, and the small pieces
 // of markup every section is built from. Every text is escaped here.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "tarnek_fit/results/data_set_fit.hpp"
+#include "tarnek_fit/shown_numbers/shown_number.hpp"
 
 namespace tarnek {
 
@@ -23,16 +25,33 @@ std::string name_html(std::string_view name);
 std::string html_number(double x, int digits = 6);
 std::string html_number(const std::optional<double>& x, int digits = 6);
 
-// "low to high", each bound as html_number writes it.
-std::string bounds_text(const std::optional<ConfidenceInterval>& interval, int digits = 6);
+// How a number is written: `digits` significant digits, or rounded at a
+// place in a column's notation (as an estimate is, to the precision of its
+// standard error); an en dash for a value that is not finite.
+using NumberText = std::function<std::string(double)>;
+NumberText significant_digits(int digits);
+NumberText at_place(int place, Notation notation);
+
+// "low to high", each bound as `number` writes it.
+std::string bounds_text(const std::optional<ConfidenceInterval>& interval, const NumberText& number);
 
 // Where the estimate's interval lies: the profile interval with words for an
 // open bound ("from 0.512, not bounded above"), or the Wald interval, marked
 // so, when no profile interval was computed.
-std::string interval_text(const Estimate& estimate, int digits = 6);
+std::string interval_text(const Estimate& estimate, const NumberText& number);
 
 // A profile interval's bounds, with the words for an open one.
-std::string profile_text(const ProfileInterval& interval, int digits = 6);
+std::string profile_text(const ProfileInterval& interval, const NumberText& number);
+
+// Each estimate of a table to the precision of its standard error, and the
+// one notation of the table's estimates and bounds: what a row's numbers are
+// written with, and its standard errors'.
+struct EstimateNumbers {
+    NumberText estimate;   // the estimate and its intervals' bounds
+    NumberText std_error;  // two significant digits
+    NumberText observed;   // the observed-information standard error, two significant digits
+};
+std::vector<EstimateNumbers> estimate_numbers(const std::vector<const Estimate*>& rows);
 
 // One cell of a table, already markup.
 struct HtmlCell {
@@ -43,8 +62,9 @@ struct HtmlCell {
 HtmlCell text_cell(std::string_view text);
 HtmlCell number_cell(double x, int digits = 6);
 HtmlCell number_cell(const std::optional<double>& x, int digits = 6);
-// The estimate, or where it runs to at a limit of K ("→ 0").
-HtmlCell estimate_cell(const Estimate& estimate, const std::optional<RunsTo>& runs_to, int digits = 6);
+// The estimate, or at a limit of K "not estimable" with the note that says
+// where it runs ("B → ∞ as K → ∞").
+HtmlCell estimate_cell(const Estimate& estimate, const std::string& limit_note, const NumberText& number);
 
 // A row's class (empty for none) lets the style mark it.
 struct HtmlRow {

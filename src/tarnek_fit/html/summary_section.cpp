@@ -11,43 +11,49 @@
 namespace tarnek {
 namespace {
 
-// Fewer digits than the sections: the table must fit across an A4 page
-// (and so a screen) however many data sets and however long their names;
-// what needs words is said in each data set's section, the summary keeps a
-// mark that links there.
-constexpr int summary_digits = 4;
+// The table must fit across an A4 page (and so a screen) however many data
+// sets and however long their names: what needs words is said in each data
+// set's section, the summary keeps a mark that links there. Estimates are
+// written as in the sections, to the precision of their standard errors.
 constexpr int p_value_digits = 3;
 
 // The interval in a few characters: its bounds, "≥ low" or "≤ high" for
 // one open bound, "unbounded" for two.
-std::string short_interval(const Estimate& e) {
-    if (!e.profile) return e.wald ? bounds_text(e.wald, summary_digits) : html_number(std::nullopt);
+std::string short_interval(const Estimate& e, const NumberText& number) {
+    if (!e.profile) return e.wald ? bounds_text(e.wald, number) : html_number(std::nullopt);
     const std::optional<double>& low = e.profile->low;
     const std::optional<double>& high = e.profile->high;
-    if (low && high) return bounds_text(ConfidenceInterval{*low, *high}, summary_digits);
-    if (low) return "≥ " + html_number(*low, summary_digits);
-    if (high) return "≤ " + html_number(*high, summary_digits);
+    if (low && high) return bounds_text(ConfidenceInterval{*low, *high}, number);
+    if (low) return "≥ " + number(*low);
+    if (high) return "≤ " + number(*high);
     return "unbounded";
 }
 
 // What the interval's words in the data set's section say, where the summary
 // shortens them: none for a profile interval with both bounds, or for no
 // interval at all (a term at a limit of K, whose estimate says so).
-std::optional<std::string> interval_note(const Estimate& e) {
+std::optional<std::string> interval_note(const Estimate& e, const NumberText& number) {
     if (!e.profile) {
         if (!e.wald) return std::nullopt;
         return "Wald interval: no profile interval was computed";
     }
     if (e.profile->low && e.profile->high) return std::nullopt;
-    return "profile interval " + interval_text(e, summary_digits);
+    return "profile interval " + interval_text(e, number);
 }
 
-HtmlCell estimate_cell(const DataSetFit& fit, std::size_t index, Term term) {
+HtmlCell estimate_cell(const DataSetFit& fit, std::size_t index, Term term, const NumberText& number) {
     if (!fit.estimates) return number_cell(std::nullopt);
     const Estimate& e = fit.estimates->terms[term];
-    std::string html = estimate_cell(e, runs_to(*fit.estimates, term), summary_digits).html +
-                       "<span class=\"interval\">" + html_text(short_interval(e));
-    if (const std::optional<std::string> note = interval_note(e)) {
+    if (e.limit) {
+        // Short, as the table must be: the reason is the mark's title, and
+        // the section's table says it in full.
+        return {fmt::format("not estimable<a class=\"note\" href=\"#{}\" title=\"{}\">*</a>", estimates_anchor(index),
+                            html_text(limit_note(*fit.estimates, term))),
+                true};
+    }
+    std::string html = estimate_cell(e, limit_note(*fit.estimates, term), number).html + "<span class=\"interval\">" +
+                       html_text(short_interval(e, number));
+    if (const std::optional<std::string> note = interval_note(e, number)) {
         html +=
             fmt::format("<a class=\"note\" href=\"#{}\" title=\"{}\">*</a>", estimates_anchor(index), html_text(*note));
     }
@@ -82,6 +88,15 @@ HtmlCell status_cell(const DataSetFit& fit, std::size_t index) {
 }  // namespace
 
 std::string summary_section(const std::vector<DataSetFit>& fits, bool bootstrap) {
+    // Each term's column in one notation over every data set.
+    PerTerm<std::vector<EstimateNumbers>> numbers{};
+    for (const Term term : all_terms) {
+        std::vector<const Estimate*> column;
+        for (const DataSetFit& fit : fits)
+            if (fit.estimates) column.push_back(&fit.estimates->terms[term]);
+        numbers[term] = estimate_numbers(column);
+    }
+    PerTerm<std::size_t> next{};
     std::vector<HtmlRow> rows;
     std::vector<std::size_t> failed;
     for (std::size_t i = 0; i < fits.size(); ++i) {
@@ -92,7 +107,10 @@ std::string summary_section(const std::vector<DataSetFit>& fits, bool bootstrap)
         row.cells.push_back({fmt::format("<a href=\"#{}\">{}</a>", data_set_anchor(i), name_html(fit.name)), false});
         row.cells.push_back({std::to_string(fit.n12), true});
         row.cells.push_back({std::to_string(fit.n13), true});
-        for (const Term term : all_terms) row.cells.push_back(estimate_cell(fit, i, term));
+        for (const Term term : all_terms) {
+            const NumberText number = fit.estimates ? numbers[term][next[term]++].estimate : significant_digits(6);
+            row.cells.push_back(estimate_cell(fit, i, term, number));
+        }
         for (const ModelTest test : all_model_tests) row.cells.push_back(test_cell(fit, test, bootstrap));
         row.cells.push_back(status_cell(fit, i));
         rows.push_back(std::move(row));

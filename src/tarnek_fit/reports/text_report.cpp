@@ -42,16 +42,6 @@ std::string start_line(const std::optional<FitStart>& start) {
 // How a term is named for people: the percentage with its unit.
 std::string term_label(std::string_view term) { return term == name(Term::P) ? "P (%)" : std::string(term); }
 
-// The reason beside a term that cannot be estimated: where it runs to, and
-// with K when it is not K.
-std::string limit_note(const Model2Estimates& estimates, Term term) {
-    const std::optional<RunsTo> runs = runs_to(estimates, term);
-    if (!runs) return "";
-    std::string note = fmt::format("{} {}", name(term), arrow_text(*runs));
-    if (term != Term::K) note += fmt::format(" as K {}", arrow_text(runs_to(*estimates.terms[term].limit, 1.0)));
-    return note;
-}
-
 // Each estimate and its interval to the precision of its standard error;
 // every column in one notation.
 std::string estimates_section(const Model2Estimates& estimates) {

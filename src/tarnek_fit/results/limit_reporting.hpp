@@ -4,6 +4,7 @@
 // slope B/K beside them at K -> infinity.
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "tarnek_fit/results/data_set_fit.hpp"
@@ -36,6 +37,17 @@ inline std::optional<RunsTo> runs_to(const Model2Estimates& estimates, Term term
             break;
     }
     return runs_to(*limit, 1.0);
+}
+
+// What the outputs for people say beside a term that cannot be estimated:
+// where it runs to, and with K when it is not K ("K → 0", "B → ∞ as K →
+// ∞"); empty for a term that can.
+inline std::string limit_note(const Model2Estimates& estimates, Term term) {
+    const std::optional<RunsTo> runs = runs_to(estimates, term);
+    if (!runs) return "";
+    std::string note = std::string(name(term)) + " " + std::string(arrow_text(*runs));
+    if (term != Term::K) note += " as K " + std::string(arrow_text(runs_to(*estimates.terms[term].limit, 1.0)));
+    return note;
 }
 
 // A model's parameters as the outputs list them (named_parameters): at a

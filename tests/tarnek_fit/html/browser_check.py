@@ -200,7 +200,7 @@ def check_page(dom, problems):
             problems.append(f"{name}: status '{row[-1]}', expected '{status}'")
     example = rows.get("ch4mm.dat")
     # The worked example's A, with its interval below it.
-    if example and not (example[1:3] == ["16", "16"] and example[3].startswith("1.002 ")
+    if example and not (example[1:3] == ["16", "16"] and example[3].startswith("1.0022 ")
                         and " to " in example[3]):
         problems.append(f"ch4mm.dat: counts and A read {example[1:4]}")
     reasons = [item for item in parser.failures if item.startswith("failing.dat:")]

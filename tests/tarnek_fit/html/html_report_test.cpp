@@ -31,10 +31,10 @@ TEST(HtmlReport, SummaryRowOfEachDataSet) {
     const std::string html = report(200);
     EXPECT_NE(html.find("<tr><td><a href=\"#data-set-1\">alpha &lt;1&gt;</a></td><td class=\"num\">8</td>"
                         "<td class=\"num\">7</td>"
-                        "<td class=\"num\">1.002<span class=\"interval\">0.9952 to 1.009</span></td>"
-                        "<td class=\"num\">0.4<span class=\"interval\">0.36 to 0.44</span></td>"
-                        "<td class=\"num\">0.5<span class=\"interval\">0.3 to 0.8</span></td>"
-                        "<td class=\"num\">40<span class=\"interval\">36 to 44</span></td>"
+                        "<td class=\"num\">1.0022<span class=\"interval\">0.9952 to 1.0092</span></td>"
+                        "<td class=\"num\">0.400<span class=\"interval\">0.360 to 0.440</span></td>"
+                        "<td class=\"num\">0.50<span class=\"interval\">0.30 to 0.80</span></td>"
+                        "<td class=\"num\">40.0<span class=\"interval\">36.0 to 44.0</span></td>"
                         "<td class=\"num\">0.114<span class=\"interval\">bootstrap 0.12</span></td>"
                         "<td class=\"num\">0.371<span class=\"interval\">bootstrap 0.385</span></td>"
                         "<td><span class=\"mark-ok\">ok</span></td></tr>\n"),
@@ -58,18 +58,19 @@ TEST(HtmlReport, SummaryRowOfEachDataSet) {
 TEST(HtmlReport, OpenAndWaldIntervalsShortInTheSummaryInWordsInTheSection) {
     const std::string html = report();
     const char* const cells[] = {
-        "0.5<span class=\"interval\">\u2265\u00a00.3<a class=\"note\" href=\"#data-set-3-estimates\" "
-        "title=\"profile interval from 0.3, not bounded above\">*</a></span>",
-        "40<span class=\"interval\">unbounded<a class=\"note\" href=\"#data-set-3-estimates\" "
+        "0.50<span class=\"interval\">\u2265\u00a00.30<a class=\"note\" href=\"#data-set-3-estimates\" "
+        "title=\"profile interval from 0.30, not bounded above\">*</a></span>",
+        "40.0<span class=\"interval\">unbounded<a class=\"note\" href=\"#data-set-3-estimates\" "
         "title=\"profile interval not bounded below or above\">*</a></span>",
-        "0.4<span class=\"interval\">0.3564 to 0.4444<a class=\"note\" href=\"#data-set-2-estimates\" "
+        "0.400<span class=\"interval\">0.356 to 0.444<a class=\"note\" href=\"#data-set-2-estimates\" "
         "title=\"Wald interval: no profile interval was computed\">*</a></span>",
         "<h3 id=\"data-set-3-estimates\">Model 2 estimates</h3>",
         // A closed profile interval needs no mark.
-        "1.002<span class=\"interval\">0.9952 to 1.009</span>",
-        // The section's table, to six digits.
-        "<td>from 0.3, not bounded above (profile)</td>",
-        "<td>0.995185 to 1.00918 (profile)</td>",
+        "1.0022<span class=\"interval\">0.9952 to 1.0092</span>",
+        // The section's table, each term to the precision of its standard error.
+        "<td>from 0.30, not bounded above (profile)</td>",
+        "<tr><td>A</td><td class=\"num\">1.0022</td><td class=\"num\">0.0035</td><td class=\"num\">0.0036</td>"
+        "<td>0.9952 to 1.0092 (profile)</td><td>0.9852 to 1.0193</td></tr>",
     };
     for (const char* cell : cells) EXPECT_NE(html.find(cell), std::string::npos) << cell;
 }
@@ -104,16 +105,23 @@ TEST(HtmlReport, TermsAtALimitOfKAndTheInitialSlope) {
     FitOptions options;
     options.intervals = false;
     const std::string html = html_report(batch_at_k_infinity(), options, "1.2.3", {});
-    // No interval at all, and nothing to say beyond the arrow.
-    const std::string runs_out = "<td class=\"num\">\u2192 \u221e<span class=\"interval\">\u2013</span></td>";
-    EXPECT_NE(html.find("<td class=\"num\">1.002<span class=\"interval\">0.9852 to 1.019<a class=\"note\" "
+    // Not estimable, with the reason as the mark's title: the summary must stay narrow.
+    const auto not_estimable = [](const char* note) {
+        return std::string("<td class=\"num\">not estimable<a class=\"note\" href=\"#data-set-2-estimates\" title=\"") +
+               note + "\">*</a></td>";
+    };
+    EXPECT_NE(html.find("<td class=\"num\">1.0022<span class=\"interval\">0.9852 to 1.0193<a class=\"note\" "
                         "href=\"#data-set-2-estimates\" title=\"Wald interval: no profile interval was computed\">*"
                         "</a></span></td>" +
-                        runs_out + runs_out + runs_out),
+                        not_estimable("B \u2192 \u221e as K \u2192 \u221e") + not_estimable("K \u2192 \u221e") +
+                        not_estimable("P \u2192 \u221e as K \u2192 \u221e")),
               std::string::npos);
-    EXPECT_NE(html.find("<tr><td>K</td><td class=\"num\">\u2192 \u221e</td><td class=\"num\">\u2013</td>"),
+    // In the section the reason stands beside the words, and no interval is shown.
+    EXPECT_NE(html.find("<tr><td>K</td><td class=\"num\">not estimable <span class=\"limit-note\">(K \u2192 "
+                        "\u221e)</span></td><td class=\"num\">\u2013</td><td class=\"num\">\u2013</td>"
+                        "<td>\u2013</td><td>\u2013</td></tr>"),
               std::string::npos);
-    EXPECT_NE(html.find("<tr><td>B/K</td><td class=\"num\">0.125</td><td class=\"num\">0.0025</td>"
+    EXPECT_NE(html.find("<tr><td>B/K</td><td class=\"num\">0.1250</td><td class=\"num\">0.0025</td>"
                         "<td class=\"num\">0.0026</td><td>0.1201 to 0.1299 (Wald)</td><td>0.1201 to 0.1299</td></tr>"),
               std::string::npos);
     EXPECT_NE(html.find("<td>A = 1, B \u2192 \u221e, K \u2192 \u221e, B/K = 0.125, sigma2_12 = 0.0001, "
@@ -174,7 +182,7 @@ TEST(HtmlReport, ThePercentageIsNamedWithItsUnit) {
     EXPECT_NE(html.find("<th>A</th><th>B</th><th>K</th><th>P (%)</th><th>P-value: equal variances</th>"
                         "<th>P-value: constant total</th><th>Status</th>"),
               std::string::npos);
-    EXPECT_NE(html.find("<tr><td>P (%)</td><td class=\"num\">40</td>"), std::string::npos);
+    EXPECT_NE(html.find("<tr><td>P (%)</td><td class=\"num\">40.0</td>"), std::string::npos);
     for (const char* bare : {"<th>P</th>", "<td>P</td>", "<th>Bootstrap P</th>"}) {
         EXPECT_EQ(html.find(bare), std::string::npos) << bare;
     }
