@@ -4,12 +4,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <system_error>
 
 #include <unistd.h>
 
 #include "tarnek_fit/reports/atomic_file.hpp"
+#include "tarnek_fit/reports/temporary_files.hpp"
 #include "tarnek_fit/workbook/workbook_sheets.hpp"
 #include "tarnek_fit/workbook/xlsx_file.hpp"
 
@@ -29,6 +31,8 @@ public:
             name_.clear();
         } else {
             ::close(fd);
+            // A signal that ends the run removes it too.
+            listed_.emplace(name_);
         }
     }
     ~ScratchFile() {
@@ -43,6 +47,7 @@ public:
 private:
     std::string name_;
     int error_ = 0;
+    std::optional<ListedTemporaryFile> listed_;
 };
 
 std::string scratch_pattern(const std::string& path) {
