@@ -102,6 +102,7 @@ Model2Estimates limit_estimates(const TwoSeries& s, const Model2Point& fit, doub
         set(slope, b, errors.held.b, errors.observed.b);
         slope.wald = wald_interval(slope.estimate, slope.std_error, level);
     }
+    if (errors.covariance && !zero) estimates.slope_covariance = *errors.covariance;
     if (errors.covariance) {
         // The (A, b) block where b is B; K's row and column, and at
         // K -> infinity B's, have none.

@@ -41,6 +41,7 @@ std::optional<Model2Curves> model2_curves(const DataSetFit& fit, double level) {
     if (curves.labelled.limit == KLimit::infinity) {
         const std::optional<Estimate>& slope = fit.estimates->initial_slope;
         if (slope) curves.slope_variance = slope->std_error * slope->std_error;
+        curves.slope_covariance = fit.estimates->slope_covariance;
     } else {
         curves.covariance = fit.estimates->covariance;
     }
@@ -72,10 +73,15 @@ std::optional<double> rate_std_error(const Model2Curves& curves, Series series, 
     const std::array<double, 3> g = rate_gradient(curves, series, conc);
     double variance = not_a_number;
     if (curves.labelled.limit == KLimit::infinity) {
-        // A - (B/K) c needs the covariance of A and B/K, which the results do
-        // not hold; (B/K) c needs B/K's variance alone.
-        if (series == Series::c12) return std::nullopt;
-        variance = g[1] * g[1] * curves.slope_variance;
+        // (B/K) c needs B/K's variance alone; A - (B/K) c the covariance of
+        // A and B/K, gradient (1, -c).
+        if (series == Series::c13) {
+            variance = g[1] * g[1] * curves.slope_variance;
+        } else {
+            if (!curves.slope_covariance) return std::nullopt;
+            const std::array<double, 4>& c = *curves.slope_covariance;
+            variance = c[0] + 2.0 * g[1] * c[1] + g[1] * g[1] * c[3];
+        }
     } else {
         if (!curves.covariance) return std::nullopt;
         variance = quadratic_form(g, *curves.covariance);

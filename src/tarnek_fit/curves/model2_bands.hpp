@@ -25,7 +25,9 @@ struct Model2Curves {
     // none at K -> infinity, where the results hold B/K's variance alone.
     std::optional<AbkMatrix> covariance = std::nullopt;
     double slope_variance = not_a_number;  // of B/K, at K -> infinity
-    double z = not_a_number;               // of the level, 1.96 at 0.95
+    // Of (A, B/K), row-major, at K -> infinity, for the 12C line A - (B/K) c.
+    std::optional<std::array<double, 4>> slope_covariance = std::nullopt;
+    double z = not_a_number;  // of the level, 1.96 at 0.95
 };
 
 // From model 2's fit and estimates; none without model 2, or unless A and
@@ -45,8 +47,7 @@ std::array<double, 3> rate_gradient(const Model2Curves& curves, Series series, d
 
 // The delta method's standard error of the fitted rate at `conc`; none where
 // the results hold no covariance it can be formed from (a singular
-// information matrix; the 12C series at K -> infinity, whose band would need
-// the covariance of A and B/K).
+// information matrix).
 std::optional<double> rate_std_error(const Model2Curves& curves, Series series, double conc);
 
 // fitted -/+ z se at `conc`; none where there is no standard error.

@@ -110,6 +110,9 @@ struct Model2Estimates {
     // The initial slope B/K of the line beta c that the labelled series'
     // curve becomes as K -> infinity: there only.
     std::optional<Estimate> initial_slope = std::nullopt;
+    // Of (A, B/K), row-major, from the same information as `covariance`: at
+    // K -> infinity only, where that one has no B, and when it exists.
+    std::optional<std::array<double, 4>> slope_covariance = std::nullopt;
 };
 
 // A P-value estimated from replicates, and its Monte Carlo standard error.

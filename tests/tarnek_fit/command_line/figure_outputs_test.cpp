@@ -86,7 +86,7 @@ TEST(FitCommandCurves, ReproducesTheRecordedCurveTables) {
     const std::string limit_curves = read_file(dir.path() / "limits.csv");
     EXPECT_EQ(limit_curves, read_file(fit_data / "limits" / "curves.csv"));
     EXPECT_NE(limit_curves.find("\nline.dat,12C,0.031,"), std::string::npos);
-    EXPECT_NE(limit_curves.find(",,\nline.dat,13C,0,0,0,0\n"), std::string::npos);
+    EXPECT_NE(limit_curves.find("\nline.dat,13C,0,0,0,0\n"), std::string::npos);
 }
 
 // With --log-x the grid is log-spaced from the smallest positive

@@ -48,10 +48,9 @@ std::vector<std::vector<double>> covariance(const DataSetFit& fit) {
         return {{abk[0], abk[1], abk[2]}, {abk[3], abk[4], abk[5]}, {abk[6], abk[7], abk[8]}};
     }
     if (*fit.model2->k_limit == KLimit::zero) return {{abk[0], abk[1]}, {abk[3], abk[4]}};
-    // At K -> infinity the results hold the variance of A and of B/K, not
-    // their covariance: the 13C line needs B/K's alone.
-    const double slope_se = fit.estimates->initial_slope->std_error;
-    return {{abk[0], not_a_number}, {not_a_number, slope_se * slope_se}};
+    // At K -> infinity the covariance of (A, B/K) stands apart.
+    const std::array<double, 4>& slope = *fit.estimates->slope_covariance;
+    return {{slope[0], slope[1]}, {slope[2], slope[3]}};
 }
 
 // The delta method with the gradient by central differences of the
@@ -92,7 +91,6 @@ TEST(Model2Bands, AgreeWithANumericalDeltaMethod) {
     for (const std::string& path : {example, limits + "plateau.dat", limits + "line.dat"}) {
         SCOPED_TRACE(path);
         const DataSetFit fit = analysed(path);
-        const bool line = fit.model2->k_limit == KLimit::infinity;
         for (const auto& [level, z] : levels) {
             const std::optional<Model2Curves> curves = model2_curves(fit, level);
             ASSERT_TRUE(curves);
@@ -103,10 +101,6 @@ TEST(Model2Bands, AgreeWithANumericalDeltaMethod) {
                     const std::optional<ConfidenceInterval> band = confidence_band(*curves, series, conc);
                     const double fitted = fitted_rate(*fit.model2, series, conc);
                     EXPECT_DOUBLE_EQ(curve_rate(*curves, series, conc), fitted);
-                    if (line && series == Series::c12) {
-                        EXPECT_FALSE(band) << "would need the covariance of A and B/K";
-                        continue;
-                    }
                     ASSERT_TRUE(band);
                     const double se = numerical_std_error(fit, series, conc);
                     EXPECT_NEAR((band->low + band->high) / 2.0, fitted, 1e-12 * (1.0 + std::fabs(fitted)));
