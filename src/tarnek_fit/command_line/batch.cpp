@@ -11,8 +11,6 @@
 
 namespace tarnek {
 
-namespace {
-
 DataSetFit analyse_one(const InputDataSet& input, const FitOptions& options) {
     if (!input.error.empty()) {
         DataSetFit failed;
@@ -44,8 +42,6 @@ DataSetFit analyse_one(const InputDataSet& input, const FitOptions& options) {
         return failed;
     }
 }
-
-}  // namespace
 
 std::vector<DataSetFit> analyse_batch(std::span<const InputDataSet> inputs, const FitOptions& options, int threads,
                                       const ProgressCallback& progress) {

@@ -36,11 +36,11 @@ constexpr const char* description =
 
 constexpr const char* footer =
     "OUTPUT\n"
-    "  A text report of each data set on standard output (unless --quiet). --json, --csv,\n"
-    "  --xlsx, --html and --plots write the same results for programs, spreadsheets and\n"
-    "  people, --curves-csv the fitted curves for plotting them elsewhere; each file is\n"
-    "  written whole or not at all. Data sets that fail are reported with their reason in\n"
-    "  every output and on standard error.\n"
+    "  A text report of each data set on standard output (unless --quiet). --json, --jsonl,\n"
+    "  --csv, --xlsx, --html and --plots write the same results for programs, spreadsheets\n"
+    "  and people, --curves-csv the fitted curves for plotting them elsewhere; each file is\n"
+    "  written as the data sets are done, whole or not at all. Data sets that fail are\n"
+    "  reported with their reason in every output and on standard error.\n"
     "\n"
     "EXIT STATUS\n"
     "  0  every data set was analysed\n"
@@ -132,6 +132,11 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
            "start every search at B,K instead of the best point of the grid")
         ->type_name("B,K");
     app.add_option("--json", json, "write every result as JSON to PATH ('-': standard output)")->type_name("PATH");
+    std::string jsonl;
+    app.add_option("--jsonl", jsonl,
+                   "write JSON Lines to PATH: a first line with the version and the options, then one line per data "
+                   "set ('-': standard output)")
+        ->type_name("PATH");
     app.add_option("--csv", csv, "write one CSV row per data set to PATH ('-': standard output)")->type_name("PATH");
     app.add_option("--level", line.options.level, "confidence level of the intervals, between 0 and 1")
         ->type_name("P")
@@ -243,8 +248,9 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
             throw CLI::ValidationError(option_name(invalid->option), invalid->reason);
         std::vector<NamedOutput> outputs;
         for (const auto& [option, path] :
-             {std::pair{"--json", &json}, std::pair{"--csv", &csv}, std::pair{"--xlsx", &xlsx},
-              std::pair{"--html", &html}, std::pair{"--curves-csv", &curves_csv}, std::pair{"--plots", &plots}}) {
+             {std::pair{"--json", &json}, std::pair{"--jsonl", &jsonl}, std::pair{"--csv", &csv},
+              std::pair{"--xlsx", &xlsx}, std::pair{"--html", &html}, std::pair{"--curves-csv", &curves_csv},
+              std::pair{"--plots", &plots}}) {
             if (!path->empty()) outputs.push_back({option, *path});
         }
         if (const std::optional<OutputConflict> conflict = find_output_conflict(outputs, line.files))
@@ -264,6 +270,7 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
     }
     line.options.intervals = !no_intervals;
     if (!json.empty()) line.json = json;
+    if (!jsonl.empty()) line.jsonl = jsonl;
     if (!csv.empty()) line.csv = csv;
     if (!xlsx.empty()) line.xlsx = xlsx;
     if (!html.empty()) line.html = html;

@@ -16,7 +16,8 @@ namespace tarnek {
 struct CommandLine {
     std::vector<std::string> files;  // "-" is standard input
     FitOptions options;
-    std::optional<std::string> json;  // path, or "-" for standard output
+    std::optional<std::string> json;   // path, or "-" for standard output
+    std::optional<std::string> jsonl;  // JSON Lines: a line of the version and options, then a line a data set
     std::optional<std::string> csv;
     std::optional<std::string> xlsx;        // the workbook
     std::optional<std::string> html;        // the report

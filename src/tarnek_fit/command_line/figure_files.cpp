@@ -64,22 +64,24 @@ std::string folded(std::string_view name) {
 
 }  // namespace
 
-std::vector<std::string> figure_file_stems(const std::vector<DataSetFit>& fits) {
-    std::vector<std::string> stems;
+std::string FigureStems::reserve(const std::string& name) {
     // Each stem takes its own name and its profiles' together, in every format.
-    std::set<std::string> reserved;
     const auto free = [&](const std::string& stem) {
-        return !reserved.contains(folded(stem)) && !reserved.contains(folded(stem + std::string(profile_suffix)));
+        return !reserved_.contains(folded(stem)) && !reserved_.contains(folded(stem + std::string(profile_suffix)));
     };
-    for (const DataSetFit& fit : fits) {
-        const std::string base = safe_stem(fit.name);
-        std::string stem = base;
-        for (int n = 2; !free(stem); ++n) stem = base + "-" + std::to_string(n);
-        reserved.insert(folded(stem));
-        reserved.insert(folded(stem + std::string(profile_suffix)));
-        stems.push_back(stem);
-    }
-    return stems;
+    const std::string base = safe_stem(name);
+    std::string stem = base;
+    for (int n = 2; !free(stem); ++n) stem = base + "-" + std::to_string(n);
+    reserved_.insert(folded(stem));
+    reserved_.insert(folded(stem + std::string(profile_suffix)));
+    return stem;
+}
+
+std::vector<std::string> figure_file_stems(const std::vector<DataSetFit>& fits) {
+    FigureStems stems;
+    std::vector<std::string> out;
+    for (const DataSetFit& fit : fits) out.push_back(stems.reserve(fit.name));
+    return out;
 }
 
 }  // namespace tarnek

@@ -2,6 +2,7 @@
 // File names for the figures of a batch. Data-set names come from the input
 // (file names and sample values), so they never reach a path as they are.
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,5 +18,14 @@ namespace tarnek {
 // together: a stem that would take a name already reserved, in any case of
 // its ASCII letters, gets "-2", "-3", ... until all of its names are free.
 std::vector<std::string> figure_file_stems(const std::vector<DataSetFit>& fits);
+
+// The same, one data set at a time in input order, for a streamed batch.
+class FigureStems {
+public:
+    std::string reserve(const std::string& name);
+
+private:
+    std::set<std::string> reserved_;  // stems and profile stems, ASCII case folded
+};
 
 }  // namespace tarnek

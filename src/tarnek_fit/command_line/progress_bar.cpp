@@ -1,6 +1,8 @@
 #include "tarnek_fit/command_line/progress_bar.hpp"
 
-#include <string>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 #include <unistd.h>
 
@@ -10,29 +12,68 @@ namespace tarnek {
 
 namespace {
 
-constexpr int bar_width = 40;
+constexpr int bar_width = 30;
+constexpr auto first_draw = std::chrono::seconds(1);
+constexpr auto redraw = std::chrono::milliseconds(200);
 
 void write_stderr(const std::string& text) { (void)write_all(STDERR_FILENO, text); }
 
-}  // namespace
-
-ProgressBar::ProgressBar(std::size_t total, std::size_t min_total)
-    : total_(total), shown_(total > min_total && isatty(STDERR_FILENO) == 1) {}
-
-ProgressBar::~ProgressBar() {
-    if (shown_ && last_percent_ >= 0) write_stderr("\n");
+std::string duration_text(std::chrono::seconds time) {
+    const long long total = time.count();
+    const long long hours = total / 3600, minutes = total / 60 % 60, seconds = total % 60;
+    char text[32];
+    if (hours > 0) {
+        std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", hours, minutes, seconds);
+    } else {
+        std::snprintf(text, sizeof text, "%lld:%02lld", minutes, seconds);
+    }
+    return text;
 }
 
-void ProgressBar::update(std::size_t done) {
-    if (!shown_ || total_ == 0) return;
-    const int percent = static_cast<int>(done * 100 / total_);
-    const std::lock_guard lock(mutex_);
-    if (percent <= last_percent_) return;
-    last_percent_ = percent;
-    const int filled = percent * bar_width / 100;
-    std::string line = "\r[" + std::string(static_cast<std::size_t>(filled), '#') +
-                       std::string(static_cast<std::size_t>(bar_width - filled), ' ') + "] " + std::to_string(percent) +
-                       "% " + std::to_string(done) + "/" + std::to_string(total_);
+}  // namespace
+
+std::string progress_line(std::size_t done, std::optional<double> share, std::chrono::seconds elapsed) {
+    std::string line;
+    if (share && std::isfinite(*share)) {
+        const double s = std::clamp(*share, 0.0, 1.0);
+        const int filled = static_cast<int>(s * bar_width);
+        line += '[';
+        line.append(static_cast<std::size_t>(filled), '#');
+        line.append(static_cast<std::size_t>(bar_width - filled), '-');
+        line += "] ";
+        line += std::to_string(static_cast<int>(s * 100.0));
+        line += "% ";
+    }
+    line += std::to_string(done);
+    line += done == 1 ? " data set, " : " data sets, ";
+    line += duration_text(elapsed);
+    line += " elapsed";
+    if (share && std::isfinite(*share) && *share > 0.0) {
+        const double s = std::min(*share, 1.0);
+        const double left = static_cast<double>(elapsed.count()) * (1.0 - s) / s;
+        line += ", about ";
+        line += duration_text(std::chrono::seconds(static_cast<long long>(std::lround(left))));
+        line += " left";
+    }
+    return line;
+}
+
+ProgressBar::ProgressBar() : terminal_(isatty(STDERR_FILENO) == 1) {}
+
+ProgressBar::~ProgressBar() {
+    if (drawn_) write_stderr("\n");
+}
+
+void ProgressBar::update(std::size_t done, std::optional<double> share) {
+    if (!terminal_) return;
+    const Clock::time_point now = Clock::now();
+    if (now - start_ < first_draw || (drawn_ && now - last_drawn_ < redraw)) return;
+    last_drawn_ = now;
+    drawn_ = true;
+    // Cleared to the end of the line, as the line drawn before may be longer.
+    std::string line = "\r";
+    line += progress_line(done, share, std::chrono::duration_cast<std::chrono::seconds>(now - start_));
+    line += "\x1b[K";
     write_stderr(line);
 }
 

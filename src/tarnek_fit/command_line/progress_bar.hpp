@@ -1,29 +1,38 @@
 #pragma once
-// A progress bar on standard error, for batches worth one.
+// A progress bar on standard error, for batches worth one: how many data sets
+// are done, the time since the start and, when the share of the input read
+// is known, a bar and the time left.
 
+#include <chrono>
 #include <cstddef>
-#include <mutex>
+#include <optional>
+#include <string>
 
 namespace tarnek {
 
+// The line a progress bar shows: "[#####-----] 45% 4500 data sets, 0:12
+// elapsed, about 0:15 left", or without the share "4500 data sets, 0:12
+// elapsed".
+std::string progress_line(std::size_t done, std::optional<double> share, std::chrono::seconds elapsed);
+
 class ProgressBar {
 public:
-    // Shown only when standard error is a terminal and the batch holds more
-    // than `min_total` data sets.
-    ProgressBar(std::size_t total, std::size_t min_total = 20);
+    // Shown only when standard error is a terminal, and only once the batch
+    // has run for a second: a short batch shows none.
+    ProgressBar();
     ~ProgressBar();
     ProgressBar(const ProgressBar&) = delete;
     ProgressBar& operator=(const ProgressBar&) = delete;
 
-    bool shown() const { return shown_; }
-    // Thread-safe; redraws when the percentage changes.
-    void update(std::size_t done);
+    // From one thread at a time; redraws at most a few times a second.
+    void update(std::size_t done, std::optional<double> share);
 
 private:
-    std::size_t total_;
-    bool shown_;
-    std::mutex mutex_;
-    int last_percent_ = -1;
+    using Clock = std::chrono::steady_clock;
+    bool terminal_;
+    Clock::time_point start_ = Clock::now();
+    Clock::time_point last_drawn_{};
+    bool drawn_ = false;
 };
 
 }  // namespace tarnek

@@ -46,4 +46,8 @@ std::string format_csv(const std::vector<DataSetFit>& fits) {
     return out;
 }
 
+std::string csv_header() { return header_line(summary_columns()); }
+
+std::string csv_row(const DataSetFit& fit) { return data_set_line(summary_columns(), fit); }
+
 }  // namespace tarnek

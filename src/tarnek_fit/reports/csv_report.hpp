@@ -12,4 +12,9 @@ namespace tarnek {
 // only when it must be.
 std::string format_csv(const std::vector<DataSetFit>& fits);
 
+// The same in pieces, for a batch written as its data sets are done: the
+// header line, and one data set's line.
+std::string csv_header();
+std::string csv_row(const DataSetFit& fit);
+
 }  // namespace tarnek

@@ -8,9 +8,17 @@
 
 namespace tarnek {
 
+std::string curves_csv_header() { return "data_set,series,conc,fitted,conf_low,conf_high\n"; }
+
 std::string format_curves_csv(const std::vector<DataSetFit>& fits, const CurveTableOptions& options) {
-    std::string out = "data_set,series,conc,fitted,conf_low,conf_high\n";
-    for (const DataSetFit& fit : fits) {
+    std::string out = curves_csv_header();
+    for (const DataSetFit& fit : fits) out += curves_csv_rows(fit, options);
+    return out;
+}
+
+std::string curves_csv_rows(const DataSetFit& fit, const CurveTableOptions& options) {
+    std::string out;
+    {
         const std::string data_set = csv_field(fit.name);
         for (const SeriesCurve& curve : tabulated_curves(fit, options)) {
             for (const CurvePoint& p : curve.points) {

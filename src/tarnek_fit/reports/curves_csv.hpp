@@ -16,4 +16,8 @@ namespace tarnek {
 // failed data set, or one without model 2's curve, has no rows.
 std::string format_curves_csv(const std::vector<DataSetFit>& fits, const CurveTableOptions& options);
 
+// The same in pieces: the header line, and one data set's rows.
+std::string curves_csv_header();
+std::string curves_csv_rows(const DataSetFit& fit, const CurveTableOptions& options);
+
 }  // namespace tarnek

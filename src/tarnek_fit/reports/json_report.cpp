@@ -264,6 +264,18 @@ std::string json_data_set(const DataSetFit& fit, const FitOptions& options, bool
 
 std::string json_document_tail(bool any_data_set) { return any_data_set ? "\n  ]\n}\n" : "]\n}\n"; }
 
+std::string json_lines_head(const FitOptions& options, std::string_view version) {
+    std::string out;
+    JsonWriter json(out, JsonLayout::one_line);
+    json.begin_object();
+    json.key("version").string(version);
+    json.key("options");
+    options_value(json, options);
+    json.end_object();
+    out += '\n';
+    return out;
+}
+
 std::string json_line(const DataSetFit& fit, const FitOptions& options) {
     std::string out;
     out.reserve(expected_size(fit));

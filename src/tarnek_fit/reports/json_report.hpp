@@ -22,7 +22,9 @@ std::string json_document_head(const FitOptions& options, std::string_view versi
 std::string json_data_set(const DataSetFit& fit, const FitOptions& options, bool first);
 std::string json_document_tail(bool any_data_set);
 
-// One data set's object on one line and a newline: a line of JSON Lines.
+// JSON Lines: a first line with the version and the options, then one
+// line for each data set, its object as in the document, and a newline.
+std::string json_lines_head(const FitOptions& options, std::string_view version);
 std::string json_line(const DataSetFit& fit, const FitOptions& options);
 
 }  // namespace tarnek

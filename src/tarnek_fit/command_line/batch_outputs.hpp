@@ -1,0 +1,56 @@
+#pragma once
+// The outputs of a streamed batch: each opened before the first data set,
+// given each data set's pieces in input order as they are done, and put in
+// place whole at the end.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tarnek_fit/command_line/command_line.hpp"
+#include "tarnek_fit/command_line/formatted_data_set.hpp"
+#include "tarnek_fit/reports/streamed_file.hpp"
+#include "tarnek_fit/results/data_set_fit.hpp"
+
+namespace tarnek {
+
+class BatchOutputs {
+public:
+    // Opens every output the command line asks for; an output that cannot
+    // be opened is said on standard error and leaves the others.
+    explicit BatchOutputs(const CommandLine& line);
+
+    // Whether the whole results must be kept for the outputs written from
+    // the whole batch at the end (the workbook and the HTML report).
+    bool keeps_results() const;
+
+    // The next data set in input order: its pieces, and its result when it
+    // is kept.
+    void add(FormattedDataSet pieces, std::optional<DataSetFit> fit);
+
+    // Puts every output in place; false when one could not be written (each
+    // said on standard error). The failures of data sets follow on standard
+    // error, and the return value says whether any data set failed.
+    struct Finished {
+        bool written = true;
+        bool any_failed = false;
+    };
+    Finished finish();
+
+private:
+    struct Output {
+        std::string option;
+        std::optional<StreamedFile> file;
+    };
+    void open(std::optional<Output>& output, const std::optional<std::string>& path, std::string_view head);
+
+    const CommandLine& line_;
+    std::optional<Output> text_, json_, jsonl_, csv_, curves_;
+    std::size_t added_ = 0;
+    bool written_ = true;
+    std::vector<std::string> failures_;
+    std::vector<DataSetFit> kept_;
+};
+
+}  // namespace tarnek

@@ -1,0 +1,80 @@
+#include "tarnek_fit/command_line/streaming_batch.hpp"
+
+#include <memory>
+#include <new>
+#include <string>
+#include <thread>
+
+#include <tbb/parallel_pipeline.h>
+#include <tbb/task_arena.h>
+
+#include "tarnek_fit/command_line/batch.hpp"
+#include "tarnek_fit/command_line/figure_files.hpp"
+
+namespace tarnek {
+
+namespace {
+
+// A data set on its way through: read, then analysed and formatted.
+struct InFlight {
+    InputDataSet input;
+    std::string figure_stem;
+    FormattedDataSet pieces;
+    std::optional<DataSetFit> fit;  // kept only for the outputs written from the whole batch
+};
+
+// Data sets in flight a thread: enough to keep every thread busy while the
+// writer waits for the oldest, few enough that memory stays small.
+constexpr std::size_t in_flight_per_thread = 4;
+
+}  // namespace
+
+void run_streaming_batch(DataSetSource& source, BatchOutputs& outputs, const FormatOptions& options, int threads,
+                         const StreamProgress& progress) {
+    tbb::task_arena arena(threads > 0 ? threads : tbb::task_arena::automatic);
+    const std::size_t tokens = in_flight_per_thread * static_cast<std::size_t>(arena.max_concurrency());
+    FigureStems stems;
+    const bool keep = outputs.keeps_results();
+    const FitOptions& fit_options = options.line->options;
+    std::size_t done = 0;
+    arena.execute([&] {
+        tbb::parallel_pipeline(
+            tokens, tbb::make_filter<void, InFlight*>(tbb::filter_mode::serial_in_order,
+                                                      [&](tbb::flow_control& control) -> InFlight* {
+                                                          std::optional<InputDataSet> input = source.next();
+                                                          if (!input) {
+                                                              control.stop();
+                                                              return nullptr;
+                                                          }
+                                                          auto item = std::make_unique<InFlight>();
+                                                          // Names are reserved in input order, so that they do
+                                                          // not depend on the threads.
+                                                          item->figure_stem = stems.reserve(input->name);
+                                                          item->input = std::move(*input);
+                                                          return item.release();
+                                                      }) &
+                        tbb::make_filter<InFlight*, InFlight*>(
+                            tbb::filter_mode::parallel,
+                            [&](InFlight* item) {
+                                DataSetFit fit = analyse_one(item->input, fit_options);
+                                item->input = InputDataSet{};
+                                try {
+                                    item->pieces = format_data_set(fit, item->figure_stem, options);
+                                } catch (const std::bad_alloc&) {
+                                    // The pieces of this one data set are lost; the batch goes on.
+                                    item->pieces = FormattedDataSet{};
+                                    item->pieces.failure = fit.name + ": out of memory while writing its results";
+                                }
+                                if (keep) item->fit = std::move(fit);
+                                return item;
+                            }) &
+                        tbb::make_filter<InFlight*, void>(tbb::filter_mode::serial_in_order, [&](InFlight* item) {
+                            const std::unique_ptr<InFlight> owned(item);
+                            outputs.add(std::move(owned->pieces), std::move(owned->fit));
+                            ++done;
+                            if (progress) progress(done);
+                        }));
+    });
+}
+
+}  // namespace tarnek
