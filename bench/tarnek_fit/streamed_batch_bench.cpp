@@ -4,12 +4,14 @@
 // file, as a terminal would take it).
 
 #include <charconv>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "generated_data_sets.hpp"
 #include "tarnek_fit/command_line/batch_outputs.hpp"
@@ -54,13 +56,22 @@ void run_batch(benchmark::State& state, bool files) {
         line.csv = (dir / "tarnek-bench.csv").string();
     }
     for (auto _ : state) {
-        // The text report goes to standard output: to a file for the benchmark.
-        std::FILE* saved = files ? nullptr : std::freopen((dir / "tarnek-bench.txt").c_str(), "w", stdout);
+        // The text report goes to standard output: to a file for the benchmark,
+        // the benchmark's own report back to standard output after.
+        const int saved = files ? -1 : ::dup(STDOUT_FILENO);
+        if (!files) {
+            const int report = ::open((dir / "tarnek-bench.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            ::dup2(report, STDOUT_FILENO);
+            ::close(report);
+        }
         BatchOutputs outputs(line);
         DataSetSource source(line.files, line.input);
         run_streaming_batch(source, outputs, FormatOptions{&line, 0}, line.threads);
         benchmark::DoNotOptimize(outputs.finish());
-        if (saved) std::fflush(stdout);
+        if (saved >= 0) {
+            ::dup2(saved, STDOUT_FILENO);
+            ::close(saved);
+        }
     }
     state.SetItemsProcessed(state.iterations() * 10000);
 }
