@@ -236,11 +236,13 @@ constexpr int data_set_depth = 2;
 
 std::string json_document_head(const FitOptions& options, std::string_view version) {
     std::string out;
-    JsonWriter json(out);
-    json.begin_object();
-    json.key("version").string(version);
-    json.key("options");
-    options_value(json, options);
+    {
+        JsonWriter json(out);
+        json.begin_object();
+        json.key("version").string(version);
+        json.key("options");
+        options_value(json, options);
+    }
     out += ",\n  \"data_sets\": [";
     return out;
 }
@@ -266,12 +268,14 @@ std::string json_document_tail(bool any_data_set) { return any_data_set ? "\n  ]
 
 std::string json_lines_head(const FitOptions& options, std::string_view version) {
     std::string out;
-    JsonWriter json(out, JsonLayout::one_line);
-    json.begin_object();
-    json.key("version").string(version);
-    json.key("options");
-    options_value(json, options);
-    json.end_object();
+    {
+        JsonWriter json(out, JsonLayout::one_line);
+        json.begin_object();
+        json.key("version").string(version);
+        json.key("options");
+        options_value(json, options);
+        json.end_object();
+    }
     out += '\n';
     return out;
 }
@@ -279,8 +283,10 @@ std::string json_lines_head(const FitOptions& options, std::string_view version)
 std::string json_line(const DataSetFit& fit, const FitOptions& options) {
     std::string out;
     out.reserve(expected_size(fit));
-    JsonWriter json(out, JsonLayout::one_line);
-    data_set_value(json, fit, options);
+    {
+        JsonWriter json(out, JsonLayout::one_line);
+        data_set_value(json, fit, options);
+    }
     out += '\n';
     return out;
 }

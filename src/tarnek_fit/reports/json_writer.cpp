@@ -1,9 +1,11 @@
 #include "tarnek_fit/reports/json_writer.hpp"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "core/text_io/utf8_text.hpp"
@@ -16,10 +18,12 @@ namespace {
 // placed as a reader of tables expects: plain decimals while the point is
 // near the digits (0.0001, 1000.0), an exponent beyond. Written into a
 // buffer of its own, as a batch writes hundreds of numbers a data set.
-void append_number(std::string& out, double value) {
+// Writes into `text` (48 bytes); returns the length.
+std::size_t number_text(std::array<char, 48>& text, double value) {
     if (value == 0.0) {
-        out += std::signbit(value) ? "-0.0" : "0.0";
-        return;
+        const std::string_view zero = std::signbit(value) ? "-0.0" : "0.0";
+        std::copy(zero.begin(), zero.end(), text.begin());
+        return zero.size();
     }
     std::array<char, 40> scientific{};
     const char* end = std::to_chars(scientific.data(), scientific.data() + scientific.size(), std::abs(value),
@@ -36,7 +40,6 @@ void append_number(std::string& out, double value) {
     std::from_chars(at + (at[1] == '+' ? 2 : 1), end, exponent);
     const int point = exponent + 1;
 
-    std::array<char, 48> text{};
     char* o = text.data();
     if (value < 0) *o++ = '-';
     const auto put = [&o](const char* from, int count) {
@@ -70,7 +73,7 @@ void append_number(std::string& out, double value) {
         if (magnitude < 10) *o++ = '0';
         o = std::to_chars(o, text.data() + text.size(), magnitude).ptr;
     }
-    out.append(text.data(), static_cast<std::size_t>(o - text.data()));
+    return static_cast<std::size_t>(o - text.data());
 }
 
 // Whether a string needs no escape and no check of its UTF-8: plain ASCII.
@@ -82,28 +85,43 @@ bool plain_ascii(std::string_view value) {
     return true;
 }
 
-void append_hex_escape(std::string& out, unsigned char byte) {
-    constexpr char hex[] = "0123456789abcdef";
-    out += "\\u00";
-    out += hex[byte >> 4];
-    out += hex[byte & 0xF];
-}
-
 }  // namespace
 
 std::string json_number_text(double value) {
-    std::string out;
-    append_number(out, value);
-    return out;
+    std::array<char, 48> text{};
+    return std::string(text.data(), number_text(text, value));
 }
 
 JsonWriter::JsonWriter(std::string& out, JsonLayout layout, int depth)
-    : out_(out), layout_(layout), base_depth_(depth) {}
+    : out_(out), used_(out.size()), layout_(layout), base_depth_(depth) {
+    has_members_.reserve(8);
+}
+
+JsonWriter::~JsonWriter() { out_.resize(used_); }
+
+void JsonWriter::put_number(double value) {
+    make_room(48);
+    std::array<char, 48> text{};
+    const std::size_t length = number_text(text, value);
+    std::memcpy(out_.data() + used_, text.data(), length);
+    used_ += length;
+}
+
+void JsonWriter::put_hex_escape(unsigned char byte) {
+    constexpr char hex[] = "0123456789abcdef";
+    const char escape[] = {'\\', 'u', '0', '0', hex[byte >> 4], hex[byte & 0xF]};
+    put(std::string_view(escape, sizeof escape));
+}
+
+void JsonWriter::make_room(std::size_t bytes) {
+    // Grown in large steps; what lies past used_ is not yet written.
+    if (used_ + bytes > out_.size()) out_.resize(std::max(2 * out_.size(), used_ + bytes + 4096));
+}
 
 void JsonWriter::new_line(int depth) {
     if (layout_ == JsonLayout::one_line) return;
-    out_ += '\n';
-    out_.append(static_cast<std::size_t>(2 * depth), ' ');
+    put('\n');
+    put_spaces(static_cast<std::size_t>(2 * depth));
 }
 
 void JsonWriter::before_value() {
@@ -112,67 +130,67 @@ void JsonWriter::before_value() {
         return;
     }
     if (has_members_.empty()) return;
-    if (has_members_.back()) out_ += ',';
-    has_members_.back() = true;
+    if (has_members_.back()) put(',');
+    has_members_.back() = 1;
     new_line(base_depth_ + static_cast<int>(has_members_.size()));
 }
 
 JsonWriter& JsonWriter::key(std::string_view name) {
     before_value();
     append_quoted(name);
-    out_ += layout_ == JsonLayout::indented ? ": " : ":";
+    put(layout_ == JsonLayout::indented ? ": " : ":");
     after_key_ = true;
     return *this;
 }
 
 void JsonWriter::begin_object() {
     before_value();
-    out_ += '{';
-    has_members_.push_back(false);
+    put('{');
+    has_members_.push_back(0);
 }
 
 void JsonWriter::end_object() {
     if (has_members_.back()) new_line(base_depth_ + static_cast<int>(has_members_.size()) - 1);
     has_members_.pop_back();
-    out_ += '}';
+    put('}');
 }
 
 void JsonWriter::begin_array() {
     before_value();
-    out_ += '[';
-    has_members_.push_back(false);
+    put('[');
+    has_members_.push_back(0);
 }
 
 void JsonWriter::end_array() {
     if (has_members_.back()) new_line(base_depth_ + static_cast<int>(has_members_.size()) - 1);
     has_members_.pop_back();
-    out_ += ']';
+    put(']');
 }
 
 void JsonWriter::null() {
     before_value();
-    out_ += "null";
+    put("null");
 }
 
 void JsonWriter::boolean(bool value) {
     before_value();
-    out_ += value ? "true" : "false";
+    put(value ? "true" : "false");
 }
 
 void JsonWriter::integer(std::int64_t value) {
     before_value();
-    out_ += std::to_string(value);
+    put(std::string_view(std::to_string(value)));
 }
 
 void JsonWriter::unsigned_integer(std::uint64_t value) {
     before_value();
-    out_ += std::to_string(value);
+    put(std::string_view(std::to_string(value)));
 }
 
 void JsonWriter::number(double value) {
     if (!std::isfinite(value)) return null();
     before_value();
-    append_number(out_, value);
+    put_number(value);
 }
 
 void JsonWriter::number(const std::optional<double>& value) {
@@ -186,44 +204,44 @@ void JsonWriter::string(std::string_view value) {
 }
 
 void JsonWriter::append_quoted(std::string_view value) {
-    out_ += '"';
+    put('"');
     if (plain_ascii(value)) {
-        out_ += value;
-        out_ += '"';
+        put(value);
+        put('"');
         return;
     }
     for (std::size_t at = 0; at < value.size();) {
         const std::size_t length = utf8_sequence_length(value, at);
         if (length == 0) {
-            out_ += "\xEF\xBF\xBD";
+            put("\xEF\xBF\xBD");
             ++at;
             continue;
         }
         const auto byte = static_cast<unsigned char>(value[at]);
         if (length > 1) {
-            out_.append(value.substr(at, length));
+            put(value.substr(at, length));
         } else if (byte == '"') {
-            out_ += "\\\"";
+            put("\\\"");
         } else if (byte == '\\') {
-            out_ += "\\\\";
+            put("\\\\");
         } else if (byte == '\b') {
-            out_ += "\\b";
+            put("\\b");
         } else if (byte == '\f') {
-            out_ += "\\f";
+            put("\\f");
         } else if (byte == '\n') {
-            out_ += "\\n";
+            put("\\n");
         } else if (byte == '\r') {
-            out_ += "\\r";
+            put("\\r");
         } else if (byte == '\t') {
-            out_ += "\\t";
+            put("\\t");
         } else if (byte < 0x20) {
-            append_hex_escape(out_, byte);
+            put_hex_escape(byte);
         } else {
-            out_ += static_cast<char>(byte);
+            put(static_cast<char>(byte));
         }
         at += length;
     }
-    out_ += '"';
+    put('"');
 }
 
 void JsonWriter::string_or_null(const std::optional<std::string_view>& value) {

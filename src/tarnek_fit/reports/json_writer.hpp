@@ -2,6 +2,7 @@
 // JSON written as it goes, into a string, with no document tree: objects and
 // arrays opened and closed, keys and values in order.
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -20,6 +21,11 @@ public:
     // Appends to `out`. `depth` is the level the first value stands at, for
     // a piece that goes inside a document written elsewhere.
     explicit JsonWriter(std::string& out, JsonLayout layout = JsonLayout::indented, int depth = 0);
+    // `out` holds what was written once the writer is gone, and not before:
+    // it is written past its end and cut to length at the end.
+    ~JsonWriter();
+    JsonWriter(const JsonWriter&) = delete;
+    JsonWriter& operator=(const JsonWriter&) = delete;
 
     void begin_object();
     void end_object();
@@ -45,11 +51,29 @@ private:
     void before_value();
     void new_line(int depth);
     void append_quoted(std::string_view value);
+    void make_room(std::size_t bytes);
+    void put(char c) {
+        make_room(1);
+        out_[used_++] = c;
+    }
+    void put(std::string_view text) {
+        make_room(text.size());
+        text.copy(out_.data() + used_, text.size());
+        used_ += text.size();
+    }
+    void put_spaces(std::size_t count) {
+        make_room(count);
+        std::fill_n(out_.data() + used_, count, ' ');
+        used_ += count;
+    }
+    void put_number(double value);
+    void put_hex_escape(unsigned char byte);
 
     std::string& out_;
+    std::size_t used_;  // of out_: the bytes written so far
     JsonLayout layout_;
     int base_depth_;
-    std::vector<bool> has_members_;  // of each open container
+    std::vector<char> has_members_;  // of each open container: whether it has one yet
     bool after_key_ = false;
 };
 

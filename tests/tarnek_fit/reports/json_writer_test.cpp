@@ -52,21 +52,25 @@ TEST(JsonWriter, NumbersAreShortestAndReadBackToTheSameDouble) {
 
 TEST(JsonWriter, TheTwoLayouts) {
     const auto write = [](JsonLayout layout) {
-        std::string out;
-        JsonWriter json(out, layout);
-        json.begin_object();
-        json.key("a").integer(-3);
-        json.key("empty").begin_array();
-        json.end_array();
-        json.key("none").begin_object();
-        json.end_object();
-        json.key("list").begin_array();
-        json.number(std::numeric_limits<double>::quiet_NaN());
-        json.boolean(true);
-        json.unsigned_integer(18446744073709551615u);
-        json.end_array();
-        json.end_object();
-        return out;
+        std::string out = "before ";
+        {
+            JsonWriter json(out, layout);
+            json.begin_object();
+            json.key("a").integer(-3);
+            json.key("empty").begin_array();
+            json.end_array();
+            json.key("none").begin_object();
+            json.end_object();
+            json.key("list").begin_array();
+            json.number(std::numeric_limits<double>::quiet_NaN());
+            json.boolean(true);
+            json.unsigned_integer(18446744073709551615u);
+            json.end_array();
+            json.end_object();
+        }
+        // What was there before is kept; the writer's text follows it.
+        EXPECT_EQ(out.substr(0, 7), "before ");
+        return out.substr(7);
     };
     EXPECT_EQ(write(JsonLayout::indented),
               "{\n  \"a\": -3,\n  \"empty\": [],\n  \"none\": {},\n  \"list\": [\n    null,\n    true,\n"
