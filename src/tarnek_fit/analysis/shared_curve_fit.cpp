@@ -266,9 +266,10 @@ private:
         return m;
     }
 
-    // F = sum N12 ln Q12 + N13 ln Q13 with its gradient and Hessian in (a, b).
+    // The gradient and Hessian in (a, b) of F = sum N12 ln Q12 + N13 ln Q13;
+    // `defined` false where a sum of squares is not positive.
     struct Derivatives {
-        double f = 0.0;
+        bool defined = true;
         double ga = 0.0, gb = 0.0;
         double haa = 0.0, hab = 0.0, hbb = 0.0;
     };
@@ -290,14 +291,13 @@ private:
             const double q12 = s.ee + b * (2.0 * s.eh + b * s.hh) + s.n12 * d * d;
             const double q13 = s.rr + b * (b * s.gg - 2.0 * s.gr);
             if (!(q12 > 0.0) || !(q13 > 0.0)) {
-                out.f = infinite;
+                out.defined = false;
                 return out;
             }
             const double qa = -2.0 * s.n12 * d, qb = 2.0 * (s.eh + b * s.hh + s.n12 * d * s.mean_g);
             const double qaa = 2.0 * s.n12, qab = -2.0 * s.n12 * s.mean_g,
                          qbb = 2.0 * (s.hh + s.n12 * s.mean_g * s.mean_g);
             const double rb = 2.0 * (b * s.gg - s.gr), rbb = 2.0 * s.gg;
-            out.f += s.n12 * std::log(q12) + s.n13 * std::log(q13);
             out.ga += s.n12 * qa / q12;
             out.gb += s.n12 * qb / q12 + s.n13 * rb / q13;
             out.haa += s.n12 * (qaa - qa * qa / q12) / q12;
@@ -314,6 +314,7 @@ private:
         if (!std::isfinite(c.f)) return c;
         for (int step = 0; step < newton_steps; ++step) {
             const Derivatives d = derivatives(sums, c.a, c.b);
+            if (!d.defined) break;
             double haa = d.haa, hbb = d.hbb;
             const double trace = haa + hbb, det = haa * hbb - d.hab * d.hab;
             const double smallest = 0.5 * (trace - std::sqrt(std::max(0.0, trace * trace - 4.0 * det)));

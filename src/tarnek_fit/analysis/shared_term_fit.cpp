@@ -18,7 +18,7 @@ namespace {
 constexpr double infinite = std::numeric_limits<double>::infinity();
 // The grid of a shared A, B or P: so many even steps over the members'
 // intervals, widened by this share of their span on each side.
-constexpr int even_points = 24;
+constexpr int even_points = 16;
 constexpr double span_widening = 0.25;
 // A member without an interval spans its estimate -/+ so many standard
 // errors (or so large a share of its estimate, without one).
