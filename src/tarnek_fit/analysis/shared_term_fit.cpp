@@ -103,17 +103,6 @@ std::pair<double, double> brent_maximum(F f, double low, double high, int bits =
     return {found.first, -found.second};
 }
 
-// The local maxima of a scan, highest first, at most `count`.
-std::vector<std::size_t> highest_peaks(const std::vector<double>& l, std::size_t count) {
-    std::vector<std::size_t> peaks;
-    for (std::size_t i = 0; i < l.size(); ++i)
-        if ((i == 0 || l[i] >= l[i - 1]) && (i + 1 == l.size() || l[i] > l[i + 1]) && l[i] > -infinite)
-            peaks.push_back(i);
-    std::stable_sort(peaks.begin(), peaks.end(), [&](std::size_t x, std::size_t y) { return l[x] > l[y]; });
-    if (peaks.size() > count) peaks.resize(count);
-    return peaks;
-}
-
 double combined_std_error(Term term, std::span<const PreparedMember* const> members) {
     double information = 0.0;
     for (const PreparedMember* m : members) {
