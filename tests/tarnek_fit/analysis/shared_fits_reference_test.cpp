@@ -25,6 +25,7 @@ constexpr double tolerance = 1.0E-9;  // relative to |l| + 1
 constexpr std::uint64_t seed = 20261231;
 
 struct FamilyCase {
+    bool every_build;  // otherwise in Release builds only: the reference is slow under the sanitizers
     const char* what;
     std::vector<SetKind> kinds;
     int index;  // of the first set; the others follow
@@ -34,16 +35,25 @@ struct FamilyCase {
 const std::vector<Hypothesis> every{Hypothesis::A, Hypothesis::B, Hypothesis::K, Hypothesis::P, Hypothesis::curve};
 
 const FamilyCase cases[] = {
-    {"wide ranges", {SetKind::wide_range, SetKind::wide_range, SetKind::wide_range}, 0, every},
-    {"K below the concentrations", {SetKind::k_below_range, SetKind::k_below_range, SetKind::wide_range}, 3, every},
+    {false, "wide ranges", {SetKind::wide_range, SetKind::wide_range, SetKind::wide_range}, 0, every},
+    {true,
+     "K below the concentrations",
+     {SetKind::k_below_range, SetKind::k_below_range, SetKind::wide_range},
+     3,
+     every},
     // B and P run out with K there: only A, K and the curve have a finite optimum.
-    {"K above the concentrations",
+    {false,
+     "K above the concentrations",
      {SetKind::k_above_range, SetKind::k_above_range},
      5,
      {Hypothesis::A, Hypothesis::K, Hypothesis::curve}},
-    {"a member with two modes", {SetKind::two_modes, SetKind::wide_range, SetKind::wide_range}, 10, every},
-    {"very different noise", {SetKind::unequal_variances, SetKind::wide_range, SetKind::unequal_variances}, 7, every},
-    {"few concentrations", {SetKind::few_concentrations, SetKind::narrow_range, SetKind::wide_range}, 2, every},
+    {true, "a member with two modes", {SetKind::two_modes, SetKind::wide_range, SetKind::wide_range}, 10, every},
+    {true,
+     "very different noise",
+     {SetKind::unequal_variances, SetKind::wide_range, SetKind::unequal_variances},
+     7,
+     every},
+    {false, "few concentrations", {SetKind::few_concentrations, SetKind::narrow_range, SetKind::wide_range}, 2, every},
 };
 
 reference::HeldTerm held(Hypothesis h) {
@@ -64,6 +74,9 @@ reference::HeldTerm held(Hypothesis h) {
 TEST(ComparisonReference, SharedLogLikelihoodsAgreeWithABruteForceJointFit) {
     std::vector<double> largest(all_hypotheses.size(), 0.0);
     for (const FamilyCase& c : cases) {
+#ifndef TARNEK_RELEASE_BUILD
+        if (!c.every_build) continue;
+#endif
         SCOPED_TRACE(c.what);
         std::vector<ComparisonMember> members;
         std::vector<reference::TwoSeriesValues> family;
