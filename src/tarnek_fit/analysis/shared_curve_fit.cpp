@@ -6,8 +6,7 @@
 #include <limits>
 #include <utility>
 
-#include <boost/math/tools/minima.hpp>
-
+#include "tarnek_fit/analysis/bracketed_maximum.hpp"
 #include "tarnek_fit/analysis/global_k_search.hpp"
 #include "tarnek_fit/analysis/inner_maximum.hpp"
 #include "tarnek_fit/analysis/normal_series.hpp"
@@ -412,13 +411,12 @@ SharedCurveFit fit_shared_curve(std::span<const PreparedMember* const> members) 
             best_x = grid[j];
         }
     for (const std::size_t j : highest_peaks(l, refined_peaks)) {
-        std::uintmax_t steps = refine_steps;
-        const auto found = boost::math::tools::brent_find_minima(
-            [&](double x) { return -at_shape(problem, problem.finite_shape(x), std::nullopt).log_lik; },
-            grid[j == 0 ? 0 : j - 1], grid[std::min(j + 1, grid.size() - 1)], refine_bits, steps);
-        if (-found.second > best_l) {
-            best_l = -found.second;
-            best_x = found.first;
+        const auto [x, value] = bracketed_maximum(
+            [&](double t) { return at_shape(problem, problem.finite_shape(t), std::nullopt).log_lik; },
+            grid[j == 0 ? 0 : j - 1], grid[std::min(j + 1, grid.size() - 1)], refine_bits, refine_steps);
+        if (value > best_l) {
+            best_l = value;
+            best_x = x;
         }
     }
     for (const KLimit limit : {KLimit::zero, KLimit::infinity}) {

@@ -7,8 +7,7 @@
 #include <limits>
 #include <utility>
 
-#include <boost/math/tools/minima.hpp>
-
+#include "tarnek_fit/analysis/bracketed_maximum.hpp"
 #include "tarnek_fit/analysis/global_k_search.hpp"
 
 namespace tarnek {
@@ -98,9 +97,7 @@ struct Best {
 // Brent's maximum of f over [low, high].
 template <class F>
 std::pair<double, double> brent_maximum(F f, double low, double high, int bits = refine_bits) {
-    std::uintmax_t steps = refine_steps;
-    const auto found = boost::math::tools::brent_find_minima([&](double x) { return -f(x); }, low, high, bits, steps);
-    return {found.first, -found.second};
+    return bracketed_maximum(f, low, high, bits, refine_steps);
 }
 
 double combined_std_error(Term term, std::span<const PreparedMember* const> members) {
