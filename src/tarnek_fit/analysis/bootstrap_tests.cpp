@@ -9,8 +9,8 @@
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 
-#include "core/stats/chi_square.hpp"
 #include "tarnek_fit/analysis/abandoning_faults.hpp"
+#include "tarnek_fit/analysis/bootstrap_p_value.hpp"
 #include "tarnek_fit/analysis/held_profile.hpp"
 #include "tarnek_fit/analysis/interval_estimates.hpp"
 #include "tarnek_fit/analysis/linked_models.hpp"
@@ -161,28 +161,12 @@ std::vector<Replicate> run_replicates(const TwoSeries& s, const NullModel& null,
 }
 
 void add_p_value(const std::vector<Replicate>& replicates, TestResult& test, DataSetFit& out) {
-    int failed = 0, at_least = 0;
-    double sum = 0.0;
-    for (const Replicate& r : replicates) {
-        if (!r.ok) {
-            ++failed;
-            continue;
-        }
-        if (r.statistic >= test.statistic) ++at_least;
-        sum += r.statistic;
-    }
-    const int total = static_cast<int>(replicates.size());
-    const int counted = total - failed;
-    BootstrapRefits& refits = test.bootstrap.emplace(BootstrapRefits{total, failed, std::nullopt});
-    if (counted > 0) {
-        const double p = (1.0 + at_least) / (counted + 1.0);
-        refits.p_value = MonteCarloP{p, std::sqrt(p * (1.0 - p) / counted)};
-        const double mean = sum / counted;
-        if (mean > 0.0) {
-            const double corrected = test.statistic * test.df / mean;
-            refits.bartlett = BartlettCorrected{corrected, chi_square_upper_tail(corrected, test.df)};
-        }
-    }
+    std::vector<std::optional<double>> statistics;
+    statistics.reserve(replicates.size());
+    for (const Replicate& r : replicates)
+        statistics.push_back(r.ok ? std::optional<double>(r.statistic) : std::nullopt);
+    const BootstrapRefits& refits = test.bootstrap.emplace(bootstrap_refits(statistics, test.statistic, test.df));
+    const int failed = refits.failed, total = refits.replicates;
     if (failed > failed_share_warned * total)
         out.warnings.push_back(fmt::format("{} of the {} bootstrap refits of the {} test failed and are left out",
                                            failed, total, name(test.test)));

@@ -193,6 +193,16 @@ bool dip_to_refine(std::span<const double> share, std::size_t i, double n, std::
     return 0.5 * n * std::log(mid / bottom) > (beside ? hidden_dip_gain_beside_peak : hidden_dip_gain);
 }
 
+std::vector<std::size_t> highest_peaks(std::span<const double> l, std::size_t count) {
+    std::vector<std::size_t> peaks;
+    for (std::size_t i = 0; i < l.size(); ++i)
+        if ((i == 0 || l[i] >= l[i - 1]) && (i + 1 == l.size() || l[i] > l[i + 1]) && l[i] > minus_infinity)
+            peaks.push_back(i);
+    std::stable_sort(peaks.begin(), peaks.end(), [&](std::size_t x, std::size_t y) { return l[x] > l[y]; });
+    if (peaks.size() > count) peaks.resize(count);
+    return peaks;
+}
+
 std::vector<double> k_scan_points(double log_k_low, double log_k_high, double log_conc_low, double log_conc_high) {
     const double inner_low = std::max(log_k_low, log_conc_low - k_scan_inner_margin);
     const double inner_high = std::min(log_k_high, log_conc_high + k_scan_inner_margin);

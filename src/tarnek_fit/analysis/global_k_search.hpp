@@ -52,6 +52,10 @@ inline constexpr double hidden_dip_gain = 5.0E-2;
 inline constexpr double hidden_dip_gain_beside_peak = 1.0;
 bool dip_to_refine(std::span<const double> share, std::size_t i, double n, std::span<const std::size_t> peaks);
 
+// A scan's local maxima (a plateau counts at its last point), the highest
+// first, at most `count`; none at minus infinity.
+std::vector<std::size_t> highest_peaks(std::span<const double> log_lik, std::size_t count);
+
 // The scan's points from `log_k_low` to `log_k_high`, finer between the
 // concentrations' logarithms widened by the inner margin.
 std::vector<double> k_scan_points(double log_k_low, double log_k_high, double log_conc_low, double log_conc_high);

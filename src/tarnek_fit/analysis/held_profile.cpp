@@ -377,11 +377,7 @@ HeldMaximum HeldProfile::at(Profiled term, double value) const {
     const HeldMaximum top = at_limit(term, value, KLimit::infinity);
     if (top.log_lik > best.log_lik) best = top;
 
-    std::vector<std::size_t> peaks;
-    for (std::size_t i = 0; i < count; ++i)
-        if ((i == 0 || l[i] >= l[i - 1]) && (i + 1 == count || l[i] > l[i + 1]) && l[i] > -infinite) peaks.push_back(i);
-    std::stable_sort(peaks.begin(), peaks.end(), [&](std::size_t x, std::size_t y) { return l[x] > l[y]; });
-    if (peaks.size() > refined_peaks) peaks.resize(refined_peaks);
+    const std::vector<std::size_t> peaks = highest_peaks(l, refined_peaks);
     Shape shape;  // reused by every evaluation off the scan's points
     const auto exact = [&](double x) {
         fill_shape(x, shape);

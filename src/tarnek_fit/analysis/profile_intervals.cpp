@@ -44,7 +44,7 @@ struct Walk {
 
 class Search {
 public:
-    Search(const HeldProfile& profile, const ProfileTarget& target, double log_lik, ProfileSearch& out)
+    Search(const ProfileFunction& profile, const ProfileTarget& target, double log_lik, ProfileSearch& out)
         : profile_(profile),
           target_(target),
           log_lik_(log_lik),
@@ -57,7 +57,7 @@ public:
     // The profile at one point of the walk's coordinate; notes a rise above the fit.
     double at(double x) {
         ++out_.evaluations;
-        const HeldMaximum m = profile_.at(target_.term, value(x));
+        const HeldMaximum m = profile_.at(value(x));
         if (m.log_lik > ceiling_ && !out_.higher) out_.higher = m;
         return std::isnan(m.log_lik) ? -infinite : m.log_lik;
     }
@@ -113,7 +113,7 @@ public:
     }
 
 private:
-    const HeldProfile& profile_;
+    const ProfileFunction& profile_;
     const ProfileTarget& target_;
     double log_lik_;
     double level_;    // l_hat - q/2
@@ -144,6 +144,13 @@ double first_step(const ProfileTarget& t) {
 }  // namespace
 
 ProfileSearch profile_interval(const HeldProfile& profile, const ProfileTarget& target, double log_lik) {
+    const ProfileFunction function{[&](double value) { return profile.at(target.term, value); },
+                                   [&](int direction) { return profile.far_log_lik(target.term, direction); },
+                                   profile.log_k_low(), profile.log_k_high()};
+    return profile_interval(function, target, log_lik);
+}
+
+ProfileSearch profile_interval(const ProfileFunction& profile, const ProfileTarget& target, double log_lik) {
     ProfileSearch out;
     Search search(profile, target, log_lik, out);
     const bool log_scale = logarithmic(target.term);
@@ -158,7 +165,7 @@ ProfileSearch profile_interval(const HeldProfile& profile, const ProfileTarget& 
     std::array<Side, 2> sides;  // below, above
     for (const int direction : {-1, 1}) {
         Side& side = sides[direction < 0 ? 0 : 1];
-        const double far = search.deviance(profile.far_log_lik(target.term, direction));
+        const double far = search.deviance(profile.far_log_lik(direction));
         side.open = far <= target.cutoff;
         // An estimate at a limit of K: that side is the limit itself, and
         // the other is walked from the scan's end there.
@@ -167,7 +174,7 @@ ProfileSearch profile_interval(const HeldProfile& profile, const ProfileTarget& 
             continue;
         }
         double start = log_scale ? std::log(target.estimate) : target.estimate;
-        if (target.k_limit) start = *target.k_limit == KLimit::zero ? profile.log_k_low() : profile.log_k_high();
+        if (target.k_limit) start = *target.k_limit == KLimit::zero ? profile.log_k_low : profile.log_k_high;
         const Walk w = search.walk(start, step, direction, far);
         if (search.higher()) return out;
         side.crossings = crossings(search, w);

@@ -10,6 +10,7 @@
 // profile's own limit there (computed, not searched for) stays within the
 // cut-off. Where the set is not one interval its pieces say so.
 
+#include <functional>
 #include <optional>
 
 #include "tarnek_fit/analysis/held_profile.hpp"
@@ -43,5 +44,20 @@ struct ProfileSearch {
 
 // `log_lik` is model 2's supremum.
 ProfileSearch profile_interval(const HeldProfile& profile, const ProfileTarget& target, double log_lik);
+
+// What the walk needs of any profile of one held term (one data set's, or
+// the sum of several data sets' profiles with the term shared): its value
+// at a held value, its supremum as the held value runs out (direction -1 or
+// +1), and the range of ln K whose ends a walk from a limit of K starts at.
+struct ProfileFunction {
+    std::function<HeldMaximum(double)> at;
+    std::function<double(int)> far_log_lik;
+    double log_k_low = 0.0;
+    double log_k_high = 0.0;
+};
+
+// The same walk on any profile; `target.term` says only whether the walk is
+// in ln K. `log_lik` is the profile's supremum.
+ProfileSearch profile_interval(const ProfileFunction& profile, const ProfileTarget& target, double log_lik);
 
 }  // namespace tarnek

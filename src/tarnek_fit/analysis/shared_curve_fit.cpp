@@ -1,0 +1,458 @@
+#include "tarnek_fit/analysis/shared_curve_fit.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <utility>
+
+#include "tarnek_fit/analysis/bracketed_maximum.hpp"
+#include "tarnek_fit/analysis/global_k_search.hpp"
+#include "tarnek_fit/analysis/inner_maximum.hpp"
+#include "tarnek_fit/analysis/normal_series.hpp"
+
+namespace tarnek {
+
+namespace {
+
+constexpr double infinite = std::numeric_limits<double>::infinity();
+// Newton's method in (A, B), scaled: at most so many steps, each halved at
+// most so many times until F falls; done when a step moves both by less
+// than `settled` (relative to 1 + |value|).
+constexpr int newton_steps = 60;
+constexpr int halvings = 40;
+constexpr double settled = 1.0E-13;
+// The scan's highest local maxima that are refined, and Brent's search.
+constexpr std::size_t refined_peaks = 3;
+constexpr int refine_bits = 26;
+constexpr std::uintmax_t refine_steps = 60;
+
+// One member's observations at one concentration, summed; rates scaled,
+// the 12C level means less the member's own 12C mean.
+struct Level {
+    double conc = 0.0;
+    double n12 = 0.0, e12 = 0.0;
+    double n13 = 0.0, m13 = 0.0;
+};
+
+struct Member {
+    std::vector<Level> levels;
+    double n12 = 0.0, n13 = 0.0;
+    double mean12 = 0.0;                    // scaled
+    double within12 = 0.0, within13 = 0.0;  // the sums of squares within levels
+    double see = 0.0;                       // sum n12 e12^2
+    double srr = 0.0;                       // within13 + sum n13 m13^2
+};
+
+// A member's sums at one shape of the curve: Q12(A, B) = ee + 2 B eh + B^2 hh
+// + n12 (mean12 + B mean_g - A)^2 and Q13(B) = rr - 2 B gr + B^2 gg.
+struct MemberSums {
+    double n12 = 0.0, n13 = 0.0, mean12 = 0.0, mean_g = 0.0;
+    double ee = 0.0, eh = 0.0, hh = 0.0;
+    double rr = 0.0, gr = 0.0, gg = 0.0;
+};
+
+// g = c / (K + c) at each level of each member and u = 1 - g, apart so
+// that both keep their digits; at the limits the plateau's or the line's.
+struct Shape {
+    std::vector<std::vector<double>> g, u;
+};
+
+struct Candidate {
+    double a = 0.0, b = 0.0;  // scaled
+    double f = infinite;      // sum N ln Q, from the sums
+};
+
+class CurveProblem {
+public:
+    explicit CurveProblem(std::span<const PreparedMember* const> members) {
+        double max_conc = 0.0, squares = 0.0, count = 0.0;
+        for (const PreparedMember* m : members)
+            for (const Observation& o : m->series.data) {
+                if (o.conc > 0.0) max_conc = std::max(max_conc, o.conc);
+                squares += o.rate * o.rate;
+                count += 1.0;
+            }
+        conc_scale_ = max_conc > 0.0 ? max_conc : 1.0;
+        rate_scale_ = squares > 0.0 ? std::sqrt(squares / count) : 1.0;
+        for (const PreparedMember* m : members) members_.push_back(member_of(m->series));
+    }
+
+    double conc_scale() const { return conc_scale_; }
+    double rate_scale() const { return rate_scale_; }
+
+    Shape finite_shape(double log_k) const {
+        const double k = std::exp(log_k) / conc_scale_;
+        Shape s;
+        for (const Member& m : members_) {
+            std::vector<double> g, u;
+            for (const Level& level : m.levels) {
+                const double d = 1.0 / (k + level.conc);
+                g.push_back(level.conc * d);
+                u.push_back(k * d);
+            }
+            s.g.push_back(std::move(g));
+            s.u.push_back(std::move(u));
+        }
+        return s;
+    }
+
+    Shape limit_shape(KLimit limit) const {
+        Shape s;
+        for (const Member& m : members_) {
+            std::vector<double> g, u;
+            for (const Level& level : m.levels) {
+                const double c = level.conc;
+                g.push_back(limit == KLimit::zero ? (c > 0.0 ? 1.0 : 0.0) : c);
+                u.push_back(limit == KLimit::zero ? (c > 0.0 ? 0.0 : 1.0) : 1.0 - c);
+            }
+            s.g.push_back(std::move(g));
+            s.u.push_back(std::move(u));
+        }
+        return s;
+    }
+
+    std::vector<MemberSums> sums(const Shape& shape) const {
+        std::vector<MemberSums> out;
+        for (std::size_t i = 0; i < members_.size(); ++i) {
+            const Member& m = members_[i];
+            const std::vector<double>& g = shape.g[i];
+            const std::vector<double>& u = shape.u[i];
+            MemberSums s;
+            s.n12 = m.n12;
+            s.n13 = m.n13;
+            s.mean12 = m.mean12;
+            double sum_g = 0.0, sum_u = 0.0;
+            for (std::size_t l = 0; l < m.levels.size(); ++l) {
+                sum_g += m.levels[l].n12 * g[l];
+                sum_u += m.levels[l].n12 * u[l];
+            }
+            s.mean_g = sum_g / m.n12;
+            const double mean_u = sum_u / m.n12;
+            // g less its mean, from u where g is near 1.
+            const bool from_u = s.mean_g > 0.5;
+            s.ee = m.within12 + m.see;
+            s.rr = m.srr;
+            for (std::size_t l = 0; l < m.levels.size(); ++l) {
+                const Level& level = m.levels[l];
+                const double h = from_u ? mean_u - u[l] : g[l] - s.mean_g;
+                s.eh += level.n12 * level.e12 * h;
+                s.hh += level.n12 * h * h;
+                s.gr += level.n13 * level.m13 * g[l];
+                s.gg += level.n13 * g[l] * g[l];
+            }
+            out.push_back(s);
+        }
+        return out;
+    }
+
+    // The exact log-likelihood at (a, b), scaled, from the residuals of
+    // each level; each member's contribution and sums of squares in `q`.
+    double log_lik(const Shape& shape, const std::vector<MemberSums>& sums, double a, double b,
+                   std::vector<std::pair<double, double>>* q = nullptr) const {
+        const double scale2 = rate_scale_ * rate_scale_;
+        double total = 0.0;
+        if (q) q->clear();
+        for (std::size_t i = 0; i < members_.size(); ++i) {
+            const Member& m = members_[i];
+            const MemberSums& s = sums[i];
+            const std::vector<double>& g = shape.g[i];
+            const std::vector<double>& u = shape.u[i];
+            const bool from_u = s.mean_g > 0.5;
+            double mean_u = 0.0;
+            if (from_u) {
+                for (std::size_t l = 0; l < m.levels.size(); ++l) mean_u += m.levels[l].n12 * u[l];
+                mean_u /= m.n12;
+            }
+            const double d = (m.mean12 - a) + b * s.mean_g;
+            double q12 = m.within12, q13 = m.within13;
+            for (std::size_t l = 0; l < m.levels.size(); ++l) {
+                const Level& level = m.levels[l];
+                const double h = from_u ? mean_u - u[l] : g[l] - s.mean_g;
+                const double r12 = (level.e12 + b * h) + d, r13 = level.m13 - b * g[l];
+                q12 += level.n12 * r12 * r12;
+                q13 += level.n13 * r13 * r13;
+            }
+            if (q) q->emplace_back(q12 * scale2, q13 * scale2);
+            total += series_log_lik(m.n12, q12 * scale2) + series_log_lik(m.n13, q13 * scale2);
+        }
+        return std::isnan(total) ? -infinite : total;
+    }
+
+    // The best (a, b) at one shape: Newton from every start, the best kept
+    // by its exact likelihood.
+    Candidate best_at(const Shape& shape, const std::vector<MemberSums>& sums, std::optional<Candidate> near,
+                      double& log_lik_out) const {
+        std::vector<Candidate> starts;
+        if (near) starts.push_back(*near);
+        std::vector<double> w12, w13;
+        for (const MemberSums& s : sums) {
+            SeriesQuadratics q;
+            q.n12 = s.n12;
+            q.n13 = s.n13;
+            q.ee = s.ee;
+            q.eh = s.eh;
+            q.hh = s.hh;
+            q.rr = s.rr;
+            q.gr = s.gr;
+            q.gg = s.gg;
+            const InnerMaximum own = inner_maximum(LinkedModel::two_variances, q, RootPolish::none);
+            starts.push_back(Candidate{s.mean12 + own.b * s.mean_g, own.b});
+            w12.push_back(own.q12 > 0.0 ? s.n12 / own.q12 : 0.0);
+            w13.push_back(own.q13 > 0.0 ? s.n13 / own.q13 : 0.0);
+        }
+        if (const std::optional<Candidate> pooled = pooled_start(sums, w12, w13)) starts.push_back(*pooled);
+        Candidate best;
+        double best_l = -infinite;
+        for (const Candidate& start : starts) {
+            const Candidate c = newton(sums, start);
+            if (!std::isfinite(c.f)) continue;
+            const double l = log_lik(shape, sums, c.a, c.b);
+            if (l > best_l) {
+                best_l = l;
+                best = c;
+            }
+        }
+        log_lik_out = best_l;
+        return best;
+    }
+
+private:
+    // The member's levels of concentration, ascending, scaled.
+    Member member_of(const TwoSeries& series) const {
+        Member m;
+        std::vector<double> sums12, sums13;
+        for (const Observation& o : series.data) {
+            const double c = o.conc / conc_scale_;
+            auto at = std::lower_bound(m.levels.begin(), m.levels.end(), c,
+                                       [](const Level& level, double x) { return level.conc < x; });
+            const std::ptrdiff_t i = at - m.levels.begin();
+            if (at == m.levels.end() || at->conc != c) {
+                m.levels.insert(at, Level{c});
+                sums12.insert(sums12.begin() + i, 0.0);
+                sums13.insert(sums13.begin() + i, 0.0);
+            }
+            const std::size_t index = static_cast<std::size_t>(i);
+            const double r = o.rate / rate_scale_;
+            if (o.carbon_type == carbon12) {
+                m.levels[index].n12 += 1.0;
+                sums12[index] += r;
+                m.n12 += 1.0;
+                m.mean12 += r;
+            } else {
+                m.levels[index].n13 += 1.0;
+                sums13[index] += r;
+                m.n13 += 1.0;
+            }
+        }
+        m.mean12 /= m.n12;
+        for (std::size_t i = 0; i < m.levels.size(); ++i) {
+            Level& level = m.levels[i];
+            if (level.n12 > 0.0) level.e12 = sums12[i] / level.n12 - m.mean12;
+            if (level.n13 > 0.0) level.m13 = sums13[i] / level.n13;
+            m.see += level.n12 * level.e12 * level.e12;
+            m.srr += level.n13 * level.m13 * level.m13;
+        }
+        for (const Observation& o : series.data) {
+            const double c = o.conc / conc_scale_;
+            const auto at = std::lower_bound(m.levels.begin(), m.levels.end(), c,
+                                             [](const Level& level, double x) { return level.conc < x; });
+            const double r = o.rate / rate_scale_;
+            const double d = o.carbon_type == carbon12 ? (r - m.mean12) - at->e12 : r - at->m13;
+            (o.carbon_type == carbon12 ? m.within12 : m.within13) += d * d;
+        }
+        m.srr += m.within13;
+        return m;
+    }
+
+    // The gradient and Hessian in (a, b) of F = sum N12 ln Q12 + N13 ln Q13;
+    // `defined` false where a sum of squares is not positive.
+    struct Derivatives {
+        bool defined = true;
+        double ga = 0.0, gb = 0.0;
+        double haa = 0.0, hab = 0.0, hbb = 0.0;
+    };
+    static double objective(const std::vector<MemberSums>& sums, double a, double b) {
+        double f = 0.0;
+        for (const MemberSums& s : sums) {
+            const double d = (s.mean12 - a) + b * s.mean_g;
+            const double q12 = s.ee + b * (2.0 * s.eh + b * s.hh) + s.n12 * d * d;
+            const double q13 = s.rr + b * (b * s.gg - 2.0 * s.gr);
+            if (!(q12 > 0.0) || !(q13 > 0.0)) return infinite;
+            f += s.n12 * std::log(q12) + s.n13 * std::log(q13);
+        }
+        return std::isnan(f) ? infinite : f;
+    }
+    static Derivatives derivatives(const std::vector<MemberSums>& sums, double a, double b) {
+        Derivatives out;
+        for (const MemberSums& s : sums) {
+            const double d = (s.mean12 - a) + b * s.mean_g;
+            const double q12 = s.ee + b * (2.0 * s.eh + b * s.hh) + s.n12 * d * d;
+            const double q13 = s.rr + b * (b * s.gg - 2.0 * s.gr);
+            if (!(q12 > 0.0) || !(q13 > 0.0)) {
+                out.defined = false;
+                return out;
+            }
+            const double qa = -2.0 * s.n12 * d, qb = 2.0 * (s.eh + b * s.hh + s.n12 * d * s.mean_g);
+            const double qaa = 2.0 * s.n12, qab = -2.0 * s.n12 * s.mean_g,
+                         qbb = 2.0 * (s.hh + s.n12 * s.mean_g * s.mean_g);
+            const double rb = 2.0 * (b * s.gg - s.gr), rbb = 2.0 * s.gg;
+            out.ga += s.n12 * qa / q12;
+            out.gb += s.n12 * qb / q12 + s.n13 * rb / q13;
+            out.haa += s.n12 * (qaa - qa * qa / q12) / q12;
+            out.hab += s.n12 * (qab - qa * qb / q12) / q12;
+            out.hbb += s.n12 * (qbb - qb * qb / q12) / q12 + s.n13 * (rbb - rb * rb / q13) / q13;
+        }
+        return out;
+    }
+
+    // Newton's method with a line search; where the Hessian is not positive
+    // definite it is shifted until it is.
+    static Candidate newton(const std::vector<MemberSums>& sums, Candidate c) {
+        c.f = objective(sums, c.a, c.b);
+        if (!std::isfinite(c.f)) return c;
+        for (int step = 0; step < newton_steps; ++step) {
+            const Derivatives d = derivatives(sums, c.a, c.b);
+            if (!d.defined) break;
+            double haa = d.haa, hbb = d.hbb;
+            const double trace = haa + hbb, det = haa * hbb - d.hab * d.hab;
+            const double smallest = 0.5 * (trace - std::sqrt(std::max(0.0, trace * trace - 4.0 * det)));
+            const double scale = std::max({std::fabs(haa), std::fabs(hbb), 1.0E-300});
+            if (!(smallest > 1.0E-12 * scale)) {
+                const double shift = std::fabs(smallest) + 1.0E-6 * scale;
+                haa += shift;
+                hbb += shift;
+            }
+            const double det_shifted = haa * hbb - d.hab * d.hab;
+            if (!(det_shifted > 0.0) || !std::isfinite(det_shifted)) break;
+            const double da = -(hbb * d.ga - d.hab * d.gb) / det_shifted;
+            const double db = -(haa * d.gb - d.hab * d.ga) / det_shifted;
+            double t = 1.0;
+            Candidate next = c;
+            bool fell = false;
+            for (int h = 0; h < halvings; ++h, t *= 0.5) {
+                next.a = c.a + t * da;
+                next.b = c.b + t * db;
+                next.f = objective(sums, next.a, next.b);
+                if (next.f <= c.f) {
+                    fell = true;
+                    break;
+                }
+            }
+            if (!fell) break;
+            const bool done = std::fabs(next.a - c.a) <= settled * (1.0 + std::fabs(c.a)) &&
+                              std::fabs(next.b - c.b) <= settled * (1.0 + std::fabs(c.b));
+            c = next;
+            if (done) break;
+        }
+        return c;
+    }
+
+    // The weighted least-squares (a, b), each member's series weighted by
+    // its own residual variance at this shape.
+    static std::optional<Candidate> pooled_start(const std::vector<MemberSums>& sums, const std::vector<double>& w12,
+                                                 const std::vector<double>& w13) {
+        double m11 = 0.0, m12 = 0.0, m22 = 0.0, r1 = 0.0, r2 = 0.0;
+        for (std::size_t i = 0; i < sums.size(); ++i) {
+            const MemberSums& s = sums[i];
+            const double w = w12[i] * s.n12;
+            m11 += w;
+            m12 -= w * s.mean_g;
+            m22 += w12[i] * (s.hh + s.n12 * s.mean_g * s.mean_g) + w13[i] * s.gg;
+            r1 += w * s.mean12;
+            r2 += w13[i] * s.gr - w12[i] * (s.eh + s.n12 * s.mean_g * s.mean12);
+        }
+        const double det = m11 * m22 - m12 * m12;
+        if (!(det > 0.0) || !std::isfinite(det)) return std::nullopt;
+        return Candidate{(m22 * r1 - m12 * r2) / det, (m11 * r2 - m12 * r1) / det};
+    }
+
+    std::vector<Member> members_;
+    double conc_scale_ = 1.0, rate_scale_ = 1.0;
+};
+
+// The best at one point of the outer search, the limits included.
+struct CurvePoint {
+    double log_lik = -infinite;
+    Candidate at;
+};
+
+CurvePoint at_shape(const CurveProblem& problem, const Shape& shape, std::optional<Candidate> near) {
+    CurvePoint p;
+    p.at = problem.best_at(shape, problem.sums(shape), near, p.log_lik);
+    return p;
+}
+
+}  // namespace
+
+SharedCurveFit fit_shared_curve(std::span<const PreparedMember* const> members) {
+    const CurveProblem problem(members);
+    double low = infinite, high = -infinite, conc_low = infinite, conc_high = -infinite;
+    for (const PreparedMember* m : members) {
+        low = std::min(low, m->series.log_k_low());
+        high = std::max(high, m->series.log_k_high());
+        conc_low = std::min(conc_low, std::log(m->series.min_conc));
+        conc_high = std::max(conc_high, std::log(m->series.max_conc));
+    }
+    const std::vector<double> grid = k_scan_points(low, high, conc_low, conc_high);
+    std::vector<double> l(grid.size());
+    std::optional<Candidate> near;
+    for (std::size_t j = 0; j < grid.size(); ++j) {
+        const CurvePoint p = at_shape(problem, problem.finite_shape(grid[j]), near);
+        l[j] = p.log_lik;
+        if (std::isfinite(p.log_lik)) near = p.at;
+    }
+    // The best so far: where (a finite ln K, or a limit), and its (a, b).
+    double best_l = -infinite, best_x = not_a_number;
+    std::optional<KLimit> best_limit;
+    for (std::size_t j = 0; j < grid.size(); ++j)
+        if (l[j] > best_l) {
+            best_l = l[j];
+            best_x = grid[j];
+        }
+    for (const std::size_t j : highest_peaks(l, refined_peaks)) {
+        const auto [x, value] = bracketed_maximum(
+            [&](double t) { return at_shape(problem, problem.finite_shape(t), std::nullopt).log_lik; },
+            grid[j == 0 ? 0 : j - 1], grid[std::min(j + 1, grid.size() - 1)], refine_bits, refine_steps);
+        if (value > best_l) {
+            best_l = value;
+            best_x = x;
+        }
+    }
+    for (const KLimit limit : {KLimit::zero, KLimit::infinity}) {
+        const CurvePoint p = at_shape(problem, problem.limit_shape(limit), std::nullopt);
+        if (p.log_lik > best_l) {
+            best_l = p.log_lik;
+            best_limit = limit;
+        }
+    }
+    SharedCurveFit out;
+    out.log_lik = best_l;
+    if (!(best_l > -infinite)) return out;
+    const Shape shape = best_limit ? problem.limit_shape(*best_limit) : problem.finite_shape(best_x);
+    const std::vector<MemberSums> sums = problem.sums(shape);
+    double log_lik = -infinite;
+    const Candidate c = problem.best_at(shape, sums, std::nullopt, log_lik);
+    std::vector<std::pair<double, double>> q;
+    out.log_lik = problem.log_lik(shape, sums, c.a, c.b, &q);
+    const double rate_scale = problem.rate_scale();
+    out.a = c.a * rate_scale;
+    out.k_limit = best_limit;
+    if (!best_limit) {
+        out.b = c.b * rate_scale;
+        out.k = std::exp(best_x);
+    } else if (*best_limit == KLimit::zero) {
+        out.b = c.b * rate_scale;
+    } else {
+        out.initial_slope = c.b * rate_scale / problem.conc_scale();
+    }
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        const double n12 = members[i]->series.n12, n13 = members[i]->series.n13;
+        out.v12.push_back(q[i].first / n12);
+        out.v13.push_back(q[i].second / n13);
+        out.member_log_liks.push_back(series_log_lik(n12, q[i].first) + series_log_lik(n13, q[i].second));
+    }
+    return out;
+}
+
+}  // namespace tarnek

@@ -1,0 +1,334 @@
+#include "tarnek_fit/analysis/shared_term_fit.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <utility>
+
+#include "tarnek_fit/analysis/bracketed_maximum.hpp"
+#include "tarnek_fit/analysis/global_k_search.hpp"
+
+namespace tarnek {
+
+namespace {
+
+constexpr double infinite = std::numeric_limits<double>::infinity();
+// The grid of a shared A, B or P: so many even steps over the members'
+// intervals, widened by this share of their span on each side.
+constexpr int even_points = 16;
+constexpr double span_widening = 0.25;
+// A member without an interval spans its estimate -/+ so many standard
+// errors (or so large a share of its estimate, without one).
+constexpr double std_errors_spanned = 3.0;
+constexpr double share_spanned = 0.5;
+// The grid's highest local maxima that are refined, and Brent's search: the
+// bits of the variable it settles, at most so many steps.
+constexpr std::size_t refined_peaks = 3;
+constexpr int refine_bits = 26;
+constexpr std::uintmax_t refine_steps = 60;
+// A maximum at an end of the grid is followed outwards in doubling steps,
+// at most so many.
+constexpr int outward_steps = 60;
+// A member's dips of its own share refined, the lowest of each series, and
+// the windows about a dip's bottom (as a member's own scan does).
+constexpr std::size_t max_dips = 2;
+constexpr double dip_widths[] = {4.0E-3, 3.0E-2};
+constexpr int dip_bits = 20;
+
+double usable(double log_lik) { return std::isnan(log_lik) ? -infinite : log_lik; }
+
+// The sum of the members' profiles in the members' order, and each one's
+// highest value met.
+class SummedProfile {
+public:
+    SummedProfile(Term term, std::span<const PreparedMember* const> members)
+        : term_(profiled(term)), members_(members), highest_(members.size(), -infinite) {}
+
+    std::vector<HeldMaximum> maxima(double value) {
+        std::vector<HeldMaximum> out;
+        out.reserve(members_.size());
+        for (const PreparedMember* m : members_) out.push_back(m->profile.at(term_, value));
+        note(out);
+        return out;
+    }
+    double at(double value) { return sum(maxima(value)); }
+    // K shared, at a limit of K.
+    std::vector<HeldMaximum> at_limit(KLimit limit) {
+        std::vector<HeldMaximum> out;
+        for (const PreparedMember* m : members_) out.push_back(m->profile.at_limit(term_, 0.0, limit));
+        note(out);
+        return out;
+    }
+    double far(int direction) const {
+        double total = 0.0;
+        for (const PreparedMember* m : members_) total += usable(m->profile.far_log_lik(term_, direction));
+        return total;
+    }
+    static double sum(const std::vector<HeldMaximum>& maxima) {
+        double total = 0.0;
+        for (const HeldMaximum& m : maxima) total += usable(m.log_lik);
+        return total;
+    }
+    const std::vector<double>& highest() const { return highest_; }
+
+private:
+    void note(const std::vector<HeldMaximum>& maxima) {
+        for (std::size_t i = 0; i < maxima.size(); ++i) highest_[i] = std::max(highest_[i], usable(maxima[i].log_lik));
+    }
+
+    Profiled term_;
+    std::span<const PreparedMember* const> members_;
+    std::vector<double> highest_;
+};
+
+struct Best {
+    double x = not_a_number;
+    double log_lik = -infinite;
+    void consider(double at, double l) {
+        if (l > log_lik) {
+            log_lik = l;
+            x = at;
+        }
+    }
+};
+
+// Brent's maximum of f over [low, high].
+template <class F>
+std::pair<double, double> brent_maximum(F f, double low, double high, int bits = refine_bits) {
+    return bracketed_maximum(f, low, high, bits, refine_steps);
+}
+
+double combined_std_error(Term term, std::span<const PreparedMember* const> members) {
+    double information = 0.0;
+    for (const PreparedMember* m : members) {
+        const double se = m->estimates[term].std_error;
+        if (!(std::isfinite(se) && se > 0.0)) return not_a_number;
+        information += 1.0 / (se * se);
+    }
+    return information > 0.0 ? 1.0 / std::sqrt(information) : not_a_number;
+}
+
+void add_span(const Estimate& e, double& low, double& high) {
+    if (!std::isfinite(e.estimate)) return;
+    const double reach = std::isfinite(e.std_error) && e.std_error > 0.0
+                             ? std_errors_spanned * e.std_error
+                             : share_spanned * std::max(std::fabs(e.estimate), 1.0E-300);
+    double lo = e.estimate - reach, hi = e.estimate + reach;
+    if (e.profile) {
+        if (e.profile->low) lo = std::min(lo, *e.profile->low);
+        if (e.profile->high) hi = std::max(hi, *e.profile->high);
+    }
+    low = std::min(low, lo);
+    high = std::max(high, hi);
+}
+
+SharedTermFit fit_k(std::span<const PreparedMember* const> members, std::span<const double> also) {
+    SummedProfile sum(Term::K, members);
+    double low = infinite, high = -infinite, conc_low = infinite, conc_high = -infinite;
+    for (const PreparedMember* m : members) {
+        low = std::min(low, m->profile.log_k_low());
+        high = std::max(high, m->profile.log_k_high());
+        conc_low = std::min(conc_low, std::log(m->series.min_conc));
+        conc_high = std::max(conc_high, std::log(m->series.max_conc));
+    }
+    const std::vector<double> grid = k_scan_points(low, high, conc_low, conc_high);
+    const std::size_t g = members.size(), n = grid.size();
+    std::vector<double> l(n);
+    std::vector<std::vector<double>> share12(g, std::vector<double>(n)), share13(g, std::vector<double>(n));
+    for (std::size_t j = 0; j < n; ++j) {
+        const std::vector<HeldMaximum> maxima = sum.maxima(std::exp(grid[j]));
+        l[j] = SummedProfile::sum(maxima);
+        for (std::size_t i = 0; i < g; ++i) {
+            share12[i][j] = maxima[i].share12;
+            share13[i][j] = maxima[i].share13;
+        }
+    }
+    Best best;
+    for (std::size_t j = 0; j < n; ++j) best.consider(grid[j], l[j]);
+    const auto at = [&](double x) { return sum.at(std::exp(x)); };
+    const std::vector<std::size_t> peaks = highest_peaks(l, refined_peaks);
+    for (const std::size_t j : peaks) {
+        const auto [x, v] = brent_maximum(at, grid[j == 0 ? 0 : j - 1], grid[std::min(j + 1, n - 1)]);
+        best.consider(x, v);
+    }
+    for (const double x : also) {
+        const auto [at_x, v] = brent_maximum(at, x - k_scan_inner_spacing, x + k_scan_inner_spacing);
+        best.consider(at_x, v);
+    }
+    // Where one member's series is fitted nearly exactly its profile can
+    // peak more narrowly than the scan's steps: about each such dip, its
+    // bottom and then the sum close beside it.
+    for (std::size_t i = 0; i < g; ++i) {
+        for (const bool own12 : {true, false}) {
+            const std::vector<double>& share = own12 ? share12[i] : share13[i];
+            const double count = own12 ? members[i]->series.n12 : members[i]->series.n13;
+            std::vector<std::size_t> dips;
+            for (std::size_t j = 1; j + 1 < n; ++j)
+                if (dip_to_refine(share, j, count, peaks)) dips.push_back(j);
+            std::stable_sort(dips.begin(), dips.end(),
+                             [&](std::size_t x, std::size_t y) { return share[x] < share[y]; });
+            if (dips.size() > max_dips) dips.resize(max_dips);
+            for (const std::size_t j : dips) {
+                const auto own_share = [&](double x) {
+                    const HeldMaximum m = members[i]->profile.at(Profiled::K, std::exp(x));
+                    return -(own12 ? m.share12 : m.share13);
+                };
+                const double bottom = brent_maximum(own_share, grid[j - 1], grid[j + 1], dip_bits).first;
+                best.consider(bottom, at(bottom));
+                for (const double width : dip_widths) {
+                    const auto [x, v] = brent_maximum(at, bottom - width, bottom + width);
+                    best.consider(x, v);
+                }
+            }
+        }
+    }
+    SharedTermFit out;
+    out.std_error = combined_std_error(Term::K, members);
+    for (const KLimit limit : {KLimit::zero, KLimit::infinity}) {
+        const double edge = sum.far(limit == KLimit::zero ? -1 : 1);
+        if (edge > best.log_lik) {
+            best.log_lik = edge;
+            out.k_limit = limit;
+        }
+    }
+    if (out.k_limit) {
+        out.members = sum.at_limit(*out.k_limit);
+    } else if (std::isfinite(best.x)) {
+        out.estimate = std::exp(best.x);
+        out.members = sum.maxima(out.estimate);
+        best.log_lik = std::max(best.log_lik, SummedProfile::sum(out.members));
+    }
+    out.log_lik = best.log_lik;
+    out.highest = sum.highest();
+    return out;
+}
+
+SharedTermFit fit_linear_term(Term term, std::span<const PreparedMember* const> members, std::span<const double> also) {
+    SummedProfile sum(term, members);
+    double low = infinite, high = -infinite;
+    for (const PreparedMember* m : members) add_span(m->estimates[term], low, high);
+    std::vector<double> points;
+    if (low <= high) {
+        double width = high - low;
+        if (!(width > 0.0)) width = std::max(std::fabs(low), 1.0);
+        const double from = low - span_widening * width, to = high + span_widening * width;
+        for (int j = 0; j < even_points; ++j) points.push_back(from + (to - from) * j / (even_points - 1));
+        for (const PreparedMember* m : members)
+            if (std::isfinite(m->estimates[term].estimate)) points.push_back(m->estimates[term].estimate);
+        for (const double x : also)
+            if (std::isfinite(x)) points.push_back(x);
+        std::sort(points.begin(), points.end());
+        points.erase(std::unique(points.begin(), points.end()), points.end());
+    }
+    const std::size_t n = points.size();
+    std::vector<double> l(n);
+    Best best;
+    for (std::size_t j = 0; j < n; ++j) {
+        l[j] = sum.at(points[j]);
+        best.consider(points[j], l[j]);
+    }
+    const auto at = [&](double x) { return sum.at(x); };
+    for (const std::size_t j : highest_peaks(l, refined_peaks)) {
+        double from = points[j == 0 ? 0 : j - 1], to = points[std::min(j + 1, n - 1)];
+        // A maximum at an end of the grid: outwards while the sum still
+        // rises, the bracket the last three points.
+        if (j == 0 || j + 1 == n) {
+            const int direction = j == 0 ? -1 : 1;
+            double step = n > 1 ? points[1] - points[0] : std::max(std::fabs(points[0]), 1.0);
+            double before = n > 1 ? points[j == 0 ? 1 : n - 2] : points[j];
+            double edge = points[j], edge_l = l[j], beyond = edge;
+            for (int s = 0; s < outward_steps; ++s, step *= 2.0) {
+                beyond = edge + direction * step;
+                const double beyond_l = at(beyond);
+                best.consider(beyond, beyond_l);
+                if (!(beyond_l > edge_l)) break;
+                before = edge;
+                edge = beyond;
+                edge_l = beyond_l;
+            }
+            from = std::min(before, beyond);
+            to = std::max(before, beyond);
+        }
+        if (to > from) {
+            const auto [x, v] = brent_maximum(at, from, to);
+            best.consider(x, v);
+        }
+    }
+    SharedTermFit out;
+    out.std_error = combined_std_error(term, members);
+    for (const int direction : {-1, 1}) {
+        const double far = sum.far(direction);
+        if (far > best.log_lik) {
+            best.log_lik = far;
+            out.runs_to = direction < 0 ? RunsTo::minus_infinity : RunsTo::plus_infinity;
+        }
+    }
+    if (!out.runs_to && std::isfinite(best.x)) {
+        out.estimate = best.x;
+        out.members = sum.maxima(best.x);
+        best.log_lik = std::max(best.log_lik, SummedProfile::sum(out.members));
+    }
+    out.log_lik = best.log_lik;
+    out.highest = sum.highest();
+    return out;
+}
+
+}  // namespace
+
+SharedTermFit fit_shared_term(Term term, std::span<const PreparedMember* const> members, std::span<const double> also) {
+    return term == Term::K ? fit_k(members, also) : fit_linear_term(term, members, also);
+}
+
+ProfileFunction summed_profile(Term term, std::span<const PreparedMember* const> members) {
+    double low = infinite, high = -infinite;
+    for (const PreparedMember* m : members) {
+        low = std::min(low, m->profile.log_k_low());
+        high = std::max(high, m->profile.log_k_high());
+    }
+    const Profiled held = profiled(term);
+    return ProfileFunction{[held, members](double value) {
+                               HeldMaximum m;
+                               m.log_lik = 0.0;
+                               for (const PreparedMember* member : members)
+                                   m.log_lik += usable(member->profile.at(held, value).log_lik);
+                               return m;
+                           },
+                           [held, members](int direction) {
+                               double total = 0.0;
+                               for (const PreparedMember* member : members)
+                                   total += usable(member->profile.far_log_lik(held, direction));
+                               return total;
+                           },
+                           low, high};
+}
+
+SharedTermInterval shared_term_interval(Term term, std::span<const PreparedMember* const> members,
+                                        const SharedTermFit& fit, double cutoff) {
+    // The walk's own check of a rise above the fit, with where it was.
+    ProfileFunction profile = summed_profile(term, members);
+    double highest = fit.log_lik;
+    std::optional<double> highest_at;
+    const std::function<HeldMaximum(double)> sum = profile.at;
+    profile.at = [&](double value) {
+        const HeldMaximum m = sum(value);
+        if (m.log_lik > highest) {
+            highest = m.log_lik;
+            highest_at = value;
+        }
+        return m;
+    };
+    ProfileTarget target;
+    target.term = profiled(term);
+    target.estimate = fit.estimate;
+    target.k_limit = fit.k_limit;
+    target.std_error = fit.std_error;
+    target.cutoff = cutoff;
+    SharedTermInterval out;
+    out.search = profile_interval(profile, target, fit.log_lik);
+    if (out.search.higher) out.higher_at = highest_at;
+    return out;
+}
+
+}  // namespace tarnek
