@@ -6,11 +6,13 @@
 #include <unistd.h>
 
 #include "core/text_io/write_all.hpp"
+#include "tarnek_fit/analysis/family_comparison.hpp"
 #include "tarnek_fit/command_line/output_date.hpp"
 #include "tarnek_fit/command_line/version.hpp"
 #include "tarnek_fit/html/html_report.hpp"
 #include "tarnek_fit/input/input_messages.hpp"
 #include "tarnek_fit/reports/atomic_file.hpp"
+#include "tarnek_fit/reports/comparison_report.hpp"
 #include "tarnek_fit/reports/csv_report.hpp"
 #include "tarnek_fit/reports/curves_csv.hpp"
 #include "tarnek_fit/reports/json_report.hpp"
@@ -20,6 +22,9 @@
 namespace tarnek {
 
 namespace {
+
+// The family of --compare: every data set of the run.
+constexpr std::string_view compare_family_name = "all";
 
 void say(const std::string& message) { (void)write_all(STDERR_FILENO, "tarnek-fit: " + message + "\n"); }
 
@@ -42,6 +47,7 @@ BatchOutputs::BatchOutputs(const CommandLine& line) : line_(line) {
     open(jsonl_, line.jsonl, json_lines_head(line.options, fit_version()));
     open(csv_, line.csv, csv_header());
     open(curves_, line.curves_csv, curves_csv_header());
+    open(comparisons_csv_, line.comparisons_csv, "");
 }
 
 void BatchOutputs::open(std::optional<Output>& output, const std::optional<std::string>& path, std::string_view head) {
@@ -59,7 +65,7 @@ void BatchOutputs::open(std::optional<Output>& output, const std::optional<std::
 
 bool BatchOutputs::keeps_results() const { return line_.xlsx || line_.html; }
 
-void BatchOutputs::add(FormattedDataSet pieces, std::optional<DataSetFit> fit) {
+void BatchOutputs::add(FormattedDataSet pieces, std::optional<DataSetFit> fit, std::optional<ComparisonMember> member) {
     const bool first = added_ == 0;
     ++added_;
     if (text_) {
@@ -79,11 +85,25 @@ void BatchOutputs::add(FormattedDataSet pieces, std::optional<DataSetFit> fit) {
     }
     if (pieces.failure) failures_.push_back(std::move(*pieces.failure));
     if (fit && keeps_results()) kept_.push_back(std::move(*fit));
+    if (member && keeps_members()) members_.push_back(std::move(*member));
 }
 
 BatchOutputs::Finished BatchOutputs::finish() {
-    if (json_) json_->file->append(json_document_tail(added_ > 0));
-    for (std::optional<Output>* output : {&text_, &json_, &jsonl_, &csv_, &curves_}) {
+    std::vector<Comparison> comparisons;
+    if (line_.compare) comparisons = compare_family(std::string(compare_family_name), members_, line_.comparison);
+    if (json_) {
+        json_->file->append(
+            json_document_tail(added_ > 0, line_.compare ? json_comparisons_member(comparisons) : std::string()));
+    }
+    if (line_.compare) {
+        if (jsonl_) jsonl_->file->append(json_comparisons_line(comparisons));
+        if (text_) {
+            if (added_ > 0) text_->file->append(text_report_separator());
+            text_->file->append(format_comparisons_text(comparisons));
+        }
+        if (comparisons_csv_) comparisons_csv_->file->append(format_comparisons_csv(comparisons));
+    }
+    for (std::optional<Output>* output : {&text_, &json_, &jsonl_, &csv_, &curves_, &comparisons_csv_}) {
         if (!*output) continue;
         if (const std::optional<std::string> error = (*output)->file->finish()) {
             say(*error);

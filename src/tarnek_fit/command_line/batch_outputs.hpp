@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tarnek_fit/analysis/comparison_member.hpp"
 #include "tarnek_fit/command_line/command_line.hpp"
 #include "tarnek_fit/command_line/formatted_data_set.hpp"
 #include "tarnek_fit/reports/streamed_file.hpp"
@@ -21,13 +22,16 @@ public:
     // be opened is said on standard error and leaves the others.
     explicit BatchOutputs(const CommandLine& line);
 
+    // Whether each data set's part of a comparison must be kept.
+    bool keeps_members() const { return line_.compare; }
+
     // Whether the whole results must be kept for the outputs written from
     // the whole batch at the end (the workbook and the HTML report).
     bool keeps_results() const;
 
     // The next data set in input order: its pieces, and its result when it
     // is kept.
-    void add(FormattedDataSet pieces, std::optional<DataSetFit> fit);
+    void add(FormattedDataSet pieces, std::optional<DataSetFit> fit, std::optional<ComparisonMember> member);
 
     // Puts every output in place; false when one could not be written (each
     // said on standard error). The failures of data sets follow on standard
@@ -46,7 +50,8 @@ private:
     void open(std::optional<Output>& output, const std::optional<std::string>& path, std::string_view head);
 
     const CommandLine& line_;
-    std::optional<Output> text_, json_, jsonl_, csv_, curves_;
+    std::optional<Output> text_, json_, jsonl_, csv_, curves_, comparisons_csv_;
+    std::vector<ComparisonMember> members_;  // of the family, with --compare
     std::size_t added_ = 0;
     bool written_ = true;
     std::vector<std::string> failures_;

@@ -64,6 +64,22 @@ std::optional<UserStart> read_start(const std::string& text) {
     return start;
 }
 
+// "K,P,curve": the hypotheses of --share; none when the text is not that.
+std::optional<std::vector<Hypothesis>> read_hypotheses(const std::string& text) {
+    std::vector<Hypothesis> out;
+    std::size_t from = 0;
+    while (from <= text.size()) {
+        const std::size_t comma = std::min(text.find(',', from), text.size());
+        const std::string item = text.substr(from, comma - from);
+        const auto known =
+            std::find_if(all_hypotheses.begin(), all_hypotheses.end(), [&](Hypothesis h) { return name(h) == item; });
+        if (known == all_hypotheses.end()) return std::nullopt;
+        out.push_back(*known);
+        from = comma + 1;
+    }
+    return out;
+}
+
 // The option that sets each choice of FitOptions.
 std::string option_name(FitOption option) {
     switch (option) {
@@ -205,6 +221,31 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
     app.add_option("--y-label", line.figures.y_label, "the figures' rate axis title")
         ->type_name("TEXT")
         ->capture_default_str();
+    app.add_flag("--compare", line.compare,
+                 "compare every data set of the run: for each hypothesis of --share, the fit with it shared "
+                 "against the separate fits (a likelihood-ratio test)");
+    app.add_option_function<std::string>(
+           "--share",
+           [&line](const std::string& text) {
+               const std::optional<std::vector<Hypothesis>> hypotheses = read_hypotheses(text);
+               if (!hypotheses)
+                   throw CLI::ValidationError("--share",
+                                              "expected a list of A, B, K, P and curve separated by "
+                                              "commas, found '" +
+                                                  text + "'");
+               line.comparison.hypotheses = *hypotheses;
+           },
+           "the hypotheses --compare tests, each a parameter shared by the data sets or the whole curve (A, B "
+           "and K): any of A, B, K, P and curve")
+        ->type_name("LIST")
+        ->default_str("K,P,curve");
+    app.add_flag("--pairwise", line.comparison.pairwise,
+                 "with --compare and more than two data sets, the tests between every pair too, with Holm's "
+                 "adjusted P-values");
+    std::string comparisons_csv;
+    app.add_option("--comparisons-csv", comparisons_csv,
+                   "write the comparisons, one row per hypothesis, as CSV to PATH ('-': standard output)")
+        ->type_name("PATH");
     app.add_flag("--log-x", line.figures.log_x,
                  "a logarithmic concentration axis (zero concentrations at a marked 0 left of a break)");
     app.add_flag("-q,--quiet", line.quiet, "no text report on standard output");
@@ -249,14 +290,22 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
         std::vector<NamedOutput> outputs;
         for (const auto& [option, path] :
              {std::pair{"--json", &json}, std::pair{"--jsonl", &jsonl}, std::pair{"--csv", &csv},
-              std::pair{"--xlsx", &xlsx}, std::pair{"--html", &html}, std::pair{"--curves-csv", &curves_csv},
-              std::pair{"--plots", &plots}}) {
+              std::pair{"--comparisons-csv", &comparisons_csv}, std::pair{"--xlsx", &xlsx}, std::pair{"--html", &html},
+              std::pair{"--curves-csv", &curves_csv}, std::pair{"--plots", &plots}}) {
             if (!path->empty()) outputs.push_back({option, *path});
         }
         if (const std::optional<OutputConflict> conflict = find_output_conflict(outputs, line.files))
             throw CLI::ValidationError(conflict->option, conflict->reason);
         if (line.quiet && outputs.empty())
             throw CLI::ValidationError("--quiet", "nothing would be written: give an output such as --json or --csv");
+        for (const auto& [option, given] :
+             {std::pair{"--share", app.count("--share") > 0}, std::pair{"--pairwise", line.comparison.pairwise},
+              std::pair{"--comparisons-csv", !comparisons_csv.empty()}}) {
+            if (given && !line.compare) throw CLI::ValidationError(option, "needs --compare");
+        }
+        if (const std::optional<InvalidComparisonOption> invalid = line.comparison.invalid_option();
+            invalid && invalid->option == ComparisonOption::hypotheses)
+            throw CLI::ValidationError("--share", invalid->reason);
         // Standard output holds one output, which the text report would spoil.
         if (std::any_of(outputs.begin(), outputs.end(), [](const NamedOutput& o) { return o.path == "-"; }))
             line.quiet = true;
@@ -271,6 +320,11 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
     line.options.intervals = !no_intervals;
     if (!json.empty()) line.json = json;
     if (!jsonl.empty()) line.jsonl = jsonl;
+    if (!comparisons_csv.empty()) line.comparisons_csv = comparisons_csv;
+    line.comparison.level = line.options.level;
+    line.comparison.intervals = line.options.intervals;
+    line.comparison.bootstrap = line.options.bootstrap;
+    line.comparison.seed = line.options.seed;
     if (!csv.empty()) line.csv = csv;
     if (!xlsx.empty()) line.xlsx = xlsx;
     if (!html.empty()) line.html = html;

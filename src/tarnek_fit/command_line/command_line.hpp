@@ -9,6 +9,7 @@
 #include "tarnek_fit/figure_rendering/figure_rendering.hpp"
 #include "tarnek_fit/figures/figure_options.hpp"
 #include "tarnek_fit/input/input_options.hpp"
+#include "tarnek_fit/results/comparison_options.hpp"
 #include "tarnek_fit/results/fit_options.hpp"
 
 namespace tarnek {
@@ -30,6 +31,10 @@ struct CommandLine {
     bool quiet = false;                    // no text report on standard output
     int threads = 0;                       // 0: all cores
     InputOptions input;                    // how the inputs are read: limits, column names, decimal commas
+    // Comparisons between data sets: every data set of the run in one family.
+    bool compare = false;
+    ComparisonOptions comparison;                // its level, bootstrap and seed are the analysis's
+    std::optional<std::string> comparisons_csv;  // one row per family and hypothesis
 };
 
 // What parsing decided: run with `command_line`, or leave at once with

@@ -20,7 +20,8 @@ struct InFlight {
     InputDataSet input;
     std::string figure_stem;
     FormattedDataSet pieces;
-    std::optional<DataSetFit> fit;  // kept only for the outputs written from the whole batch
+    std::optional<DataSetFit> fit;           // kept only for the outputs written from the whole batch
+    std::optional<ComparisonMember> member;  // kept only for the comparisons
 };
 
 // Data sets in flight a thread: enough to keep every thread busy while the
@@ -35,6 +36,7 @@ void run_streaming_batch(DataSetSource& source, BatchOutputs& outputs, const For
     const std::size_t tokens = in_flight_per_thread * static_cast<std::size_t>(arena.max_concurrency());
     FigureStems stems;
     const bool keep = outputs.keeps_results();
+    const bool members = outputs.keeps_members();
     const FitOptions& fit_options = options.line->options;
     std::size_t done = 0;
     arena.execute([&] {
@@ -57,6 +59,7 @@ void run_streaming_batch(DataSetSource& source, BatchOutputs& outputs, const For
                             tbb::filter_mode::parallel,
                             [&](InFlight* item) {
                                 DataSetFit fit = analyse_one(item->input, fit_options);
+                                if (members) item->member = comparison_member(fit, item->input.observations);
                                 item->input = InputDataSet{};
                                 try {
                                     item->pieces = format_data_set(fit, item->figure_stem, options);
@@ -70,7 +73,7 @@ void run_streaming_batch(DataSetSource& source, BatchOutputs& outputs, const For
                             }) &
                         tbb::make_filter<InFlight*, void>(tbb::filter_mode::serial_in_order, [&](InFlight* item) {
                             const std::unique_ptr<InFlight> owned(item);
-                            outputs.add(std::move(owned->pieces), std::move(owned->fit));
+                            outputs.add(std::move(owned->pieces), std::move(owned->fit), std::move(owned->member));
                             ++done;
                             if (progress) progress(done);
                         }));

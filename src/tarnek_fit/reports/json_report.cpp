@@ -264,7 +264,9 @@ std::string json_data_set(const DataSetFit& fit, const FitOptions& options, bool
     return out;
 }
 
-std::string json_document_tail(bool any_data_set) { return any_data_set ? "\n  ]\n}\n" : "]\n}\n"; }
+std::string json_document_tail(bool any_data_set, std::string_view after_data_sets) {
+    return (any_data_set ? "\n  ]" : "]") + std::string(after_data_sets) + "\n}\n";
+}
 
 std::string json_lines_head(const FitOptions& options, std::string_view version) {
     std::string out;

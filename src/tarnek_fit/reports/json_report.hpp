@@ -20,7 +20,8 @@ std::string format_json(const std::vector<DataSetFit>& fits, const FitOptions& o
 // comma before it), and the tail.
 std::string json_document_head(const FitOptions& options, std::string_view version);
 std::string json_data_set(const DataSetFit& fit, const FitOptions& options, bool first);
-std::string json_document_tail(bool any_data_set);
+// `after_data_sets`: members that follow "data_sets", from ",\n  " on.
+std::string json_document_tail(bool any_data_set, std::string_view after_data_sets = {});
 
 // JSON Lines: a first line with the version and the options, then one
 // line for each data set, its object as in the document, and a newline.
