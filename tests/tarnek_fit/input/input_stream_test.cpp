@@ -1,12 +1,20 @@
 // The data sets of many files, read one at a time: exactly those that
 // reading each whole file gives, in the same order.
 
+#include "tarnek_fit/input/input_stream.hpp"
+
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "data_set_checks.hpp"
 #include "input_cases.hpp"
 #include "support/process_run.hpp"
 #include "tarnek_fit/input/read_input.hpp"
@@ -159,6 +167,11 @@ std::vector<InputCase> input_cases() {
                                   "12\n",
                                   22)}},
          {{"@/v.csv", {}, {}, "@/v.csv: neither text nor an .xlsx workbook (it holds zero bytes)", {}}}},
+        {"a device that never ends, among files that can be read",
+         {{"/dev/zero", "", false}, {"@/x.csv", "conc,rate,type\n1,2,12\n"}},
+         {{"/dev/zero", {}, {}, "/dev/zero:1: a line longer than 64 bytes (--max-line sets the limit)", {}},
+          {"@/x.csv", {{1, 2, 12}}, {2}, "", {}}},
+         with_max_line(64)},
         {"a row of too many fields, and one of too few",
          {{"@/w.csv", "sample,conc,rate,type\nA,1,2,12,9\nB,1,2,12\nB,1,2\n"}},
          {{"@/w.csv:A", {}, {}, "@/w.csv:2: expected 4 fields, found 5", {}},
@@ -177,6 +190,215 @@ TEST(InputDataSets, EachWholeFileGivesTheRecordedSets) {
             std::move(sets.begin(), sets.end(), std::back_inserter(all));
         }
         testing::expect_recorded(all, c.sets, dir.path());
+    }
+}
+
+std::vector<InputDataSet> every_set(InputDataSets sets) {
+    std::vector<InputDataSet> all;
+    while (std::optional<InputDataSet> set = sets.next()) all.push_back(std::move(*set));
+    return all;
+}
+
+// The bytes of a file are read a few at a time, then as usual: every
+// boundary between two reads falls in every place of a line and a record.
+constexpr std::size_t read_chunks[] = {1, 2, 7, std::size_t{64} << 10};
+
+TEST(InputDataSets, GiveTheRecordedSetsWhateverTheReads) {
+    for (const InputCase& c : input_cases()) {
+        SCOPED_TRACE(c.what);
+        testing::TempDir dir;
+        const std::vector<std::string> paths = testing::write_case_files(c, dir.path());
+        for (const std::size_t chunk : read_chunks) {
+            SCOPED_TRACE("read " + std::to_string(chunk) + " bytes at a time");
+            InputOptions options = c.options;
+            options.read_chunk = chunk;
+            testing::expect_recorded(every_set(InputDataSets(paths, options)), c.sets, dir.path());
+        }
+    }
+}
+
+// A CSV file of many samples, each over a few rows, with what a lab's file
+// holds now and then: a missing rate, a bad value, a quoted note over lines,
+// CR LF, and once a row whose sample cannot be told. `order` gives the sample of each
+// run of rows.
+std::string many_samples(const std::vector<int>& order) {
+    std::string text = "sample,conc (mM),rate,type,note\r\n";
+    for (std::size_t run = 0; run < order.size(); ++run) {
+        const std::string sample = "S" + std::to_string(order[run]);
+        for (int row = 0; row < 4; ++row) {
+            const int k = static_cast<int>(run) * 4 + row;
+            std::string rate = std::to_string(0.25 + 0.001 * k);
+            if (k % 97 == 5) rate = "NA";
+            if (k % 89 == 7) rate = "x";
+            std::string note = k % 41 == 3 ? "\"two\nlines, \"\"quoted\"\"\"" : "";
+            const std::string name =
+                k == 8 ? "" : sample;  // a run's first row: the untold data set between two samples
+            text += name + "," + std::to_string(0.005 * (row + 1)) + "," + rate + "," + (row % 2 ? "13" : "12") + "," +
+                    note + (k % 3 ? "\n" : "\r\n");
+        }
+    }
+    return text;
+}
+
+std::vector<int> samples_in_order(int count) {
+    std::vector<int> order;
+    for (int i = 0; i < count; ++i) order.push_back(i);
+    return order;
+}
+
+// Larger files, streamed over many reads, against the reading of the same
+// bytes whole in memory; what fails a file as a whole fails it however far
+// into the file it is, before any of its data sets is given.
+TEST(InputDataSets, GiveWhatReadingTheWholeTextGivesForLargerFiles) {
+    std::vector<int> interleaved = samples_in_order(1500);
+    interleaved.insert(interleaved.begin() + 1200, 3);  // S3 comes back, near the end
+    const std::string together = many_samples(samples_in_order(1500));
+    // The line after the last of `together`: its line ends, CR LF counted once.
+    int next_line = 1;
+    for (std::size_t i = 0; i < together.size(); ++i)
+        next_line += together[i] == '\n' || (together[i] == '\r' && together[i + 1] != '\n');
+    const struct {
+        const char* what;
+        std::string contents;
+        std::size_t sets;  // how many the file gives: the samples' and the one of a row whose sample is not told
+    } cases[] = {
+        {"samples together", together, 1501},
+        {"a sample that comes back", many_samples(interleaved), 1501},
+        {"a quote never closed at the end", together + "S9,1,2,12,\"note\n", 1},
+        {"no sample column", "conc,rate,type\n" + std::string(30000, '\n') + "1,2,12\n0.5,1,13\n", 1},
+    };
+    InputOptions options;
+    options.max_line = 256;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::TempDir dir;
+        const std::string path = (dir.path() / "f.csv").string();
+        testing::write_file(path, c.contents);
+        const std::vector<InputDataSet> whole = read_data_sets(path, c.contents, options);
+        for (const std::size_t chunk : {std::size_t{13}, std::size_t{64} << 10}) {
+            SCOPED_TRACE("read " + std::to_string(chunk) + " bytes at a time");
+            options.read_chunk = chunk;
+            const std::vector<InputDataSet> streamed = every_set(InputDataSets({path}, options));
+            EXPECT_EQ(streamed.size(), c.sets);
+            testing::expect_same_sets(streamed, whole);
+        }
+    }
+    // A line too long fails the file, wherever it is: after rows, after a
+    // Ctrl-Z that ends the text, after a header without a sample column.
+    const std::string long_line = "S9,1,2,12," + std::string(300, 'n') + "\n";
+    const std::string after_the_text = "\x1a\n" + std::string(100000, '\n');
+    const struct {
+        const char* what;
+        std::string contents;
+        int line;
+    } too_long[] = {
+        {"after rows", together + long_line, next_line},
+        {"after a Ctrl-Z", together + after_the_text + long_line, next_line + 100001},
+        {"without a sample column", "conc,rate,type\n" + after_the_text + long_line, 100003},
+    };
+    for (const auto& c : too_long) {
+        SCOPED_TRACE(c.what);
+        testing::TempDir dir;
+        const std::string path = (dir.path() / "long.csv").string();
+        testing::write_file(path, c.contents);
+        for (const std::size_t chunk : {std::size_t{13}, std::size_t{64} << 10}) {
+            options.read_chunk = chunk;
+            testing::expect_failure(
+                every_set(InputDataSets({path}, options)), path,
+                path + ":" + std::to_string(c.line) + ": a line longer than 256 bytes (--max-line sets the limit)");
+        }
+    }
+}
+
+// The descriptor open on `path`, and how far it has been read; none when
+// the file is not open.
+std::optional<long long> read_position(const fs::path& path) {
+    for (const fs::directory_entry& fd : fs::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        if (fs::read_symlink(fd.path(), error) != path) continue;
+        std::ifstream info("/proc/self/fdinfo/" + fd.path().filename().string());
+        std::string key;
+        long long pos = 0;
+        if (info >> key >> pos && key == "pos:") return pos;
+    }
+    return std::nullopt;
+}
+
+// The first sample's data set is given while the file is open, read only a
+// little past that sample's rows; interleaved samples are read to the end,
+// and the file closed, before the first is given.
+TEST(InputDataSets, GiveASampleOfAFileAsSoonAsItsRowsEnd) {
+    testing::TempDir dir;
+    std::string rows;
+    for (int i = 0; i < 20000; ++i) rows += "A,0.5," + std::to_string(i) + ",12\n";
+    const std::string b_rows = "B,1,2,12\n";
+    std::string together = "sample,conc,rate,type\n" + rows;
+    for (int i = 0; i < 20000; ++i) together += b_rows;
+    const fs::path file = dir.path() / "together.csv";
+    testing::write_file(file, together);
+
+    InputDataSets sets({file.string()}, {});
+    const std::optional<InputDataSet> a = sets.next();
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->observations.size(), 20000u);
+    const std::optional<long long> pos = read_position(fs::canonical(file));
+    ASSERT_TRUE(pos) << "the file is open while its data sets are given";
+    EXPECT_LT(*pos, static_cast<long long>(rows.size() + (std::size_t{128} << 10)));
+    EXPECT_LT(*pos, static_cast<long long>(together.size()));
+    const std::optional<InputDataSet> b = sets.next();
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->name, file.string() + ":B");
+    EXPECT_EQ(b->observations.size(), 20000u);
+    EXPECT_FALSE(sets.next());
+    EXPECT_FALSE(read_position(fs::canonical(file))) << "closed at its end";
+
+    const fs::path mixed = dir.path() / "mixed.csv";
+    testing::write_file(mixed, together + "A,1,2,13\n");
+    InputDataSets gathered({mixed.string()}, {});
+    ASSERT_TRUE(gathered.next());
+    EXPECT_FALSE(read_position(fs::canonical(mixed))) << "read whole, and closed, before its first data set";
+}
+
+// Puts a pipe holding `bytes` (fewer than a pipe holds) on standard input
+// for the life of the object.
+class StandardInputPipe {
+public:
+    explicit StandardInputPipe(const std::string& bytes) : saved_(::dup(STDIN_FILENO)) {
+        int ends[2];
+        EXPECT_EQ(::pipe(ends), 0);
+        EXPECT_EQ(::write(ends[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+        ::close(ends[1]);
+        ::dup2(ends[0], STDIN_FILENO);
+        ::close(ends[0]);
+    }
+    ~StandardInputPipe() {
+        ::dup2(saved_, STDIN_FILENO);
+        ::close(saved_);
+    }
+    StandardInputPipe(const StandardInputPipe&) = delete;
+    StandardInputPipe& operator=(const StandardInputPipe&) = delete;
+
+private:
+    int saved_;
+};
+
+// Standard input cannot be read twice: its samples are gathered in one pass,
+// together or not, and its data sets are those of its whole text.
+TEST(InputDataSets, ReadStandardInputInOnePass) {
+    const std::string texts[] = {
+        "sample,conc,rate,type\nA,1,2,12\nB,3,4,13\nA,5,6,13\n",
+        "\xEF\xBB\xBFsample;conc;rate;type\r\nA;0,5;2;12\r\nB;1;-0,0;13\r\n",
+        "sample,conc,rate,type\nA,1,2,12\nB,\"3,4,13\n",
+        " 1 2 12\n 3 4 13\n",
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        for (const std::size_t chunk : read_chunks) {
+            InputOptions options;
+            options.read_chunk = chunk;
+            const StandardInputPipe input(text);
+            testing::expect_same_sets(every_set(InputDataSets({"-"}, options)), read_data_sets("stdin", text));
+        }
     }
 }
 
