@@ -13,8 +13,10 @@ constexpr char ctrl_z = '\x1a';
 FoundLine find_line(std::string_view text, std::size_t start, bool more_to_come) {
     if (start >= text.size()) return {more_to_come ? LineFound::incomplete : LineFound::end_of_text, {}, start};
     if (text[start] == ctrl_z) return {LineFound::end_of_text, {}, start};
-    const std::size_t end = text.find_first_of("\r\n", start);
-    if (end == std::string_view::npos) {
+    // A plain loop: find_first_of would search its set of two for every byte.
+    std::size_t end = start;
+    while (end < text.size() && text[end] != '\n' && text[end] != '\r') ++end;
+    if (end == text.size()) {
         if (more_to_come) return {LineFound::incomplete, {}, start};
         std::string_view line = text.substr(start);
         while (!line.empty() && line.back() == ctrl_z) line.remove_suffix(1);
