@@ -32,7 +32,7 @@ for samples in "$@"; do
         print "sample,conc,rate,type"
         for (s = 0; s < n; s++)
             for (r = 0; r < 32; r++)
-                printf "sample-%07d,%.6f,%.6f,%d\n", s, 0.005 + 0.0625 * (r % 16), 0.5 + 0.001 * r, r < 16 ? 12 : 13
+                printf "sample-%07d,%.8f,%.8f,%d\n", s, 0.005 + 0.0625 * (r % 16), 0.5 + 0.001 * r, r < 16 ? 12 : 13
     }' >"$file"
     echo "== $samples samples, $(du -m "$file" | cut -f1) MB"
     echo "stream: $(peak "$reader" "$file")"
