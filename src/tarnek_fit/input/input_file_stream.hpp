@@ -26,9 +26,10 @@ namespace tarnek {
 // A file that fails as a whole (it cannot be opened or read, a line is too
 // long, a quote is never closed) gives one data set with the error and
 // nothing else, because the first pass finds all of these before any data
-// set is given. Only a file that changes between the passes, or memory that
-// runs out in the second, can fail after data sets of it were given: the
-// failure is then its last data set, named after the file.
+// set is given. Only a file that changes between the passes, a read that
+// fails in the second, or memory that runs out in it, can fail after data
+// sets of it were given: the failure is then its last data set, named after
+// the file.
 // "-" is standard input, named "stdin".
 class InputFileDataSets {
 public:
