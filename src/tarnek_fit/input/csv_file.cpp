@@ -6,7 +6,8 @@
 namespace tarnek {
 
 std::vector<InputDataSet> read_csv_file(std::string_view name, std::string_view contents, const InputOptions& options) {
-    CsvRows rows(name, contents, options);
+    TextRecordLines lines(contents);
+    CsvRows rows(name, lines, options);
     return read_table(name, rows, options);
 }
 

@@ -12,42 +12,33 @@ namespace {
 
 bool is_blank_line(std::string_view line) { return line.find_first_not_of(" \t") == std::string_view::npos; }
 
-// The text from the start of `first` to the end of `last`, two lines of one text.
-std::string_view joined(std::string_view first, std::string_view last) {
-    return {first.data(), static_cast<std::size_t>(last.data() + last.size() - first.data())};
-}
-
 }  // namespace
 
-CsvRows::CsvRows(std::string_view name, std::string_view contents, const InputOptions& options)
-    : name_(name), lines_(contents), max_record_(options.max_line) {
-    TextLines ahead(contents);
-    std::string_view line;
-    while (ahead.next(line)) {
-        if (is_blank_line(line)) continue;
-        delimiter_ = detect_delimiter(line);
-        break;
-    }
-    // A decimal comma cannot be told from a delimiting one in a comma file:
-    // there it must be asked for, and then the comma cannot delimit.
-    decimal_comma_ = delimiter_ != ',' || options.decimal_comma;
-}
+CsvRows::CsvRows(std::string_view name, RecordLines& lines, const InputOptions& options)
+    : name_(name), lines_(lines), max_record_(options.max_line), asked_decimal_comma_(options.decimal_comma) {}
 
 bool CsvRows::next(TableRow& row, std::size_t kept_fields) {
     std::string_view line;
     do {
-        if (!lines_.next(line)) return false;
+        if (!lines_.next(line, false)) return false;
     } while (is_blank_line(line));
+    if (!delimiter_known_) {
+        // The first line that is not blank is the header's.
+        delimiter_ = detect_delimiter(line);
+        delimiter_known_ = true;
+        // A decimal comma cannot be told from a delimiting one in a comma file:
+        // there it must be asked for, and then the comma cannot delimit.
+        decimal_comma_ = delimiter_ != ',' || asked_decimal_comma_;
+    }
     row = TableRow{};
     row.line = lines_.line_number();
-    std::string_view record = line;
     bool inside = ends_inside_quotes(line, delimiter_, false);
     bool too_long = false;
-    while (inside && !too_long && lines_.next(line)) {
-        record = joined(record, line);
+    while (inside && !too_long && lines_.next(line, true)) {
         inside = ends_inside_quotes(line, delimiter_, true);
-        too_long = record.size() > max_record_;
+        too_long = lines_.record().size() > max_record_;
     }
+    const std::string_view record = lines_.record();
     record_ = record;
     CsvLine split = split_csv_line(record, kept_fields, delimiter_);
     row.field_count = split.field_count;

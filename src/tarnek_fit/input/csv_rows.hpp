@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "tarnek_fit/input/input_options.hpp"
+#include "tarnek_fit/input/record_lines.hpp"
 #include "tarnek_fit/input/table_rows.hpp"
-#include "tarnek_fit/input/text_lines.hpp"
 
 namespace tarnek {
 
@@ -16,7 +16,8 @@ class CsvRows final : public TableRows {
 public:
     // The delimiter is found from the first line that is not blank, the
     // header's; a record may run on for at most `options.max_line` bytes.
-    CsvRows(std::string_view name, std::string_view contents, const InputOptions& options);
+    // `lines` are read as rows are asked for.
+    CsvRows(std::string_view name, RecordLines& lines, const InputOptions& options);
 
     // Blank lines between records are skipped. A record whose quoted field is
     // not closed by the end of the file (or within the limit) gives an error
@@ -28,12 +29,15 @@ public:
     bool decimal_comma() const override { return decimal_comma_; }
     std::string row_word() const override { return "line"; }
 
+    // Known once the first row is read.
     char delimiter() const { return delimiter_; }
 
 private:
     std::string_view name_;
-    TextLines lines_;
+    RecordLines& lines_;
     std::size_t max_record_;
+    bool asked_decimal_comma_;
+    bool delimiter_known_ = false;
     char delimiter_ = ',';
     bool decimal_comma_ = false;
     std::string_view record_;  // the record read last, line ends within it included

@@ -22,6 +22,7 @@ struct InputOptions {
     std::size_t max_line = std::size_t{1} << 20;          // bytes of one line (1 MiB)
     std::size_t max_observations = 10'000'000;            // of one data set
     std::size_t max_decompressed = std::size_t{1} << 30;  // bytes of a workbook's parts, unpacked (1 GiB)
+    std::size_t read_chunk = std::size_t{64} << 10;       // bytes of a file read at once (tests make it small)
     bool decimal_comma = false;        // numbers in text have a decimal comma, whatever a CSV file's delimiter
     std::optional<std::string> sheet;  // the workbook sheet read; the first when not given
     std::vector<ColumnAlias> columns;  // the user's own names of the columns

@@ -1,17 +1,12 @@
 #include "tarnek_fit/input/read_input.hpp"
 
-#include <cerrno>
-#include <new>
 #include <optional>
 #include <string>
-#include <system_error>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <utility>
 
 #include "tarnek/free_form/free_form_number.hpp"
 #include "tarnek_fit/input/csv_file.hpp"
+#include "tarnek_fit/input/input_file_stream.hpp"
 #include "tarnek_fit/input/input_messages.hpp"
 #include "tarnek_fit/input/observation_file.hpp"
 #include "tarnek_fit/input/text_lines.hpp"
@@ -23,7 +18,10 @@ namespace tarnek {
 namespace {
 
 constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
-constexpr std::string_view standard_input_name = "stdin";
+// The bytes at the start of an input that binary_file_kind looks at.
+constexpr std::size_t binary_bytes_looked_at = 8000;
+
+bool is_blank(std::string_view line) { return line.find_first_not_of(" \t") == std::string_view::npos; }
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -60,93 +58,10 @@ std::optional<std::string> binary_file_kind(std::string_view contents) {
         return "UTF-16 text, which is not read: save it as CSV in UTF-8";
     }
     if (looks_like_zip(contents)) return std::nullopt;
-    constexpr std::size_t looked_at = 8000;
-    if (contents.substr(0, looked_at).find('\0') != std::string_view::npos) {
+    if (contents.substr(0, binary_bytes_looked_at).find('\0') != std::string_view::npos) {
         return "neither text nor an .xlsx workbook (it holds zero bytes)";
     }
     return std::nullopt;
-}
-
-std::string os_error_text(int error) { return std::generic_category().message(error); }
-
-// Closes the descriptor however the reading ends.
-class OpenFile {
-public:
-    explicit OpenFile(int fd) : fd_(fd) {}
-    OpenFile(const OpenFile&) = delete;
-    OpenFile& operator=(const OpenFile&) = delete;
-    ~OpenFile() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    int fd() const { return fd_; }
-
-private:
-    int fd_;
-};
-
-// How reading to the end of an input went: the errno of a failed read, or
-// the line that grew past the limit.
-struct ReadEnd {
-    int error = 0;
-    int long_line = 0;                // 1-based; 0 when every line was within the limit
-    bool too_large_workbook = false;  // a zip archive larger than its parts may be unpacked
-};
-
-// Reads to the end of the input, or to the first line longer than
-// `options.max_line`. A workbook has no lines: it is bounded by the size its
-// parts may have unpacked, which its archive cannot exceed.
-ReadEnd read_all(int fd, std::string& contents, const InputOptions& options) {
-    constexpr std::size_t chunk = 64 * 1024;
-    std::size_t line_length = 0;
-    int line = 1;
-    for (;;) {
-        if (looks_like_zip(contents)) {
-            if (contents.size() > options.max_decompressed) return {0, 0, true};
-            line_length = 0;
-        }
-        const std::size_t used = contents.size();
-        contents.resize(used + chunk);
-        const ssize_t n = ::read(fd, contents.data() + used, chunk);
-        if (n < 0) {
-            contents.resize(used);
-            if (errno == EINTR) continue;
-            return {errno, 0};
-        }
-        contents.resize(used + static_cast<std::size_t>(n));
-        if (n == 0) return {};
-        if (looks_like_zip(contents)) continue;
-        for (std::size_t i = used; i < contents.size(); ++i) {
-            const char c = contents[i];
-            if (c == '\n' || c == '\r') {
-                // CR LF is one line end.
-                if (!(c == '\n' && i > 0 && contents[i - 1] == '\r')) ++line;
-                line_length = 0;
-            } else if (++line_length > options.max_line) {
-                return {0, line};
-            }
-        }
-    }
-}
-
-std::vector<InputDataSet> read_descriptor(std::string_view name, int fd, const InputOptions& options) {
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-        return {unreadable_input(name, std::string(name) + ": is a directory")};
-    }
-    std::string contents;
-    const ReadEnd end = read_all(fd, contents, options);
-    if (end.error != 0) {
-        return {unreadable_input(name, std::string(name) + ": cannot read: " + os_error_text(end.error))};
-    }
-    if (end.too_large_workbook) {
-        return {unreadable_input(name, std::string(name) + ": a workbook larger than " +
-                                           std::to_string(options.max_decompressed) + " bytes")};
-    }
-    if (end.long_line != 0) {
-        return {unreadable_input(name, at_line(name, end.long_line) + "a line longer than " +
-                                           std::to_string(options.max_line) + " bytes (--max-line sets the limit)")};
-    }
-    return read_data_sets(name, contents, options);
 }
 
 }  // namespace
@@ -155,8 +70,8 @@ bool begins_with_header(std::string_view contents) {
     TextLines lines(contents);
     std::string_view line;
     while (lines.next(line)) {
+        if (is_blank(line)) continue;
         const std::size_t start = line.find_first_not_of(" \t");
-        if (start == std::string_view::npos) continue;
         const std::size_t end = line.find_first_of(" \t,/", start);
         const std::size_t length = end == std::string_view::npos ? line.size() - start : end - start;
         return !is_free_form_value(line.substr(start, length));
@@ -164,9 +79,38 @@ bool begins_with_header(std::string_view contents) {
     return false;
 }
 
+std::size_t byte_order_mark_size(std::string_view contents) {
+    return contents.starts_with(byte_order_mark) ? byte_order_mark.size() : 0;
+}
+
+bool reads_as_csv(std::string_view contents) {
+    contents.remove_prefix(byte_order_mark_size(contents));
+    return !binary_file_kind(contents) && !looks_like_zip(contents) && begins_with_header(contents);
+}
+
+bool tells_its_kind(std::string_view start) {
+    if (start.size() < byte_order_mark.size() + binary_bytes_looked_at) return false;
+    start.remove_prefix(byte_order_mark_size(start));
+    for (std::size_t at = 0;;) {
+        const FoundLine found = find_line(start, at, true);
+        if (found.found != LineFound::line) return found.found == LineFound::end_of_text;
+        if (!is_blank(found.line)) return true;
+        at = found.next;
+    }
+}
+
+void limit_observations(InputDataSet& set, const InputOptions& options) {
+    if (set.error.empty() && set.observations.size() > options.max_observations) {
+        set.error = set.name + ": more than " + std::to_string(options.max_observations) +
+                    " observations (--max-observations sets the limit)";
+        set.observations = {};
+        set.lines = {};
+    }
+}
+
 std::vector<InputDataSet> read_data_sets(std::string_view name, std::string_view contents,
                                          const InputOptions& options) {
-    if (contents.starts_with(byte_order_mark)) contents.remove_prefix(byte_order_mark.size());
+    contents.remove_prefix(byte_order_mark_size(contents));
     if (const std::optional<std::string> not_text = binary_file_kind(contents)) {
         return {unreadable_input(name, std::string(name) + ": " + *not_text)};
     }
@@ -174,30 +118,15 @@ std::vector<InputDataSet> read_data_sets(std::string_view name, std::string_view
                                      : begins_with_header(contents)
                                          ? read_csv_file(name, contents, options)
                                          : std::vector{read_observation_file(name, contents)};
-    for (InputDataSet& set : sets) {
-        if (set.error.empty() && set.observations.size() > options.max_observations) {
-            set.error = set.name + ": more than " + std::to_string(options.max_observations) +
-                        " observations (--max-observations sets the limit)";
-            set.observations = {};
-            set.lines = {};
-        }
-    }
+    for (InputDataSet& set : sets) limit_observations(set, options);
     return sets;
 }
 
 std::vector<InputDataSet> read_input_file(const std::string& path, const InputOptions& options) {
-    // The path as every output shows it; the file is opened by its own bytes.
-    const std::string name = path == "-" ? std::string(standard_input_name) : safe_name(path);
-    try {
-        if (path == "-") return read_descriptor(name, STDIN_FILENO, options);
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) return {unreadable_input(name, name + ": cannot open: " + os_error_text(errno))};
-        const OpenFile file(fd);
-        return read_descriptor(name, file.fd(), options);
-    } catch (const std::bad_alloc&) {
-        // What was read so far is given back; the other files are still read.
-        return {unreadable_input(name, name + ": out of memory while reading it")};
-    }
+    InputFileDataSets file(path, options);
+    std::vector<InputDataSet> sets;
+    while (std::optional<InputDataSet> set = file.next()) sets.push_back(std::move(*set));
+    return sets;
 }
 
 }  // namespace tarnek

@@ -1,6 +1,7 @@
 #pragma once
 // The inputs of tarnek-fit: which kind of file each is, and reading it.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,11 +27,27 @@ bool begins_with_header(std::string_view contents);
 std::vector<InputDataSet> read_data_sets(std::string_view name, std::string_view contents,
                                          const InputOptions& options = {});
 
+// Whether read_data_sets reads `contents` as a CSV file: text, not a
+// workbook, that begins with a header.
+bool reads_as_csv(std::string_view contents);
+
+// Whether the start of an input is enough to tell what reads_as_csv says of
+// the whole: it holds the bytes that tell a file that is no text, and the
+// first line that is not blank.
+bool tells_its_kind(std::string_view start);
+
+// The bytes of a leading UTF-8 byte order mark: 3, or 0 without one.
+std::size_t byte_order_mark_size(std::string_view contents);
+
+// Fails a data set of more than `options.max_observations`, with the reason.
+void limit_observations(InputDataSet& set, const InputOptions& options);
+
 // Reads a path ("-" = standard input, named "stdin"); a file that cannot be
 // opened or read gives one InputDataSet with the error, such as
 // "missing.dat: cannot open: No such file or directory" or "dir: is a directory".
 // Reading stops at a line longer than `options.max_line` (a device of endless
 // bytes among them), and a file that cannot be held in memory fails alone.
+// The data sets are InputFileDataSets' (input_file_stream.hpp), all at once.
 std::vector<InputDataSet> read_input_file(const std::string& path, const InputOptions& options = {});
 
 }  // namespace tarnek

@@ -10,25 +10,40 @@ constexpr char ctrl_z = '\x1a';
 
 }  // namespace
 
+FoundLine find_line(std::string_view text, std::size_t start, bool more_to_come) {
+    if (start >= text.size()) return {more_to_come ? LineFound::incomplete : LineFound::end_of_text, {}, start};
+    if (text[start] == ctrl_z) return {LineFound::end_of_text, {}, start};
+    // A plain loop: find_first_of would search its set of two for every byte.
+    std::size_t end = start;
+    while (end < text.size() && text[end] != '\n' && text[end] != '\r') ++end;
+    if (end == text.size()) {
+        if (more_to_come) return {LineFound::incomplete, {}, start};
+        std::string_view line = text.substr(start);
+        while (!line.empty() && line.back() == ctrl_z) line.remove_suffix(1);
+        return {LineFound::line, line, text.size()};
+    }
+    std::size_t next = end + 1;
+    if (text[end] == '\r') {
+        // Whether the CR is the first half of a CR LF is told by the byte after it.
+        if (next == text.size() && more_to_come) return {LineFound::incomplete, {}, start};
+        if (next < text.size() && text[next] == '\n') ++next;
+    }
+    return {LineFound::line, text.substr(start, end - start), next};
+}
+
 bool TextLines::next(std::string_view& line) {
-    if (ended_ || pos_ >= text_.size() || text_[pos_] == ctrl_z) {
+    if (ended_) return false;
+    const FoundLine found = find_line(text_, pos_, false);
+    if (found.found != LineFound::line) {
         ended_ = true;
         return false;
     }
-    const std::size_t end = text_.find_first_of("\r\n", pos_);
-    if (end == std::string_view::npos) {
-        line = text_.substr(pos_);
-        while (!line.empty() && line.back() == ctrl_z) line.remove_suffix(1);
-        pos_ = text_.size();
-    } else {
-        line = text_.substr(pos_, end - pos_);
-        pos_ = end + 1;
-        if (text_[end] == '\r' && pos_ < text_.size() && text_[pos_] == '\n') ++pos_;
-    }
-    // Only a text of more than two thousand million lines could reach the cap;
-    // its later lines then all carry the last number rather than a wrapped one.
-    if (line_number_ < std::numeric_limits<int>::max()) ++line_number_;
+    line = found.line;
+    pos_ = found.next;
+    line_number_ = next_line_number(line_number_);
     return true;
 }
+
+int next_line_number(int line) { return line < std::numeric_limits<int>::max() ? line + 1 : line; }
 
 }  // namespace tarnek

@@ -70,6 +70,31 @@ TEST(TextLines, AreTheRecordsOfTheConsoleProgram) {
     }
 }
 
+// Lines found in the first bytes of a longer text, as it is read, are the
+// lines of the whole text: a line whose end is not yet read is incomplete.
+TEST(TextLines, AreTheSameWhenTheTextIsReadAPieceAtATime) {
+    const std::string cases[] = {
+        "", "a", "a\r\nb\rc\n\nd", "\r\n\r\r\n\n", "\n\r", "x\x1a\x1a", "x\n\x1ay\n", "a\x1a b\x1a\n", "\r",
+    };
+    for (const std::string& text : cases) {
+        SCOPED_TRACE(text);
+        // Each prefix of the text, then the whole, as a reader finds them.
+        std::vector<std::string> lines;
+        std::size_t at = 0;
+        for (std::size_t read = 0; read <= text.size(); ++read) {
+            const bool more_to_come = read < text.size();
+            for (;;) {
+                const FoundLine found = find_line(std::string_view(text).substr(0, read), at, more_to_come);
+                if (found.found != LineFound::line) break;
+                lines.emplace_back(found.line);
+                at = found.next;
+            }
+            if (!more_to_come) break;
+        }
+        EXPECT_EQ(lines, text_lines(text));
+    }
+}
+
 TEST(TextLines, NeverCutALineShort) {
     const std::string long_line(100000, '7');
     EXPECT_EQ(text_lines(long_line + "\nend"), (std::vector<std::string>{long_line, "end"}));

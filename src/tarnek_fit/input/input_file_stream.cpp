@@ -1,0 +1,191 @@
+#include "tarnek_fit/input/input_file_stream.hpp"
+
+#include <cerrno>
+#include <new>
+#include <string_view>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "tarnek_fit/input/csv_rows.hpp"
+#include "tarnek_fit/input/input_bytes.hpp"
+#include "tarnek_fit/input/input_messages.hpp"
+#include "tarnek_fit/input/read_input.hpp"
+#include "tarnek_fit/input/record_lines.hpp"
+#include "tarnek_fit/input/table_file.hpp"
+
+namespace tarnek {
+
+namespace {
+
+constexpr std::string_view standard_input_name = "stdin";
+
+// A header is looked for within the first MiB: a file that begins with more
+// blank lines than that is read whole, as an observation file would be.
+constexpr std::size_t kind_told_within = std::size_t{1} << 20;
+
+// Reads the start of an input, enough to tell its kind.
+void read_start(InputBytes& bytes) {
+    while (!bytes.ended() && !tells_its_kind(bytes.text()) && bytes.text().size() < kind_told_within) {
+        bytes.read_more();
+    }
+}
+
+// Whether the input whose start `bytes` holds is a CSV file.
+bool is_csv(const InputBytes& bytes) {
+    return (bytes.ended() || tells_its_kind(bytes.text())) && reads_as_csv(bytes.text());
+}
+
+// The rows of a CSV file read a chunk at a time, from what `bytes` has read
+// of its start on.
+struct CsvReading {
+    CsvReading(std::string_view name, InputBytes&& start, const InputOptions& options)
+        : bytes(std::move(start)), lines(bytes, byte_order_mark_size(bytes.text())), rows(name, lines, options) {}
+    CsvReading(const CsvReading&) = delete;
+    CsvReading& operator=(const CsvReading&) = delete;
+
+    InputBytes bytes;
+    StreamedRecordLines lines;
+    CsvRows rows;
+};
+
+}  // namespace
+
+// Closes the descriptor however the reading ends.
+class OpenFile {
+public:
+    explicit OpenFile(int fd) : fd_(fd) {}
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    ~OpenFile() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+
+private:
+    int fd_;
+};
+
+// A CSV file whose data sets are given as its rows are read.
+struct InputFileDataSets::Stream {
+    Stream(std::string_view name, InputBytes&& start, const InputOptions& options, std::unique_ptr<OpenFile> open)
+        : file(std::move(open)),
+          reading(name, std::move(start), options),
+          table(name, reading.rows, options, SampleRows::together) {}
+
+    std::unique_ptr<OpenFile> file;
+    CsvReading reading;
+    TableDataSets table;
+};
+
+InputFileDataSets::InputFileDataSets(const std::string& path, const InputOptions& options)
+    // The path as every output shows it; the file is opened by its own bytes.
+    : path_(path), name_(path == "-" ? std::string(standard_input_name) : safe_name(path)), options_(options) {}
+
+InputFileDataSets::~InputFileDataSets() = default;
+
+std::optional<InputDataSet> InputFileDataSets::next() {
+    if (ended_) return std::nullopt;
+    try {
+        if (!started_) {
+            started_ = true;
+            start();
+        }
+        if (next_ready_ < ready_.size()) return std::move(ready_[next_ready_++]);
+        if (stream_) {
+            std::optional<InputDataSet> set = stream_->table.next();
+            // Found only when the file changed since the first pass read it.
+            if (const std::optional<std::string> error = read_failure(name_, stream_->reading.bytes.end(), options_)) {
+                ended_ = true;
+                stream_.reset();
+                return unreadable_input(name_, *error);
+            }
+            if (set) {
+                limit_observations(*set, options_);
+                return set;
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        ended_ = true;
+        stream_.reset();
+        ready_ = {};
+        // What was read so far is given back; the other files are still read.
+        return unreadable_input(name_, name_ + ": out of memory while reading it");
+    }
+    ended_ = true;
+    stream_.reset();
+    ready_ = {};
+    return std::nullopt;
+}
+
+void InputFileDataSets::start() {
+    const bool standard_input = path_ == "-";
+    const int fd = standard_input ? STDIN_FILENO : ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        ready_.push_back(unreadable_input(name_, name_ + ": cannot open: " + os_error_text(errno)));
+        return;
+    }
+    auto file = std::make_unique<OpenFile>(standard_input ? -1 : fd);
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+        ready_.push_back(unreadable_input(name_, name_ + ": is a directory"));
+        return;
+    }
+    InputBytes bytes(fd, options_);
+    read_start(bytes);
+    if (!is_csv(bytes)) {
+        // An observation file or a workbook is read whole, as are bytes that are neither.
+        bytes.read_to_end();
+        if (const std::optional<std::string> error = read_failure(name_, bytes.end(), options_)) {
+            ready_.push_back(unreadable_input(name_, *error));
+        } else {
+            ready_ = read_data_sets(name_, bytes.text(), options_);
+        }
+        return;
+    }
+    // What cannot be read twice is gathered in one pass.
+    if (standard_input || !S_ISREG(info.st_mode)) {
+        gather(std::move(bytes));
+        return;
+    }
+    bool together = false;
+    {
+        CsvReading first(name_, std::move(bytes), options_);
+        together = samples_come_together(first.rows, options_);
+        if (together) {
+            // Every failure of the file as a whole is found before any data set is given.
+            first.bytes.read_to_end();
+            if (const std::optional<std::string> error = read_failure(name_, first.bytes.end(), options_)) {
+                ready_.push_back(unreadable_input(name_, *error));
+                return;
+            }
+        }
+    }
+    if (::lseek(fd, 0, SEEK_SET) != 0) {
+        ready_.push_back(unreadable_input(name_, name_ + ": cannot read: " + os_error_text(errno)));
+        return;
+    }
+    InputBytes again(fd, options_);
+    read_start(again);
+    if (!together) {
+        gather(std::move(again));
+        return;
+    }
+    stream_ = std::make_unique<Stream>(name_, std::move(again), options_, std::move(file));
+}
+
+void InputFileDataSets::gather(InputBytes&& bytes) {
+    CsvReading reading(name_, std::move(bytes), options_);
+    std::vector<InputDataSet> sets = read_table(name_, reading.rows, options_);
+    // A line too long after the table's end fails the file too.
+    reading.bytes.read_to_end();
+    if (const std::optional<std::string> error = read_failure(name_, reading.bytes.end(), options_)) {
+        ready_.push_back(unreadable_input(name_, *error));
+        return;
+    }
+    for (InputDataSet& set : sets) limit_observations(set, options_);
+    ready_ = std::move(sets);
+}
+
+}  // namespace tarnek

@@ -1,0 +1,33 @@
+#pragma once
+// The data sets of every input of a batch, one at a time, so that memory is
+// bounded by the data sets in hand rather than by the batch.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tarnek_fit/input/input_data_set.hpp"
+#include "tarnek_fit/input/input_file_stream.hpp"
+#include "tarnek_fit/input/input_options.hpp"
+
+namespace tarnek {
+
+// Every data set of every file, in the order of the files and, within each,
+// the order read_input_file gives, with the same contents; one file is open
+// at a time. "-" is standard input.
+class InputDataSets {
+public:
+    InputDataSets(std::vector<std::string> paths, const InputOptions& options);
+
+    // The next data set; none once every file has been read.
+    std::optional<InputDataSet> next();
+
+private:
+    std::vector<std::string> paths_;
+    InputOptions options_;
+    std::size_t next_path_ = 0;
+    std::optional<InputFileDataSets> file_;  // the file being read
+};
+
+}  // namespace tarnek
