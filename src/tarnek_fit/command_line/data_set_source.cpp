@@ -1,16 +1,13 @@
 #include "tarnek_fit/command_line/data_set_source.hpp"
 
-#include <iterator>
 #include <utility>
 
 #include <sys/stat.h>
 
-#include "tarnek_fit/input/read_input.hpp"
-
 namespace tarnek {
 
-DataSetSource::DataSetSource(std::vector<std::string> files, InputOptions options)
-    : files_(std::move(files)), options_(std::move(options)) {
+DataSetSource::DataSetSource(std::vector<std::string> files, const InputOptions& options)
+    : sets_(files, options), files_(std::move(files)) {
     for (const std::string& file : files_) {
         struct stat info {};
         const bool sized = file != "-" && ::stat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode);
@@ -20,27 +17,14 @@ DataSetSource::DataSetSource(std::vector<std::string> files, InputOptions option
     }
 }
 
-std::optional<InputDataSet> DataSetSource::next() {
-    while (pending_.empty()) {
-        if (next_file_ >= files_.size()) return std::nullopt;
-        if (next_file_ > 0) bytes_before_ += sizes_[next_file_ - 1];
-        std::vector<InputDataSet> read = read_input_file(files_[next_file_], options_);
-        ++next_file_;
-        pending_total_ = read.size();
-        pending_.insert(pending_.end(), std::make_move_iterator(read.begin()), std::make_move_iterator(read.end()));
-    }
-    InputDataSet set = std::move(pending_.front());
-    pending_.pop_front();
-    return set;
-}
+std::optional<InputDataSet> DataSetSource::next() { return sets_.next(); }
 
 std::optional<double> DataSetSource::fraction_done() const {
-    if (!sizes_known_ || total_bytes_ == 0 || next_file_ == 0) return std::nullopt;
-    const double file = static_cast<double>(sizes_[next_file_ - 1]);
-    const double within = pending_total_ == 0 ? 1.0
-                                              : static_cast<double>(pending_total_ - pending_.size()) /
-                                                    static_cast<double>(pending_total_);
-    return (static_cast<double>(bytes_before_) + within * file) / static_cast<double>(total_bytes_);
+    if (!sizes_known_ || total_bytes_ == 0 || files_.size() < 2) return std::nullopt;
+    std::uint64_t done = 0;
+    const std::size_t opened = sets_.files_opened();
+    for (std::size_t i = 0; i + 1 < opened && i < sizes_.size(); ++i) done += sizes_[i];
+    return static_cast<double>(done) / static_cast<double>(total_bytes_);
 }
 
 }  // namespace tarnek

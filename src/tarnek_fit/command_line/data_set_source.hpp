@@ -1,38 +1,35 @@
 #pragma once
-// The data sets of a batch's input files, one at a time, in input order.
+// The data sets of a batch's input files, one at a time, in input order, and
+// how far through the files the batch is.
 
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "tarnek_fit/input/input_data_set.hpp"
 #include "tarnek_fit/input/input_options.hpp"
+#include "tarnek_fit/input/input_stream.hpp"
 
 namespace tarnek {
 
 class DataSetSource {
 public:
-    DataSetSource(std::vector<std::string> files, InputOptions options);
+    DataSetSource(std::vector<std::string> files, const InputOptions& options);
 
     // The next data set of the files, in order; nothing once all are read.
     std::optional<InputDataSet> next();
 
-    // How much of the input has been handed out, from 0 to 1, by the bytes
-    // of the files; nothing when a file's size cannot be known (standard
-    // input, a device).
+    // The share of the input's bytes in the files read to their end, from 0
+    // to 1: known only with several files whose sizes are known (not
+    // standard input or a device), as a file's own progress is not told.
     std::optional<double> fraction_done() const;
 
 private:
+    InputDataSets sets_;
     std::vector<std::string> files_;
-    InputOptions options_;
-    std::size_t next_file_ = 0;
-    std::deque<InputDataSet> pending_;  // the rest of the file being handed out
-    std::size_t pending_total_ = 0;     // of that file's data sets
     std::vector<std::uint64_t> sizes_;  // of each file; 0 where not known
     std::uint64_t total_bytes_ = 0;
-    std::uint64_t bytes_before_ = 0;  // of the files before the one being handed out
     bool sizes_known_ = true;
 };
 

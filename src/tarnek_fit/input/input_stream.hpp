@@ -23,6 +23,10 @@ public:
     // The next data set; none once every file has been read.
     std::optional<InputDataSet> next();
 
+    // How many files have been opened: those before the last are read to
+    // their end.
+    std::size_t files_opened() const { return next_path_; }
+
 private:
     std::vector<std::string> paths_;
     InputOptions options_;
