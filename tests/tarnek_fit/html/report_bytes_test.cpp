@@ -13,6 +13,7 @@
 
 #include "report_fixture.hpp"
 #include "support/byte_digest.hpp"
+#include "support/process_run.hpp"
 #include "tarnek_fit/html/html_report.hpp"
 
 namespace tarnek::testing {
@@ -59,8 +60,10 @@ FigureOptions figures_of(const ReportCase& c) {
     return figures;
 }
 
-// With TARNEK_PRINT_DIGESTS set, the digests are printed for the table above.
+// With TARNEK_PRINT_DIGESTS set, the digests are printed for the table above;
+// with TARNEK_DUMP_DIR, the reports are written there to be compared.
 void expect_pinned(const ReportCase& c, const std::string& bytes) {
+    if (const char* dump = std::getenv("TARNEK_DUMP_DIR")) write_file(std::string(dump) + "/" + c.name + ".html", bytes);
     if (std::getenv("TARNEK_PRINT_DIGESTS")) {
         std::printf("%s: %zu, 0x%016llxu\n", c.name, bytes.size(), static_cast<unsigned long long>(byte_digest(bytes)));
     }
