@@ -26,11 +26,12 @@ HtmlReportWriter::HtmlReportWriter(StreamedFile out, ScratchFile sections, const
       every_section_(every_section) {}
 
 void HtmlReportWriter::add(HtmlDataSetPart part) {
+    if (!sections_) return;  // finished
     const DataSetStatus status = part.summary.status;
     const bool among_first = rows_.size() < every_section_up_to;
     if (every_section_ || among_first || status != DataSetStatus::ok) {
-        if (among_first && !every_section_) first_sections_.push_back({sections_.size(), part.section.size(), status});
-        sections_.append(part.section);
+        if (among_first && !every_section_) first_sections_.push_back({sections_->size(), part.section.size(), status});
+        sections_->append(part.section);
     }
     if (status == DataSetStatus::failed) ++failed_;
     notations_.add(part.summary);
@@ -39,25 +40,27 @@ void HtmlReportWriter::add(HtmlDataSetPart part) {
 
 bool HtmlReportWriter::copy_sections(SectionsKept kept) {
     const auto sink = [this](std::string_view bytes) { out_.append(bytes); };
-    if (kept == SectionsKept::all) return sections_.copy(0, sections_.size(), sink);
+    if (kept == SectionsKept::all) return sections_->copy(0, sections_->size(), sink);
     // Past the first sections every one put aside is kept.
     std::uint64_t rest = 0;
     for (const PutAside& section : first_sections_) {
-        if (section_kept(kept, section.status) && !sections_.copy(section.offset, section.length, sink)) return false;
+        if (section_kept(kept, section.status) && !sections_->copy(section.offset, section.length, sink)) return false;
         rest = section.offset + section.length;
     }
-    return sections_.copy(rest, sections_.size() - rest, sink);
+    return sections_->copy(rest, sections_->size() - rest, sink);
 }
 
 std::optional<std::string> HtmlReportWriter::finish() {
+    if (!sections_) return std::nullopt;
     const SectionsKept kept = sections_kept(rows_.size(), every_section_);
     out_.append(report_head(options_, version_, rows_.size(), failed_));
     write_summary_section(rows_, notations_, kept, [this](std::string_view bytes) { out_.append(bytes); });
     if (!copy_sections(kept)) {
         const std::string name = out_.path() == "-" ? "standard output" : out_.path();
         return name + ": cannot write: the sections put aside cannot be read back: " +
-               std::generic_category().message(sections_.error());
+               std::generic_category().message(sections_->error());
     }
+    sections_.reset();
     out_.append(report_tail());
     return out_.finish();
 }

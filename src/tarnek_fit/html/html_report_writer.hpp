@@ -55,7 +55,7 @@ private:
     };
 
     StreamedFile out_;
-    ScratchFile sections_;
+    std::optional<ScratchFile> sections_;  // gone once finished
     FitOptions options_;
     std::string version_;
     bool every_section_ = false;

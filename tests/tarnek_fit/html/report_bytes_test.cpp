@@ -14,7 +14,9 @@
 #include "report_fixture.hpp"
 #include "support/byte_digest.hpp"
 #include "support/process_run.hpp"
+#include "tarnek_fit/html/html_data_set_part.hpp"
 #include "tarnek_fit/html/html_report.hpp"
+#include "tarnek_fit/html/html_report_writer.hpp"
 
 namespace tarnek::testing {
 namespace {
@@ -63,7 +65,8 @@ FigureOptions figures_of(const ReportCase& c) {
 // With TARNEK_PRINT_DIGESTS set, the digests are printed for the table above;
 // with TARNEK_DUMP_DIR, the reports are written there to be compared.
 void expect_pinned(const ReportCase& c, const std::string& bytes) {
-    if (const char* dump = std::getenv("TARNEK_DUMP_DIR")) write_file(std::string(dump) + "/" + c.name + ".html", bytes);
+    if (const char* dump = std::getenv("TARNEK_DUMP_DIR"))
+        write_file(std::string(dump) + "/" + c.name + ".html", bytes);
     if (std::getenv("TARNEK_PRINT_DIGESTS")) {
         std::printf("%s: %zu, 0x%016llxu\n", c.name, bytes.size(), static_cast<unsigned long long>(byte_digest(bytes)));
     }
@@ -75,6 +78,25 @@ TEST(HtmlReportBytes, TheWholeBatchsReport) {
     for (const ReportCase& c : report_cases) {
         SCOPED_TRACE(c.name);
         expect_pinned(c, html_report(c.batch(), c.options(), "1.2.3", figures_of(c)));
+    }
+}
+
+// The file the writer puts in place, given the parts one at a time.
+TEST(HtmlReportBytes, TheWritersFile) {
+    for (const ReportCase& c : report_cases) {
+        SCOPED_TRACE(c.name);
+        const TempDir dir;
+        const std::string file = dir.path() / "report.html";
+        const FitOptions options = c.options();
+        auto opened = HtmlReportWriter::open(file, options, "1.2.3", false);
+        ASSERT_TRUE(std::holds_alternative<HtmlReportWriter>(opened));
+        HtmlReportWriter& writer = std::get<HtmlReportWriter>(opened);
+        const std::vector<DataSetFit> batch = c.batch();
+        for (std::size_t i = 0; i < batch.size(); ++i) {
+            writer.add(html_data_set_part(batch[i], i, options.bootstrap > 0, figures_of(c)));
+        }
+        ASSERT_EQ(std::nullopt, writer.finish());
+        expect_pinned(c, read_file(file));
     }
 }
 
