@@ -1,6 +1,5 @@
 #include "tarnek_fit/workbook/about_sheet.hpp"
 
-#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -16,12 +15,9 @@ std::string general(double x) {
     return buffer.data();
 }
 
-std::string units_words(const std::vector<DataSetFit>& fits) {
-    const bool any = std::any_of(fits.begin(), fits.end(), [](const DataSetFit& f) {
-        return !f.failed() && (!f.conc_unit.empty() || !f.rate_unit.empty());
-    });
-    if (!any) return "none given";
-    const SheetUnits shared = shared_units(fits);
+std::string units_words(const SharedUnits& units) {
+    if (!units.any_given()) return "none given";
+    const SheetUnits shared = units.shared();
     if (shared.conc && shared.rate)
         return "concentration " + *shared.conc + ", rate " + *shared.rate + ", in the headings";
     const std::string differ = " differ between the data sets, or some give none: see each one's row in Summary";
@@ -46,7 +42,7 @@ std::string date_words(std::int64_t seconds) {
     return buffer.data();
 }
 
-SheetTable about_sheet(const WorkbookRun& run, const std::vector<DataSetFit>& fits) {
+SheetTable about_sheet(const WorkbookRun& run, const WorkbookBatch& batch) {
     SheetTable table{"About", {"Item", "Value"}, {}, 0};
     const auto row = [&](std::string_view item, SheetCell value) {
         table.rows.push_back({text_cell(item), std::move(value)});
@@ -56,9 +52,8 @@ SheetTable about_sheet(const WorkbookRun& run, const std::vector<DataSetFit>& fi
     row("Version", text_cell(run.version));
     row("Date", text_cell(date_words(run.date)));
     for (const std::string& file : run.input_files) row("Input file", text_cell(file));
-    const auto failed = std::count_if(fits.begin(), fits.end(), [](const DataSetFit& f) { return f.failed(); });
-    row("Data sets", number_cell(static_cast<double>(fits.size()), Whole{}));
-    row("Failed data sets", number_cell(static_cast<double>(failed), Whole{}));
+    row("Data sets", number_cell(static_cast<double>(batch.data_sets), Whole{}));
+    row("Failed data sets", number_cell(static_cast<double>(batch.failed), Whole{}));
     row("Confidence level", number_cell(options.level));
     row("Intervals",
         text_cell(options.intervals ? "profile likelihood, with the Wald interval beside it" : "Wald only"));
@@ -74,7 +69,7 @@ SheetTable about_sheet(const WorkbookRun& run, const std::vector<DataSetFit>& fi
     std::string columns;
     for (const std::string& c : run.column_names) columns += (columns.empty() ? "" : ", ") + c;
     row("Column names", text_cell(columns.empty() ? "the usual ones (conc, rate, type, sample)" : columns));
-    row("Units", text_cell(units_words(fits)));
+    row("Units", text_cell(units_words(batch.units)));
     return table;
 }
 
