@@ -8,9 +8,9 @@
 #include "core/text_io/write_all.hpp"
 #include "tarnek_fit/command_line/output_date.hpp"
 #include "tarnek_fit/command_line/version.hpp"
-#include "tarnek_fit/html/html_report.hpp"
+#include "tarnek_fit/html/html_data_set_part.hpp"
+#include "tarnek_fit/html/html_report_writer.hpp"
 #include "tarnek_fit/input/input_messages.hpp"
-#include "tarnek_fit/reports/atomic_file.hpp"
 #include "tarnek_fit/reports/csv_report.hpp"
 #include "tarnek_fit/reports/curves_csv.hpp"
 #include "tarnek_fit/reports/json_report.hpp"
@@ -97,8 +97,18 @@ BatchOutputs::Finished BatchOutputs::finish() {
         }
     }
     if (line_.html) {
-        const std::string html = html_report(kept_, line_.options, fit_version(), line_.figures);
-        if (const std::optional<std::string> error = write_file_atomically(*line_.html, html)) {
+        std::variant<HtmlReportWriter, std::string> html =
+            HtmlReportWriter::open(*line_.html, line_.options, std::string(fit_version()), line_.html_all);
+        std::optional<std::string> error;
+        if (auto* writer = std::get_if<HtmlReportWriter>(&html)) {
+            for (std::size_t i = 0; i < kept_.size(); ++i) {
+                writer->add(html_data_set_part(kept_[i], i, line_.options.bootstrap > 0, line_.figures));
+            }
+            error = writer->finish();
+        } else {
+            error = std::get<std::string>(html);
+        }
+        if (error) {
             say(*error);
             written_ = false;
         }
