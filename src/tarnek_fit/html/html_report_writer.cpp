@@ -39,7 +39,7 @@ void HtmlReportWriter::add(HtmlDataSetPart part) {
 }
 
 bool HtmlReportWriter::copy_sections(SectionsKept kept) {
-    const auto sink = [this](std::string_view bytes) { out_.append(bytes); };
+    const auto sink = [this](std::string_view bytes) { out_->append(bytes); };
     if (kept == SectionsKept::all) return sections_->copy(0, sections_->size(), sink);
     // Past the first sections every one put aside is kept.
     std::uint64_t rest = 0;
@@ -53,16 +53,21 @@ bool HtmlReportWriter::copy_sections(SectionsKept kept) {
 std::optional<std::string> HtmlReportWriter::finish() {
     if (!sections_) return std::nullopt;
     const SectionsKept kept = sections_kept(rows_.size(), every_section_);
-    out_.append(report_head(options_, version_, rows_.size(), failed_));
-    write_summary_section(rows_, notations_, kept, [this](std::string_view bytes) { out_.append(bytes); });
+    out_->append(report_head(options_, version_, rows_.size(), failed_));
+    write_summary_section(rows_, notations_, kept, [this](std::string_view bytes) { out_->append(bytes); });
     if (!copy_sections(kept)) {
-        const std::string name = out_.path() == "-" ? "standard output" : out_.path();
-        return name + ": cannot write: the sections put aside cannot be read back: " +
-               std::generic_category().message(sections_->error());
+        const std::string name = out_->path() == "-" ? "standard output" : out_->path();
+        const std::string error = name + ": cannot write: the sections put aside cannot be read back: " +
+                                  std::generic_category().message(sections_->error());
+        sections_.reset();
+        out_.reset();  // and its temporary file with it
+        return error;
     }
     sections_.reset();
-    out_.append(report_tail());
-    return out_.finish();
+    out_->append(report_tail());
+    std::optional<std::string> error = out_->finish();
+    out_.reset();
+    return error;
 }
 
 }  // namespace tarnek

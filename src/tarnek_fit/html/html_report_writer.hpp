@@ -54,7 +54,7 @@ private:
         DataSetStatus status = DataSetStatus::ok;
     };
 
-    StreamedFile out_;
+    std::optional<StreamedFile> out_;      // gone once finished
     std::optional<ScratchFile> sections_;  // gone once finished
     FitOptions options_;
     std::string version_;

@@ -43,10 +43,11 @@ std::variant<WorkbookWriter, std::string> WorkbookWriter::open(const std::string
     return writer;
 }
 
-WorkbookWriter::WorkbookWriter(StreamedFile out, WorkbookRun run) : out_(std::move(out)), run_(std::move(run)) {}
+WorkbookWriter::WorkbookWriter(StreamedFile out, WorkbookRun run)
+    : out_(std::move(out)), path_(out_->path()), run_(std::move(run)) {}
 
 std::string WorkbookWriter::cannot_write(const std::string& reason) const {
-    return (out_.path() == "-" ? std::string("standard output") : out_.path()) + ": cannot write: " + reason;
+    return (path_ == "-" ? std::string("standard output") : path_) + ": cannot write: " + reason;
 }
 
 void WorkbookWriter::add(const WorkbookRows& rows) {
@@ -76,7 +77,7 @@ std::optional<std::string> WorkbookWriter::write() {
         }
     }
     // The library writes a workbook only to a file it opens by name.
-    std::variant<ScratchFile, std::string> made = ScratchFile::beside(out_.path());
+    std::variant<ScratchFile, std::string> made = ScratchFile::beside(path_);
     if (std::string* error = std::get_if<std::string>(&made)) return std::move(*error);
     ScratchFile& workbook = std::get<ScratchFile>(made);
 
@@ -102,19 +103,20 @@ std::optional<std::string> WorkbookWriter::write() {
         return cannot_write(*error);
     }
     for (PutAside& sheet : sheets_) sheet.rows.reset();
-    if (!workbook.copy(0, std::nullopt, [this](std::string_view bytes) { out_.append(bytes); })) {
+    if (!workbook.copy(0, std::nullopt, [this](std::string_view bytes) { out_->append(bytes); })) {
         return cannot_write("the finished workbook cannot be read back");
     }
-    return out_.finish();
+    return out_->finish();
 }
 
 std::optional<std::string> WorkbookWriter::finish() {
     if (finished_) return std::nullopt;
     finished_ = true;
     std::optional<std::string> error = write();
-    // Whatever happened, nothing put aside is left; a failed output's
-    // temporary file goes with the writer.
+    // Whatever happened, nothing put aside is left, nor the temporary file
+    // of an output that failed.
     for (PutAside& sheet : sheets_) sheet.rows.reset();
+    out_.reset();
     return error;
 }
 

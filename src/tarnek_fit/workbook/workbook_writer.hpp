@@ -50,7 +50,8 @@ private:
     std::optional<std::string> write();
     std::string cannot_write(const std::string& reason) const;
 
-    StreamedFile out_;
+    std::optional<StreamedFile> out_;  // gone once finished
+    std::string path_;
     WorkbookRun run_;
     std::array<PutAside, all_data_sheets.size()> sheets_;
     WorkbookBatch batch_;
