@@ -43,7 +43,7 @@ std::vector<std::string> estimate_headings(double level) {
             "Note"};
 }
 
-std::size_t estimate_rows(const DataSetFit& fit) {
+std::size_t estimate_row_count(const DataSetFit& fit) {
     if (!fit.estimates) return 0;
     return all_terms.size() + (fit.estimates->initial_slope ? 1 : 0);
 }
@@ -51,7 +51,7 @@ std::size_t estimate_rows(const DataSetFit& fit) {
 std::vector<std::vector<SheetCell>> estimate_rows_of(const DataSetFit& fit) {
     std::vector<std::vector<SheetCell>> rows;
     if (!fit.estimates) return rows;
-    rows.reserve(estimate_rows(fit));
+    rows.reserve(estimate_row_count(fit));
     const SheetUnits units = units_of(fit);
     const auto add_row = [&](std::string_view label, const Estimate& e, const std::optional<RunsTo>& runs_to,
                              Dimension dimension) {

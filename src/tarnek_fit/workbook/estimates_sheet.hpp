@@ -18,7 +18,7 @@ inline constexpr const char* estimates_sheet_name = "Estimates";
 std::vector<std::string> estimate_headings(double level);
 std::vector<std::vector<SheetCell>> estimate_rows_of(const DataSetFit& fit);
 
-// The rows a data set has there.
-std::size_t estimate_rows(const DataSetFit& fit);
+// How many rows a data set has there.
+std::size_t estimate_row_count(const DataSetFit& fit);
 
 }  // namespace tarnek

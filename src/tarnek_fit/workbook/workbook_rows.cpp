@@ -14,7 +14,7 @@ std::size_t rows_in(const DataSetFit& fit, DataSheet sheet) {
         case DataSheet::summary:
             return 1;
         case DataSheet::estimates:
-            return estimate_rows(fit);
+            return estimate_row_count(fit);
         case DataSheet::tests:
             return fit.tests.size();
         case DataSheet::residuals:

@@ -1,7 +1,6 @@
 #include "tarnek_fit/html/html_report_writer.hpp"
 
 #include <filesystem>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -90,9 +89,11 @@ TEST(HtmlReportWriter, SectionsOfDataSetsWithoutWarningsLeftOutPast200) {
             << "a summary row for every data set (below the options' six)";
         EXPECT_EQ(c.left_out, html.find("The option --html-all includes") != std::string::npos);
         // Every link within the page leads to an element of the page.
-        const std::regex link("href=\"#([^\"]+)\"");
-        for (auto it = std::sregex_iterator(html.begin(), html.end(), link); it != std::sregex_iterator(); ++it) {
-            EXPECT_NE(std::string::npos, html.find("id=\"" + (*it)[1].str() + "\"")) << (*it)[1].str();
+        const std::string href = "href=\"#";
+        for (std::size_t at = html.find(href); at != std::string::npos; at = html.find(href, at + 1)) {
+            const std::size_t from = at + href.size();
+            const std::string anchor = html.substr(from, html.find('"', from) - from);
+            EXPECT_NE(std::string::npos, html.find("id=\"" + anchor + "\"")) << anchor;
         }
     }
 }
