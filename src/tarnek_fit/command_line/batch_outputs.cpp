@@ -1,5 +1,6 @@
 #include "tarnek_fit/command_line/batch_outputs.hpp"
 
+#include <functional>
 #include <utility>
 #include <variant>
 
@@ -9,15 +10,13 @@
 #include "tarnek_fit/analysis/family_comparison.hpp"
 #include "tarnek_fit/command_line/output_date.hpp"
 #include "tarnek_fit/command_line/version.hpp"
-#include "tarnek_fit/html/html_report.hpp"
+#include "tarnek_fit/html/html_report_writer.hpp"
 #include "tarnek_fit/input/input_messages.hpp"
-#include "tarnek_fit/reports/atomic_file.hpp"
 #include "tarnek_fit/reports/comparison_report.hpp"
 #include "tarnek_fit/reports/csv_report.hpp"
 #include "tarnek_fit/reports/curves_csv.hpp"
 #include "tarnek_fit/reports/json_report.hpp"
 #include "tarnek_fit/reports/text_report.hpp"
-#include "tarnek_fit/workbook/workbook.hpp"
 
 namespace tarnek {
 
@@ -48,6 +47,25 @@ BatchOutputs::BatchOutputs(const CommandLine& line) : line_(line) {
     open(csv_, line.csv, csv_header());
     open(curves_, line.curves_csv, curves_csv_header());
     open(comparisons_csv_, line.comparisons_csv, "");
+    if (line.html) {
+        std::variant<HtmlReportWriter, std::string> html =
+            HtmlReportWriter::open(*line.html, line.options, std::string(fit_version()), line.html_all);
+        if (auto* writer = std::get_if<HtmlReportWriter>(&html)) {
+            html_.emplace(std::move(*writer));
+        } else {
+            say(std::get<std::string>(html));
+            written_ = false;
+        }
+    }
+    if (line.xlsx) {
+        std::variant<WorkbookWriter, std::string> book = WorkbookWriter::open(*line.xlsx, workbook_run(line));
+        if (auto* writer = std::get_if<WorkbookWriter>(&book)) {
+            workbook_.emplace(std::move(*writer));
+        } else {
+            say(std::get<std::string>(book));
+            written_ = false;
+        }
+    }
 }
 
 void BatchOutputs::open(std::optional<Output>& output, const std::optional<std::string>& path, std::string_view head) {
@@ -63,9 +81,7 @@ void BatchOutputs::open(std::optional<Output>& output, const std::optional<std::
     output->file->append(head);
 }
 
-bool BatchOutputs::keeps_results() const { return line_.xlsx || line_.html; }
-
-void BatchOutputs::add(FormattedDataSet pieces, std::optional<DataSetFit> fit, std::optional<ComparisonMember> member) {
+void BatchOutputs::add(FormattedDataSet pieces, std::optional<ComparisonMember> member) {
     const bool first = added_ == 0;
     ++added_;
     if (text_) {
@@ -84,7 +100,8 @@ void BatchOutputs::add(FormattedDataSet pieces, std::optional<DataSetFit> fit, s
         written_ = false;
     }
     if (pieces.failure) failures_.push_back(std::move(*pieces.failure));
-    if (fit && keeps_results()) kept_.push_back(std::move(*fit));
+    if (html_ && pieces.html) html_->add(std::move(*pieces.html));
+    if (workbook_ && pieces.workbook) workbook_->add(*pieces.workbook);
     if (member && keeps_members()) members_.push_back(std::move(*member));
 }
 
@@ -110,15 +127,10 @@ BatchOutputs::Finished BatchOutputs::finish() {
             written_ = false;
         }
     }
-    if (line_.xlsx) {
-        if (const std::optional<std::string> error = write_workbook(*line_.xlsx, kept_, workbook_run(line_))) {
-            say(*error);
-            written_ = false;
-        }
-    }
-    if (line_.html) {
-        const std::string html = html_report(kept_, line_.options, fit_version(), line_.figures);
-        if (const std::optional<std::string> error = write_file_atomically(*line_.html, html)) {
+    for (const auto& finish_writer :
+         {std::function<std::optional<std::string>()>([&] { return workbook_ ? workbook_->finish() : std::nullopt; }),
+          std::function<std::optional<std::string>()>([&] { return html_ ? html_->finish() : std::nullopt; })}) {
+        if (const std::optional<std::string> error = finish_writer()) {
             say(*error);
             written_ = false;
         }

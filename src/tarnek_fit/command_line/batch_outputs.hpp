@@ -11,8 +11,10 @@
 #include "tarnek_fit/analysis/comparison_member.hpp"
 #include "tarnek_fit/command_line/command_line.hpp"
 #include "tarnek_fit/command_line/formatted_data_set.hpp"
+#include "tarnek_fit/html/html_report_writer.hpp"
 #include "tarnek_fit/reports/streamed_file.hpp"
 #include "tarnek_fit/results/data_set_fit.hpp"
+#include "tarnek_fit/workbook/workbook_writer.hpp"
 
 namespace tarnek {
 
@@ -25,13 +27,9 @@ public:
     // Whether each data set's part of a comparison must be kept.
     bool keeps_members() const { return line_.compare; }
 
-    // Whether the whole results must be kept for the outputs written from
-    // the whole batch at the end (the workbook and the HTML report).
-    bool keeps_results() const;
-
-    // The next data set in input order: its pieces, and its result when it
-    // is kept.
-    void add(FormattedDataSet pieces, std::optional<DataSetFit> fit, std::optional<ComparisonMember> member);
+    // The next data set in input order: its pieces, and its part of the
+    // comparisons when they are asked for.
+    void add(FormattedDataSet pieces, std::optional<ComparisonMember> member);
 
     // Puts every output in place; false when one could not be written (each
     // said on standard error). The failures of data sets follow on standard
@@ -55,7 +53,8 @@ private:
     std::size_t added_ = 0;
     bool written_ = true;
     std::vector<std::string> failures_;
-    std::vector<DataSetFit> kept_;
+    std::optional<HtmlReportWriter> html_;
+    std::optional<WorkbookWriter> workbook_;
 };
 
 }  // namespace tarnek

@@ -184,7 +184,13 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
     app.add_option("--xlsx", xlsx,
                    "write a workbook (sheets Summary, Estimates, Tests, Residuals, Diagnostics, About) to PATH")
         ->type_name("PATH");
-    app.add_option("--html", html, "write a self-contained HTML report of every data set to PATH")->type_name("PATH");
+    CLI::Option* html_option =
+        app.add_option("--html", html, "write a self-contained HTML report of every data set to PATH")
+            ->type_name("PATH");
+    app.add_flag("--html-all", line.html_all,
+                 "in an HTML report of more than 200 data sets, the sections of every data set, not only those "
+                 "failed or warned")
+        ->needs(html_option);
     std::string curves_csv;
     app.add_option("--curves-csv", curves_csv,
                    "write model 2's fitted curves with their pointwise confidence bands on a fine grid of "

@@ -22,6 +22,7 @@ struct CommandLine {
     std::optional<std::string> csv;
     std::optional<std::string> xlsx;        // the workbook
     std::optional<std::string> html;        // the report
+    bool html_all = false;                  // every data set's section, however many
     std::optional<std::string> plots;       // the directory of the figures
     std::optional<std::string> curves_csv;  // model 2's curves on a fine grid; "-" for standard output
     FigureOptions figures;                  // its level is the analysis's

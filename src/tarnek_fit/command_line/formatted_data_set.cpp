@@ -35,7 +35,8 @@ void write_figure(const std::string& stem, const std::string& svg, const std::st
 
 }  // namespace
 
-FormattedDataSet format_data_set(const DataSetFit& fit, const std::string& figure_stem, const FormatOptions& options) {
+FormattedDataSet format_data_set(const DataSetFit& fit, std::size_t index, const std::string& figure_stem,
+                                 const FormatOptions& options) {
     const CommandLine& line = *options.line;
     FormattedDataSet out;
     if (!line.quiet) out.text = format_text_report(fit);
@@ -54,6 +55,8 @@ FormattedDataSet format_data_set(const DataSetFit& fit, const std::string& figur
         if (!profiles.empty())
             write_figure(base + "-profile", profiles, "Profile likelihood of " + fit.name, options, out.figure_errors);
     }
+    if (line.html) out.html = html_data_set_part(fit, index, line.options.bootstrap > 0, line.figures);
+    if (line.xlsx) out.workbook = workbook_rows(fit);
     if (fit.failed()) {
         // A reading error names its file and line already.
         const std::string& error = *fit.error;

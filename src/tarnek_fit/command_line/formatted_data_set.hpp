@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "tarnek_fit/command_line/command_line.hpp"
+#include "tarnek_fit/html/html_data_set_part.hpp"
 #include "tarnek_fit/results/data_set_fit.hpp"
+#include "tarnek_fit/workbook/workbook_rows.hpp"
 
 namespace tarnek {
 
@@ -22,6 +24,9 @@ struct FormattedDataSet {
     std::vector<std::string> figure_errors;
     // What standard error says of a data set that failed.
     std::optional<std::string> failure;
+    // Its parts of the HTML report and the workbook, when they are written.
+    std::optional<HtmlDataSetPart> html;
+    std::optional<WorkbookRows> workbook;
 };
 
 // What the run needs of each data set, and where its figures go (`stem`
@@ -31,6 +36,9 @@ struct FormatOptions {
     std::int64_t date = 0;  // the outputs' one date
 };
 
-FormattedDataSet format_data_set(const DataSetFit& fit, const std::string& figure_stem, const FormatOptions& options);
+// `index`: the data set's place in the batch, from 0, which names its
+// anchors in the HTML report.
+FormattedDataSet format_data_set(const DataSetFit& fit, std::size_t index, const std::string& figure_stem,
+                                 const FormatOptions& options);
 
 }  // namespace tarnek

@@ -20,7 +20,7 @@ struct InFlight {
     InputDataSet input;
     std::string figure_stem;
     FormattedDataSet pieces;
-    std::optional<DataSetFit> fit;           // kept only for the outputs written from the whole batch
+    std::size_t index = 0;                   // in the batch, from 0
     std::optional<ComparisonMember> member;  // kept only for the comparisons
 };
 
@@ -35,10 +35,9 @@ void run_streaming_batch(DataSetSource& source, BatchOutputs& outputs, const For
     tbb::task_arena arena(threads > 0 ? threads : tbb::task_arena::automatic);
     const std::size_t tokens = in_flight_per_thread * static_cast<std::size_t>(arena.max_concurrency());
     FigureStems stems;
-    const bool keep = outputs.keeps_results();
     const bool members = outputs.keeps_members();
     const FitOptions& fit_options = options.line->options;
-    std::size_t done = 0;
+    std::size_t done = 0, read = 0;
     arena.execute([&] {
         tbb::parallel_pipeline(
             tokens, tbb::make_filter<void, InFlight*>(tbb::filter_mode::serial_in_order,
@@ -52,6 +51,7 @@ void run_streaming_batch(DataSetSource& source, BatchOutputs& outputs, const For
                                                           // Names are reserved in input order, so that they do
                                                           // not depend on the threads.
                                                           item->figure_stem = stems.reserve(input->name);
+                                                          item->index = read++;
                                                           item->input = std::move(*input);
                                                           return item.release();
                                                       }) &
@@ -62,18 +62,17 @@ void run_streaming_batch(DataSetSource& source, BatchOutputs& outputs, const For
                                 if (members) item->member = comparison_member(fit, item->input.observations);
                                 item->input = InputDataSet{};
                                 try {
-                                    item->pieces = format_data_set(fit, item->figure_stem, options);
+                                    item->pieces = format_data_set(fit, item->index, item->figure_stem, options);
                                 } catch (const std::bad_alloc&) {
                                     // The pieces of this one data set are lost; the batch goes on.
                                     item->pieces = FormattedDataSet{};
                                     item->pieces.failure = fit.name + ": out of memory while writing its results";
                                 }
-                                if (keep) item->fit = std::move(fit);
                                 return item;
                             }) &
                         tbb::make_filter<InFlight*, void>(tbb::filter_mode::serial_in_order, [&](InFlight* item) {
                             const std::unique_ptr<InFlight> owned(item);
-                            outputs.add(std::move(owned->pieces), std::move(owned->fit), std::move(owned->member));
+                            outputs.add(std::move(owned->pieces), std::move(owned->member));
                             ++done;
                             if (progress) progress(done);
                         }));

@@ -68,6 +68,29 @@ std::string profile_text(const ProfileInterval& interval, const NumberText& numb
     return fmt::format("{} to {}", number(*low), number(*high));
 }
 
+void add_numbers_at_estimate(const Estimate& e, int place, std::vector<PlacedNumber>& numbers) {
+    const auto add = [&](const std::optional<double>& x) {
+        if (x) numbers.push_back({*x, place});
+    };
+    if (!e.limit) add(e.estimate);
+    if (e.wald) {
+        add(e.wald->low);
+        add(e.wald->high);
+    }
+    if (e.profile) {
+        add(e.profile->low);
+        add(e.profile->high);
+    }
+    if (e.calibrated) {
+        add(e.calibrated->interval.low);
+        add(e.calibrated->interval.high);
+    }
+    if (e.bootstrap) {
+        add(e.bootstrap->low);
+        add(e.bootstrap->high);
+    }
+}
+
 std::vector<EstimateNumbers> estimate_numbers(const std::vector<const Estimate*>& rows) {
     // The numbers written at each row's estimate place: the estimate and
     // every interval's bounds, which decide the table's one notation.
@@ -75,27 +98,7 @@ std::vector<EstimateNumbers> estimate_numbers(const std::vector<const Estimate*>
     std::vector<EstimatePlaces> places;
     for (const Estimate* e : rows) {
         places.push_back(estimate_places(e->estimate, e->std_error));
-        const int place = places.back().estimate.place;
-        const auto add = [&](const std::optional<double>& x) {
-            if (x) at_estimates.push_back({*x, place});
-        };
-        if (!e->limit) add(e->estimate);
-        if (e->wald) {
-            add(e->wald->low);
-            add(e->wald->high);
-        }
-        if (e->profile) {
-            add(e->profile->low);
-            add(e->profile->high);
-        }
-        if (e->calibrated) {
-            add(e->calibrated->interval.low);
-            add(e->calibrated->interval.high);
-        }
-        if (e->bootstrap) {
-            add(e->bootstrap->low);
-            add(e->bootstrap->high);
-        }
+        add_numbers_at_estimate(*e, places.back().estimate.place, at_estimates);
         if (places.back().std_error) std_errors.push_back(*places.back().std_error);
         if (const std::optional<int> p = significant_place(e->std_error_observed, 2))
             observed.push_back({e->std_error_observed, *p});
@@ -130,21 +133,30 @@ HtmlCell estimate_cell(const Estimate& estimate, const std::string& limit_note, 
     return {number(estimate.estimate), true};
 }
 
-std::string html_table(std::string_view table_class, const std::vector<std::string>& headers,
-                       const std::vector<HtmlRow>& rows) {
+std::string html_table_head(std::string_view table_class, const std::vector<std::string>& headers) {
     std::string out = fmt::format("<table class=\"{}\">\n<thead><tr>", table_class);
     for (const std::string& h : headers) out += "<th>" + html_text(h) + "</th>";
     out += "</tr></thead>\n<tbody>\n";
-    for (const HtmlRow& row : rows) {
-        out += row.row_class.empty() ? "<tr>" : fmt::format("<tr class=\"{}\">", row.row_class);
-        for (const HtmlCell& cell : row.cells) {
-            out += cell.numeric ? "<td class=\"num\">" : "<td>";
-            out += cell.html;
-            out += "</td>";
-        }
-        out += "</tr>\n";
+    return out;
+}
+
+void append_html_row(std::string& out, const HtmlRow& row) {
+    out += row.row_class.empty() ? "<tr>" : fmt::format("<tr class=\"{}\">", row.row_class);
+    for (const HtmlCell& cell : row.cells) {
+        out += cell.numeric ? "<td class=\"num\">" : "<td>";
+        out += cell.html;
+        out += "</td>";
     }
-    out += "</tbody>\n</table>\n";
+    out += "</tr>\n";
+}
+
+std::string_view html_table_tail() { return "</tbody>\n</table>\n"; }
+
+std::string html_table(std::string_view table_class, const std::vector<std::string>& headers,
+                       const std::vector<HtmlRow>& rows) {
+    std::string out = html_table_head(table_class, headers);
+    for (const HtmlRow& row : rows) append_html_row(out, row);
+    out += html_table_tail();
     return out;
 }
 

@@ -53,6 +53,12 @@ struct EstimateNumbers {
 };
 std::vector<EstimateNumbers> estimate_numbers(const std::vector<const Estimate*>& rows);
 
+// The numbers of an estimate that are written at its `place` and so decide
+// the notation of a column of estimates: the estimate and every interval's
+// bounds. A column's notation is that of all its numbers together, so it can
+// be found a row at a time.
+void add_numbers_at_estimate(const Estimate& estimate, int place, std::vector<PlacedNumber>& numbers);
+
 // One cell of a table, already markup.
 struct HtmlCell {
     std::string html;
@@ -75,5 +81,11 @@ struct HtmlRow {
 // A table with a header row that a printed page repeats when it splits.
 std::string html_table(std::string_view table_class, const std::vector<std::string>& headers,
                        const std::vector<HtmlRow>& rows);
+
+// The same table a row at a time, for one too long to hold as one text:
+// its head, each row appended to `out`, and its tail.
+std::string html_table_head(std::string_view table_class, const std::vector<std::string>& headers);
+void append_html_row(std::string& out, const HtmlRow& row);
+std::string_view html_table_tail();
 
 }  // namespace tarnek

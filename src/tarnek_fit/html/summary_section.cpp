@@ -5,7 +5,7 @@
 #include <fmt/format.h>
 
 #include "tarnek_fit/html/anchors.hpp"
-#include "tarnek_fit/html/html_text.hpp"
+#include "tarnek_fit/html/sections_kept.hpp"
 #include "tarnek_fit/results/limit_reporting.hpp"
 
 namespace tarnek {
@@ -24,8 +24,8 @@ std::string short_interval(const Estimate& e, const NumberText& number) {
     const std::optional<double>& low = e.profile->low;
     const std::optional<double>& high = e.profile->high;
     if (low && high) return bounds_text(ConfidenceInterval{*low, *high}, number);
-    if (low) return "≥ " + number(*low);
-    if (high) return "≤ " + number(*high);
+    if (low) return "\u2265\u00a0" + number(*low);
+    if (high) return "\u2264\u00a0" + number(*high);
     return "unbounded";
 }
 
@@ -41,22 +41,34 @@ std::optional<std::string> interval_note(const Estimate& e, const NumberText& nu
     return "profile interval " + interval_text(e, number);
 }
 
-HtmlCell estimate_cell(const DataSetFit& fit, std::size_t index, Term term, const NumberText& number) {
-    if (!fit.estimates) return number_cell(std::nullopt);
-    const Estimate& e = fit.estimates->terms[term];
+// A mark whose title says what the section says in full; it links there
+// when the section is in the report.
+std::string note_mark(std::string_view title, std::optional<std::string_view> anchor) {
+    if (!anchor) return fmt::format("<a class=\"note\" title=\"{}\">*</a>", html_text(title));
+    return fmt::format("<a class=\"note\" href=\"#{}\" title=\"{}\">*</a>", *anchor, html_text(title));
+}
+
+// The estimate again, as the texts of the intervals take it.
+Estimate shown_estimate(const SummaryEstimate& estimate) {
+    Estimate e;
+    e.estimate = estimate.estimate;
+    e.limit = estimate.limit;
+    e.wald = estimate.wald;
+    if (estimate.profile) e.profile = ProfileInterval{estimate.profile->low, estimate.profile->high, {}};
+    return e;
+}
+
+HtmlCell estimate_cell(const SummaryEstimate& estimate, const NumberText& number,
+                       std::optional<std::string_view> anchor) {
+    const Estimate e = shown_estimate(estimate);
     if (e.limit) {
         // Short, as the table must be: the reason is the mark's title, and
         // the section's table says it in full.
-        return {fmt::format("not estimable<a class=\"note\" href=\"#{}\" title=\"{}\">*</a>", estimates_anchor(index),
-                            html_text(limit_note(*fit.estimates, term))),
-                true};
+        return {"not estimable" + note_mark(estimate.limit_note, anchor), true};
     }
-    std::string html = estimate_cell(e, limit_note(*fit.estimates, term), number).html + "<span class=\"interval\">" +
+    std::string html = estimate_cell(e, estimate.limit_note, number).html + "<span class=\"interval\">" +
                        html_text(short_interval(e, number));
-    if (const std::optional<std::string> note = interval_note(e, number)) {
-        html +=
-            fmt::format("<a class=\"note\" href=\"#{}\" title=\"{}\">*</a>", estimates_anchor(index), html_text(*note));
-    }
+    if (const std::optional<std::string> note = interval_note(e, number)) html += note_mark(*note, anchor);
     return {html + "</span>", true};
 }
 
@@ -85,52 +97,103 @@ HtmlCell status_cell(const DataSetFit& fit, std::size_t index) {
     return {"<span class=\"mark-ok\">ok</span>", false};
 }
 
+SummaryEstimate summary_estimate(const Model2Estimates& estimates, Term term) {
+    const Estimate& e = estimates.terms[term];
+    SummaryEstimate out;
+    out.estimate = e.estimate;
+    out.limit = e.limit;
+    out.wald = e.wald;
+    if (e.profile) out.profile = SummaryEstimate::ProfileBounds{e.profile->low, e.profile->high};
+    out.place = estimate_places(e.estimate, e.std_error).estimate.place;
+    std::vector<PlacedNumber> numbers;
+    add_numbers_at_estimate(e, out.place, numbers);
+    out.notation = column_notation(numbers);
+    if (e.limit) out.limit_note = limit_note(estimates, term);
+    return out;
+}
+
+HtmlRow table_row(const HtmlSummaryRow& summary, std::size_t index, const SummaryNotations& notations,
+                  bool section_kept) {
+    HtmlRow row;
+    row.row_class = summary.status == DataSetStatus::failed   ? "failed"
+                    : summary.status == DataSetStatus::warned ? "warned"
+                                                              : "";
+    const std::string anchor = data_set_anchor(index);
+    row.cells.push_back(
+        {section_kept ? fmt::format("<a href=\"#{}\">{}</a>", anchor, summary.name_html) : summary.name_html, false});
+    row.cells.push_back({std::to_string(summary.n12), true});
+    row.cells.push_back({std::to_string(summary.n13), true});
+    const std::string estimates = estimates_anchor(index);
+    const std::optional<std::string_view> note_anchor =
+        section_kept ? std::optional<std::string_view>(estimates) : std::nullopt;
+    for (const Term term : all_terms) {
+        if (!summary.estimates) {
+            row.cells.push_back(number_cell(std::nullopt));
+            continue;
+        }
+        const SummaryEstimate& e = (*summary.estimates)[term];
+        row.cells.push_back(estimate_cell(e, at_place(e.place, notations[term]), note_anchor));
+    }
+    row.cells.insert(row.cells.end(), summary.tests.begin(), summary.tests.end());
+    row.cells.push_back(summary.status_mark);
+    return row;
+}
+
 }  // namespace
 
-std::string summary_section(const std::vector<DataSetFit>& fits, bool bootstrap) {
-    // Each term's column in one notation over every data set.
-    PerTerm<std::vector<EstimateNumbers>> numbers{};
+HtmlSummaryRow summary_row(const DataSetFit& fit, std::size_t index, bool bootstrap) {
+    HtmlSummaryRow row;
+    row.status = fit.failed()           ? DataSetStatus::failed
+                 : fit.warnings.empty() ? DataSetStatus::ok
+                                        : DataSetStatus::warned;
+    row.name_html = name_html(fit.name);
+    row.n12 = fit.n12;
+    row.n13 = fit.n13;
+    if (fit.estimates) {
+        row.estimates.emplace();
+        for (const Term term : all_terms) (*row.estimates)[term] = summary_estimate(*fit.estimates, term);
+    }
+    for (std::size_t i = 0; i < all_model_tests.size(); ++i)
+        row.tests[i] = test_cell(fit, all_model_tests[i], bootstrap);
+    row.status_mark = status_cell(fit, index);
+    if (fit.failed()) row.error_html = html_text(*fit.error);
+    return row;
+}
+
+void SummaryNotations::add(const HtmlSummaryRow& row) {
+    if (!row.estimates) return;
     for (const Term term : all_terms) {
-        std::vector<const Estimate*> column;
-        for (const DataSetFit& fit : fits)
-            if (fit.estimates) column.push_back(&fit.estimates->terms[term]);
-        numbers[term] = estimate_numbers(column);
+        if ((*row.estimates)[term].notation == Notation::scientific) notations_[term] = Notation::scientific;
     }
-    PerTerm<std::size_t> next{};
-    std::vector<HtmlRow> rows;
+}
+
+void write_summary_section(const std::vector<HtmlSummaryRow>& rows, const SummaryNotations& notations,
+                           SectionsKept kept, const std::function<void(std::string_view)>& out) {
+    out("<section class=\"summary\">\n<h2>Summary</h2>\n");
+    if (kept == SectionsKept::failed_and_warned) out(sections_left_out_words(rows.size()));
+    out("<div class=\"table-wrap\">\n");
+    out(html_table_head("summary", {"Data set", "n12", "n13", "A", "B", "K", "P (%)", "P-value: equal variances",
+                                    "P-value: constant total", "Status"}));
+    std::string text;
     std::vector<std::size_t> failed;
-    for (std::size_t i = 0; i < fits.size(); ++i) {
-        const DataSetFit& fit = fits[i];
-        if (fit.failed()) failed.push_back(i);
-        HtmlRow row;
-        row.row_class = fit.failed() ? "failed" : fit.warnings.empty() ? "" : "warned";
-        row.cells.push_back({fmt::format("<a href=\"#{}\">{}</a>", data_set_anchor(i), name_html(fit.name)), false});
-        row.cells.push_back({std::to_string(fit.n12), true});
-        row.cells.push_back({std::to_string(fit.n13), true});
-        for (const Term term : all_terms) {
-            const NumberText number = fit.estimates ? numbers[term][next[term]++].estimate : significant_digits(6);
-            row.cells.push_back(estimate_cell(fit, i, term, number));
-        }
-        for (const ModelTest test : all_model_tests) row.cells.push_back(test_cell(fit, test, bootstrap));
-        row.cells.push_back(status_cell(fit, i));
-        rows.push_back(std::move(row));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const HtmlSummaryRow& row = rows[i];
+        if (row.status == DataSetStatus::failed) failed.push_back(i);
+        text.clear();
+        append_html_row(text, table_row(row, i, notations, section_kept(kept, row.status)));
+        out(text);
     }
-    std::string out = "<section class=\"summary\">\n<h2>Summary</h2>\n<div class=\"table-wrap\">\n";
-    out += html_table("summary",
-                      {"Data set", "n12", "n13", "A", "B", "K", "P (%)", "P-value: equal variances",
-                       "P-value: constant total", "Status"},
-                      rows);
-    out += "</div>\n";
+    out(html_table_tail());
+    out("</div>\n");
     if (!failed.empty()) {
-        out += "<h3>Failed data sets</h3>\n<ul class=\"failed\">\n";
+        out("<h3>Failed data sets</h3>\n<ul class=\"failed\">\n");
         for (const std::size_t i : failed) {
-            out += fmt::format("<li><a href=\"#{}\">{}</a>: <span class=\"error\">{}</span></li>\n", data_set_anchor(i),
-                               name_html(fits[i].name), html_text(*fits[i].error));
+            out(fmt::format("<li><a href=\"#{}\">{}</a>: <span class=\"error\">{}</span></li>\n", data_set_anchor(i),
+                            rows[i].name_html, rows[i].error_html));
         }
-        out += "</ul>\n";
+        out("</ul>\n");
     }
-    out += "</section>\n";
-    return out;
+    out("</section>\n");
 }
 
 }  // namespace tarnek

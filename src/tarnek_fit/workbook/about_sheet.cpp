@@ -1,6 +1,5 @@
 #include "tarnek_fit/workbook/about_sheet.hpp"
 
-#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -16,12 +15,9 @@ std::string general(double x) {
     return buffer.data();
 }
 
-std::string units_words(const std::vector<DataSetFit>& fits) {
-    const bool any = std::any_of(fits.begin(), fits.end(), [](const DataSetFit& f) {
-        return !f.failed() && (!f.conc_unit.empty() || !f.rate_unit.empty());
-    });
-    if (!any) return "none given";
-    const SheetUnits shared = shared_units(fits);
+std::string units_words(const SharedUnits& units) {
+    if (!units.any_given()) return "none given";
+    const SheetUnits shared = units.shared();
     if (shared.conc && shared.rate)
         return "concentration " + *shared.conc + ", rate " + *shared.rate + ", in the headings";
     const std::string differ = " differ between the data sets, or some give none: see each one's row in Summary";
@@ -46,35 +42,34 @@ std::string date_words(std::int64_t seconds) {
     return buffer.data();
 }
 
-SheetTable about_sheet(const WorkbookRun& run, const std::vector<DataSetFit>& fits) {
+SheetTable about_sheet(const WorkbookRun& run, const WorkbookBatch& batch) {
     SheetTable table{"About", {"Item", "Value"}, {}, 0};
     const auto row = [&](std::string_view item, SheetCell value) {
-        table.rows.push_back({text_cell(item), std::move(value)});
+        table.rows.push_back({sheet_text(item), std::move(value)});
     };
     const FitOptions& options = run.options;
-    row("Program", text_cell("tarnek-fit"));
-    row("Version", text_cell(run.version));
-    row("Date", text_cell(date_words(run.date)));
-    for (const std::string& file : run.input_files) row("Input file", text_cell(file));
-    const auto failed = std::count_if(fits.begin(), fits.end(), [](const DataSetFit& f) { return f.failed(); });
-    row("Data sets", number_cell(static_cast<double>(fits.size()), Whole{}));
-    row("Failed data sets", number_cell(static_cast<double>(failed), Whole{}));
+    row("Program", sheet_text("tarnek-fit"));
+    row("Version", sheet_text(run.version));
+    row("Date", sheet_text(date_words(run.date)));
+    for (const std::string& file : run.input_files) row("Input file", sheet_text(file));
+    row("Data sets", number_cell(static_cast<double>(batch.data_sets), Whole{}));
+    row("Failed data sets", number_cell(static_cast<double>(batch.failed), Whole{}));
     row("Confidence level", number_cell(options.level));
     row("Intervals",
-        text_cell(options.intervals ? "profile likelihood, with the Wald interval beside it" : "Wald only"));
+        sheet_text(options.intervals ? "profile likelihood, with the Wald interval beside it" : "Wald only"));
     row("Bootstrap replicates of each test", number_cell(options.bootstrap, Whole{}));
     // As text: a seed can have more digits than a cell's number keeps.
-    row("Bootstrap seed", text_cell(options.bootstrap > 0 ? std::to_string(options.seed)
-                                                          : std::to_string(options.seed) + " (no bootstrap)"));
-    row("Start of the search",
-        text_cell(options.start ? "B = " + general(options.start->b) + ", K = " + general(options.start->k) + " (given)"
-                                : "best point of the grid of K"));
+    row("Bootstrap seed", sheet_text(options.bootstrap > 0 ? std::to_string(options.seed)
+                                                           : std::to_string(options.seed) + " (no bootstrap)"));
+    row("Start of the search", sheet_text(options.start ? "B = " + general(options.start->b) +
+                                                              ", K = " + general(options.start->k) + " (given)"
+                                                        : "best point of the grid of K"));
     row("Decimal comma",
-        text_cell(run.decimal_comma ? "read in every CSV file" : "read where the delimiter is a semicolon or a tab"));
+        sheet_text(run.decimal_comma ? "read in every CSV file" : "read where the delimiter is a semicolon or a tab"));
     std::string columns;
     for (const std::string& c : run.column_names) columns += (columns.empty() ? "" : ", ") + c;
-    row("Column names", text_cell(columns.empty() ? "the usual ones (conc, rate, type, sample)" : columns));
-    row("Units", text_cell(units_words(fits)));
+    row("Column names", sheet_text(columns.empty() ? "the usual ones (conc, rate, type, sample)" : columns));
+    row("Units", sheet_text(units_words(batch.units)));
     return table;
 }
 

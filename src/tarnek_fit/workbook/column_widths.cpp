@@ -5,14 +5,10 @@
 #include <string_view>
 #include <vector>
 
+#include "tarnek_fit/workbook/column_facts.hpp"
+
 namespace tarnek {
 namespace {
-
-// Characters, not bytes: every byte but a UTF-8 continuation starts one.
-std::size_t characters(std::string_view text) {
-    return static_cast<std::size_t>(
-        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
 
 std::vector<std::string_view> words_of(std::string_view text) {
     std::vector<std::string_view> words;
@@ -33,29 +29,21 @@ std::size_t heading_length(std::string_view heading) {
     return std::min(characters(heading), std::max(longest_word, heading_line));
 }
 
-struct ShownLength {
-    std::size_t operator()(std::monostate) const { return 0; }
-    std::size_t operator()(const std::string& text) const { return characters(text); }
-    std::size_t operator()(const SheetNumber& number) const { return number_format(number, notation).shown.size(); }
-
-    Notation notation;
-};
-
 }  // namespace
 
-std::vector<double> column_widths(const SheetTable& table, const std::vector<Notation>& notations) {
-    std::vector<std::size_t> longest;
-    for (const std::string& heading : table.headings) longest.push_back(heading_length(heading));
-    for (const std::vector<SheetCell>& row : table.rows) {
-        for (std::size_t column = 0; column < row.size() && column < longest.size(); ++column) {
-            longest[column] = std::max(longest[column], std::visit(ShownLength{notations.at(column)}, row[column]));
-        }
-    }
+std::vector<double> column_widths(const std::vector<std::string>& headings, const std::vector<std::size_t>& longest) {
     std::vector<double> widths;
-    for (const std::size_t length : longest) {
+    for (std::size_t c = 0; c < headings.size(); ++c) {
+        const std::size_t length = std::max(heading_length(headings[c]), c < longest.size() ? longest[c] : 0);
         widths.push_back(std::clamp(static_cast<double>(length), narrowest_column, widest_column) + column_padding);
     }
     return widths;
+}
+
+std::vector<double> column_widths(const SheetTable& table, const std::vector<Notation>& notations) {
+    ColumnFacts facts;
+    for (const std::vector<SheetCell>& row : table.rows) facts.add(row);
+    return column_widths(table.headings, facts.longest(notations));
 }
 
 int heading_lines(std::string_view heading, double width) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -23,6 +24,10 @@ constexpr std::size_t heading_line = 24;
 // shows in its column's notation (`notations`, one for each heading), not by
 // the digits the file holds.
 std::vector<double> column_widths(const SheetTable& table, const std::vector<Notation>& notations);
+
+// The same from the headings and the length of each column's longest cell
+// as shown (ColumnFacts::longest), for a sheet whose rows are not kept.
+std::vector<double> column_widths(const std::vector<std::string>& headings, const std::vector<std::size_t>& longest);
 
 // The lines `heading` takes, wrapped at its spaces, in a column `width` wide.
 int heading_lines(std::string_view heading, double width);

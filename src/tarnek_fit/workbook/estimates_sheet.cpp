@@ -17,6 +17,8 @@ SheetCell bound_cell(const std::optional<double>& bound, Digits digits) {
     return bound ? number_cell(*bound, digits) : SheetCell{};
 }
 
+}  // namespace
+
 std::vector<std::string> estimate_headings(double level) {
     const std::string profile = "Profile interval (" + level_words(level) + "): ";
     const std::string bootstrap = "Bootstrap percentile interval (" + level_words(level) + "): ";
@@ -41,53 +43,47 @@ std::vector<std::string> estimate_headings(double level) {
             "Note"};
 }
 
-}  // namespace
-
-std::size_t estimate_rows(const DataSetFit& fit) {
+std::size_t estimate_row_count(const DataSetFit& fit) {
     if (!fit.estimates) return 0;
     return all_terms.size() + (fit.estimates->initial_slope ? 1 : 0);
 }
 
-SheetTable estimates_sheet(const std::vector<DataSetFit>& fits, double level) {
-    SheetTable table{estimates_sheet_name, estimate_headings(level), {}, 0};
-    std::size_t rows = 0;
-    for (const DataSetFit& fit : fits) rows += estimate_rows(fit);
-    table.rows.reserve(rows);
-    for (const DataSetFit& fit : fits) {
-        if (!fit.estimates) continue;
-        const SheetUnits units = units_of(fit);
-        const auto add_row = [&](std::string_view label, const Estimate& e, const std::optional<RunsTo>& runs_to,
-                                 Dimension dimension) {
-            const std::optional<ProfileInterval>& profile = e.profile;
-            const std::optional<ConfidenceInterval>& wald = e.wald;
-            const std::optional<ConfidenceInterval>& bootstrap = e.bootstrap;
-            const std::optional<CalibratedInterval>& calibrated = e.calibrated;
-            const Digits digits = ToStandardError{e.std_error};
-            const auto number = [&](double x) { return number_cell(x, digits); };
-            table.rows.push_back(
-                {text_cell(fit.name), text_cell(label),
-                 // At a limit of K the estimate is not-a-number: blank, with the note.
-                 number(e.estimate), number(e.std_error), number(e.std_error_observed),
-                 profile ? bound_cell(profile->low, digits) : SheetCell{},
-                 profile ? bound_cell(profile->high, digits) : SheetCell{},
-                 profile ? text_cell(profile_method_name) : SheetCell{}, wald ? number(wald->low) : SheetCell{},
-                 wald ? number(wald->high) : SheetCell{}, bootstrap ? number(bootstrap->low) : SheetCell{},
-                 bootstrap ? number(bootstrap->high) : SheetCell{},
-                 calibrated ? bound_cell(calibrated->interval.low, digits) : SheetCell{},
-                 calibrated ? bound_cell(calibrated->interval.high, digits) : SheetCell{},
-                 calibrated ? number_cell(calibrated->cutoff, Significant{cutoff_digits}) : SheetCell{},
-                 e.limit ? text_cell(name(*e.limit)) : SheetCell{}, text_cell(unit_text(dimension, units).value_or("")),
-                 text_cell(estimate_note(label, e, runs_to))});
-        };
-        const Model2Estimates& estimates = *fit.estimates;
-        for (const Term term : all_terms) {
-            add_row(name(term), estimates.terms[term], runs_to(estimates, term), dimension_of(term));
-        }
-        if (estimates.initial_slope) {
-            add_row(initial_slope_name, *estimates.initial_slope, std::nullopt, Dimension::rate_per_concentration);
-        }
+std::vector<std::vector<SheetCell>> estimate_rows_of(const DataSetFit& fit) {
+    std::vector<std::vector<SheetCell>> rows;
+    if (!fit.estimates) return rows;
+    rows.reserve(estimate_row_count(fit));
+    const SheetUnits units = units_of(fit);
+    const auto add_row = [&](std::string_view label, const Estimate& e, const std::optional<RunsTo>& runs_to,
+                             Dimension dimension) {
+        const std::optional<ProfileInterval>& profile = e.profile;
+        const std::optional<ConfidenceInterval>& wald = e.wald;
+        const std::optional<ConfidenceInterval>& bootstrap = e.bootstrap;
+        const std::optional<CalibratedInterval>& calibrated = e.calibrated;
+        const Digits digits = ToStandardError{e.std_error};
+        const auto number = [&](double x) { return number_cell(x, digits); };
+        rows.push_back({sheet_text(fit.name), sheet_text(label),
+                        // At a limit of K the estimate is not-a-number: blank, with the note.
+                        number(e.estimate), number(e.std_error), number(e.std_error_observed),
+                        profile ? bound_cell(profile->low, digits) : SheetCell{},
+                        profile ? bound_cell(profile->high, digits) : SheetCell{},
+                        profile ? sheet_text(profile_method_name) : SheetCell{}, wald ? number(wald->low) : SheetCell{},
+                        wald ? number(wald->high) : SheetCell{}, bootstrap ? number(bootstrap->low) : SheetCell{},
+                        bootstrap ? number(bootstrap->high) : SheetCell{},
+                        calibrated ? bound_cell(calibrated->interval.low, digits) : SheetCell{},
+                        calibrated ? bound_cell(calibrated->interval.high, digits) : SheetCell{},
+                        calibrated ? number_cell(calibrated->cutoff, Significant{cutoff_digits}) : SheetCell{},
+                        e.limit ? sheet_text(name(*e.limit)) : SheetCell{},
+                        sheet_text(unit_text(dimension, units).value_or("")),
+                        sheet_text(estimate_note(label, e, runs_to))});
+    };
+    const Model2Estimates& estimates = *fit.estimates;
+    for (const Term term : all_terms) {
+        add_row(name(term), estimates.terms[term], runs_to(estimates, term), dimension_of(term));
     }
-    return table;
+    if (estimates.initial_slope) {
+        add_row(initial_slope_name, *estimates.initial_slope, std::nullopt, Dimension::rate_per_concentration);
+    }
+    return rows;
 }
 
 }  // namespace tarnek

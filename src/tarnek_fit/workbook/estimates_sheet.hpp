@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include "tarnek_fit/results/data_set_fit.hpp"
@@ -14,9 +15,10 @@ inline constexpr const char* estimates_sheet_name = "Estimates";
 // to infinity), each number to the precision of the row's standard error,
 // the intervals at `level`, the limit of K a term lies at, the row's unit
 // and a note of why a cell is blank. A term at a limit has a blank estimate.
-SheetTable estimates_sheet(const std::vector<DataSetFit>& fits, double level);
+std::vector<std::string> estimate_headings(double level);
+std::vector<std::vector<SheetCell>> estimate_rows_of(const DataSetFit& fit);
 
-// The rows a data set has there.
-std::size_t estimate_rows(const DataSetFit& fit);
+// How many rows a data set has there.
+std::size_t estimate_row_count(const DataSetFit& fit);
 
 }  // namespace tarnek

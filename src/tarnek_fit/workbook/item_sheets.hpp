@@ -2,10 +2,12 @@
 // The sheets with a row per data set and item, named by the data set in the
 // first column.
 
+#include <string>
 #include <vector>
 
 #include "tarnek_fit/results/data_set_fit.hpp"
 #include "tarnek_fit/workbook/sheet_table.hpp"
+#include "tarnek_fit/workbook/workbook_words.hpp"
 
 namespace tarnek {
 
@@ -14,13 +16,16 @@ inline constexpr const char* residuals_sheet_name = "Residuals";
 inline constexpr const char* diagnostics_sheet_name = "Diagnostics";
 
 // "Tests": each likelihood-ratio test, with its bootstrap where asked for.
-SheetTable tests_sheet(const std::vector<DataSetFit>& fits);
+std::vector<std::string> tests_headings();
+std::vector<std::vector<SheetCell>> test_rows(const DataSetFit& fit);
 
-// "Residuals": each observation with model 2's fitted rate, units in the
-// headings where every data set shares them.
-SheetTable residuals_sheet(const std::vector<DataSetFit>& fits);
+// "Residuals": each observation with model 2's fitted rate, the `units`
+// every data set shares in the headings.
+std::vector<std::string> residuals_headings(const SheetUnits& units);
+std::vector<std::vector<SheetCell>> residual_rows(const DataSetFit& fit);
 
 // "Diagnostics": each test of each series' residuals.
-SheetTable diagnostics_sheet(const std::vector<DataSetFit>& fits);
+std::vector<std::string> diagnostics_headings();
+std::vector<std::vector<SheetCell>> diagnostic_rows(const DataSetFit& fit);
 
 }  // namespace tarnek

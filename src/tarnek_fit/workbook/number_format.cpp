@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "tarnek_fit/workbook/column_facts.hpp"
+
 namespace tarnek {
 namespace {
 
@@ -71,16 +73,9 @@ std::string format_code(int decimals, Notation notation) {
 }  // namespace
 
 std::vector<Notation> column_notations(const SheetTable& table) {
-    std::vector<Notation> notations(table.headings.size(), Notation::fixed);
-    for (const std::vector<SheetCell>& row : table.rows) {
-        for (std::size_t c = 0; c < row.size() && c < notations.size(); ++c) {
-            const SheetNumber* number = std::get_if<SheetNumber>(&row[c]);
-            if (number == nullptr || number->value == 0.0) continue;
-            const double size = std::abs(number->value);
-            if (size < least_fixed || size >= least_scientific) notations[c] = Notation::scientific;
-        }
-    }
-    return notations;
+    ColumnFacts facts;
+    for (const std::vector<SheetCell>& row : table.rows) facts.add(row);
+    return facts.notations(table.headings.size());
 }
 
 NumberFormat number_format(const SheetNumber& number, Notation notation) {

@@ -6,7 +6,7 @@
 
 namespace tarnek {
 
-SheetCell text_cell(std::string_view text) {
+SheetCell sheet_text(std::string_view text) {
     if (text.empty()) return std::monostate{};
     return cell_text(text);
 }

@@ -46,9 +46,12 @@ struct SheetTable {
     int frozen_columns = 0;  // kept in view with the heading row
 };
 
+// What giving a sheet's next row came to.
+enum class RowRead { row, end, failed };
+
 // An empty text and a number that is not finite do not exist: both are
 // blank. Text is made fit for a cell (see cell_text).
-SheetCell text_cell(std::string_view text);
+SheetCell sheet_text(std::string_view text);
 SheetCell number_cell(double number, Digits digits = Significant{});
 
 }  // namespace tarnek

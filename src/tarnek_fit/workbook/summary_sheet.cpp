@@ -89,31 +89,37 @@ Digits summary_digits(const SummaryColumn& column, const DataSetFit& fit) {
 }
 
 struct SummaryCell {
-    SheetCell operator()(const std::string& text) const { return text_cell(text); }
+    SheetCell operator()(const std::string& text) const { return sheet_text(text); }
     SheetCell operator()(int count) const { return number_cell(count, digits); }
     SheetCell operator()(double number) const { return number_cell(number, digits); }
 
     Digits digits;
 };
 
+const std::vector<SummaryColumn>& columns() {
+    static const std::vector<SummaryColumn> all = summary_columns();
+    return all;
+}
+
 }  // namespace
 
-SheetTable summary_sheet(const std::vector<DataSetFit>& fits, double level) {
-    const std::vector<SummaryColumn> columns = summary_columns();
-    const SheetUnits units = shared_units(fits);
-    SheetTable table{summary_sheet_name, {}, {}, 1};
-    for (const SummaryColumn& column : columns) table.headings.push_back(summary_title(column, units, level));
-    table.headings.insert(table.headings.end(), {"Concentration unit", "Rate unit", "Note"});
-    for (const DataSetFit& fit : fits) {
-        std::vector<SheetCell>& row = table.rows.emplace_back();
-        for (const SummaryColumn& column : columns) {
-            row.push_back(std::visit(SummaryCell{summary_digits(column, fit)}, column.value(fit)));
-        }
-        row.push_back(text_cell(fit.conc_unit));
-        row.push_back(text_cell(fit.rate_unit));
-        row.push_back(text_cell(summary_note(fit)));
+std::vector<std::string> summary_headings(const SheetUnits& units, double level) {
+    std::vector<std::string> headings;
+    for (const SummaryColumn& column : columns()) headings.push_back(summary_title(column, units, level));
+    headings.insert(headings.end(), {"Concentration unit", "Rate unit", "Note"});
+    return headings;
+}
+
+std::vector<SheetCell> summary_row(const DataSetFit& fit) {
+    std::vector<SheetCell> row;
+    row.reserve(columns().size() + 3);
+    for (const SummaryColumn& column : columns()) {
+        row.push_back(std::visit(SummaryCell{summary_digits(column, fit)}, column.value(fit)));
     }
-    return table;
+    row.push_back(sheet_text(fit.conc_unit));
+    row.push_back(sheet_text(fit.rate_unit));
+    row.push_back(sheet_text(summary_note(fit)));
+    return row;
 }
 
 }  // namespace tarnek

@@ -17,22 +17,25 @@ std::string squared(const std::string& unit) {
 }  // namespace
 
 SheetUnits shared_units(const std::vector<DataSetFit>& fits) {
-    std::optional<SheetUnits> shared;
-    bool conc_agrees = true;
-    bool rate_agrees = true;
-    for (const DataSetFit& fit : fits) {
-        // A failed data set has no numbers for a heading to give a unit to.
-        if (fit.failed()) continue;
-        const SheetUnits own = units_of(fit);
-        if (!shared) {
-            shared = own;
-            continue;
-        }
-        conc_agrees = conc_agrees && own.conc == shared->conc;
-        rate_agrees = rate_agrees && own.rate == shared->rate;
+    SharedUnits units;
+    for (const DataSetFit& fit : fits) units.add(units_of(fit), fit.failed());
+    return units.shared();
+}
+
+void SharedUnits::add(const SheetUnits& own, bool failed) {
+    if (failed) return;
+    any_given_ = any_given_ || own.conc || own.rate;
+    if (!first_) {
+        first_ = own;
+        return;
     }
-    if (!shared) return {};
-    return {conc_agrees ? shared->conc : std::nullopt, rate_agrees ? shared->rate : std::nullopt};
+    conc_agrees_ = conc_agrees_ && own.conc == first_->conc;
+    rate_agrees_ = rate_agrees_ && own.rate == first_->rate;
+}
+
+SheetUnits SharedUnits::shared() const {
+    if (!first_) return {};
+    return {conc_agrees_ ? first_->conc : std::nullopt, rate_agrees_ ? first_->rate : std::nullopt};
 }
 
 SheetUnits units_of(const DataSetFit& fit) { return {given(fit.conc_unit), given(fit.rate_unit)}; }

@@ -22,6 +22,22 @@ struct SheetUnits {
 
 SheetUnits shared_units(const std::vector<DataSetFit>& fits);
 
+// The same a data set at a time: each data set's own units and whether it
+// failed (a failed one has no numbers for a heading to give a unit to).
+class SharedUnits {
+public:
+    void add(const SheetUnits& own, bool failed);
+    SheetUnits shared() const;
+    // Whether a data set analysed gave any unit.
+    bool any_given() const { return any_given_; }
+
+private:
+    std::optional<SheetUnits> first_;
+    bool conc_agrees_ = true;
+    bool rate_agrees_ = true;
+    bool any_given_ = false;
+};
+
 // A data set's own units, none where it gave none.
 SheetUnits units_of(const DataSetFit& fit);
 

@@ -9,6 +9,7 @@
 #include <xlsxwriter.h>
 
 #include "tarnek_fit/workbook/column_widths.hpp"
+#include "tarnek_fit/workbook/number_format.hpp"
 
 namespace tarnek {
 namespace {
@@ -80,37 +81,50 @@ struct CellWriter {
 // The height of a row of the default font, in points.
 constexpr double line_height = 15;
 
-lxw_error fill_sheet(lxw_worksheet* sheet, const SheetTable& table, lxw_format* heading, NumberFormats& formats) {
-    const std::vector<Notation> notations = column_notations(table);
-    const std::vector<double> widths = column_widths(table, notations);
+// Nothing, or why the sheet could not be written.
+std::optional<std::string> fill_sheet(lxw_worksheet* sheet, const SheetToWrite& table, lxw_format* heading,
+                                      NumberFormats& formats) {
     int lines = 1;
     for (std::size_t c = 0; c < table.headings.size(); ++c) {
         const auto column = static_cast<lxw_col_t>(c);
-        if (lxw_error e = worksheet_set_column(sheet, column, column, widths[c], nullptr)) return e;
+        if (lxw_error e = worksheet_set_column(sheet, column, column, table.widths[c], nullptr)) return lxw_strerror(e);
         const char* text = table.headings[c].c_str();
-        if (lxw_error e = worksheet_write_string(sheet, 0, column, text, heading)) return e;
-        lines = std::max(lines, heading_lines(table.headings[c], widths[c]));
+        if (lxw_error e = worksheet_write_string(sheet, 0, column, text, heading)) return lxw_strerror(e);
+        lines = std::max(lines, heading_lines(table.headings[c], table.widths[c]));
     }
     // Long headings wrap: the row is made high enough for them, since not
     // every spreadsheet grows a row to fit by itself.
     if (lines > 1) {
-        if (lxw_error e = worksheet_set_row(sheet, 0, line_height * lines, nullptr)) return e;
+        if (lxw_error e = worksheet_set_row(sheet, 0, line_height * lines, nullptr)) return lxw_strerror(e);
     }
-    for (std::size_t r = 0; r < table.rows.size(); ++r) {
-        const std::vector<SheetCell>& cells = table.rows[r];
+    std::vector<SheetCell> cells;
+    for (lxw_row_t row = 1;; ++row) {
+        const RowRead read = table.next_row(cells);
+        if (read == RowRead::end) break;
+        if (read == RowRead::failed) return table.name + ": its rows put aside cannot be read back";
         for (std::size_t c = 0; c < cells.size() && c < table.headings.size(); ++c) {
-            const CellWriter writer{sheet, static_cast<lxw_row_t>(r + 1), static_cast<lxw_col_t>(c), notations[c],
-                                    formats};
-            if (lxw_error e = std::visit(writer, cells[c])) return e;
+            const CellWriter writer{sheet, row, static_cast<lxw_col_t>(c), table.notations[c], formats};
+            if (lxw_error e = std::visit(writer, cells[c])) return lxw_strerror(e);
         }
     }
     worksheet_freeze_panes(sheet, 1, static_cast<lxw_col_t>(table.frozen_columns));
-    return LXW_NO_ERROR;
+    return std::nullopt;
 }
 
 }  // namespace
 
-std::optional<std::string> write_xlsx(const std::string& file, const std::vector<SheetTable>& sheets,
+SheetToWrite sheet_to_write(const SheetTable& table) {
+    SheetToWrite out{table.name, table.headings, table.frozen_columns, column_notations(table), {}, {}};
+    out.widths = column_widths(table, out.notations);
+    out.next_row = [&table, next = std::size_t{0}](std::vector<SheetCell>& row) mutable {
+        if (next == table.rows.size()) return RowRead::end;
+        row = table.rows[next++];
+        return RowRead::row;
+    };
+    return out;
+}
+
+std::optional<std::string> write_xlsx(const std::string& file, const std::vector<SheetToWrite>& sheets,
                                       std::int64_t created) {
     OpenWorkbook workbook(file);
     if (workbook.get() == nullptr) return "the workbook cannot be made";
@@ -125,10 +139,10 @@ std::optional<std::string> write_xlsx(const std::string& file, const std::vector
     format_set_text_wrap(heading);
     format_set_align(heading, LXW_ALIGN_VERTICAL_TOP);
     NumberFormats formats(workbook.get());
-    for (const SheetTable& table : sheets) {
+    for (const SheetToWrite& table : sheets) {
         lxw_worksheet* sheet = workbook_add_worksheet(workbook.get(), table.name.c_str());
         if (sheet == nullptr) return table.name + ": the sheet cannot be made";
-        if (const lxw_error e = fill_sheet(sheet, table, heading, formats)) return lxw_strerror(e);
+        if (std::optional<std::string> error = fill_sheet(sheet, table, heading, formats)) return error;
     }
     if (const lxw_error e = workbook.close()) return lxw_strerror(e);
     return std::nullopt;

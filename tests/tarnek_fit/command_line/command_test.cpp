@@ -218,6 +218,7 @@ TEST(FitCommand, UsageErrorsLeaveWithStatus2) {
         {{"--plots", "d", "--dpi", "71", "x.dat"}, "--dpi: Value 71 not in range 72 to 1200"},
         {{"--plots", "d", "--dpi", "1201", "x.dat"}, "--dpi: Value 1201 not in range 72 to 1200"},
         {{"--dpi", "300", "x.dat"}, "--dpi requires --plots"},
+        {{"--html-all", "x.dat"}, "--html-all requires --html"},
         {{}, "FILE is required"},
     };
     for (const auto& c : cases) {
@@ -248,7 +249,7 @@ TEST(FitCommand, HelpDescribesEveryOptionAndTheExitStatus) {
     const CommandRun run = run_command(fit_binary, {"--help"}, dir.path());
     EXPECT_EQ(run.exit_status, 0);
     for (const char* text : {"--start", "--json", "--csv", "--curves-csv", "--plots", "--figure-format", "--dpi",
-                             "--quiet", "--threads", "--version", "EXIT STATUS"})
+                             "--html-all", "--quiet", "--threads", "--version", "EXIT STATUS"})
         EXPECT_NE(run.out.find(text), std::string::npos) << text;
 }
 
@@ -257,9 +258,9 @@ TEST(FitCommand, HelpShowsTheDefaults) {
     TempDir dir;
     const CommandRun run = run_command(fit_binary, {"--help"}, dir.path());
     EXPECT_EQ(run.exit_status, 0);
-    for (const char* text : {"--level P=0.95 ", "--bootstrap R=0 ", "--seed N=20261222 ",
-                             "--x-label TEXT=Substrate concentration\n", "--y-label TEXT=CH\u2084 production rate\n",
-                             "--figure-format LIST=svg ", "--dpi N:INT in [72 - 1200]=300 "})
+    for (const char* text :
+         {"--level P=0.95 ", "--bootstrap R=0 ", "--seed N=20261222 ", "--x-label TEXT=Substrate concentration\n",
+          "--y-label TEXT=CH\u2084 production rate\n", "--figure-format LIST=svg ", "--dpi N:INT in [72 - 1200]=300 "})
         EXPECT_NE(run.out.find(text), std::string::npos) << text;
     EXPECT_EQ(run.out.find("(default"), std::string::npos);
 }
@@ -359,6 +360,49 @@ TEST(FitCommand, AnOutputThatCannotBeWrittenIsAFailureAndLeavesNothing) {
         run_command(fit_binary, {"--quiet", "--json", "no/such/dir/out.json", "ch4mm.dat"}, dir.path());
     EXPECT_EQ(run.exit_status, 1);
     EXPECT_NE(run.err.find("no/such/dir/out.json: cannot write"), std::string::npos) << run.err;
+}
+
+// 201 samples, each with two observations of each series a little off a
+// curve, none with warnings: past 200 their report keeps the summary alone,
+// unless every section is asked for.
+TEST(FitCommand, AReportOfMoreThan200DataSetsKeepsOnlyWhatNeedsReading) {
+    std::string csv = "conc,rate,type,sample\n";
+    for (int s = 0; s < 201; ++s) {
+        const double deviations[] = {0.011, -0.007, 0.004, -0.012, 0.009, -0.003, 0.006, -0.010};
+        int i = 0;
+        for (const double conc : {0.05, 0.1, 0.2, 0.5, 1.0, 2.0, 4.0, 8.0}) {
+            const double f = 0.3 * conc / (0.2 + 0.001 * s + conc);
+            const double d = deviations[(i++ + s) % 8];
+            csv += std::to_string(conc) + "," + std::to_string(1.0 - f + d) + ",12,s" + std::to_string(s) + "\n";
+            csv += std::to_string(conc) + "," + std::to_string(f - d / 2) + ",13,s" + std::to_string(s) + "\n";
+        }
+    }
+    TempDir dir;
+    write_file(dir.path() / "many.csv", csv);
+    const struct {
+        std::vector<std::string> args;
+        std::size_t sections;
+        const char* last_row;  // its name
+    } cases[] = {{{"--html", "r.html"}, 0, "<tr><td>many.<wbr>csv:<wbr>s200</td>"},
+                 {{"--html", "r.html", "--html-all"},
+                  201,
+                  "<tr><td><a href=\"#data-set-201\">many.<wbr>csv:<wbr>s200</a></td>"}};
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--quiet", "--no-intervals", "many.csv"});
+        const CommandRun run = run_command(fit_binary, args, dir.path());
+        EXPECT_EQ(run.exit_status, 0) << run.err;
+        const std::string html = read_file(dir.path() / "r.html");
+        std::size_t sections = 0;
+        for (std::size_t at = html.find("<section class=\"data-set\""); at != std::string::npos;
+             at = html.find("<section class=\"data-set\"", at + 1))
+            ++sections;
+        EXPECT_EQ(c.sections, sections) << c.args.back();
+        EXPECT_NE(std::string::npos, html.find(c.last_row)) << c.last_row;
+        for (const auto& entry : fs::directory_iterator(dir.path())) {
+            EXPECT_EQ(std::string::npos, entry.path().filename().string().find(".tmp.")) << "left " << entry.path();
+        }
+    }
 }
 
 TEST(FitCommand, ReadsStandardInput) {

@@ -15,6 +15,12 @@ some at a limit of K) and the bootstrap, is laid out by Chromium at 1280 px
 for a screen and at the width of an A4 page for print: its summary table must
 fit without scrolling sideways in both, and nothing else on the page may be
 wider than the page.
+
+Last, reports of 10 and of 1,000 data sets are loaded in turn, five times
+each: the median time the larger keeps the renderer busy until it is loaded
+and laid out must be at most five times the smaller's, a ratio of the two
+on this machine rather than a time (past 200 data sets the report holds the
+sections of only those that failed or have warnings).
 Exit status 0 when all holds, 1 with one line per failure.
 """
 
@@ -22,6 +28,7 @@ import html.parser
 import json
 import os
 import select
+import statistics
 import shutil
 import subprocess
 import sys
@@ -90,6 +97,20 @@ def long_names_batch():
             f = 0.05 * conc if s % 10 == 5 else b * conc / ((50 if s % 10 == 7 else k) + conc)
             lines.append(f"{conc},{a - f + d:.6f},12,{name}")
             lines.append(f"{conc},{f - d / 2:.6f},13,{name}")
+    return "\n".join(lines) + "\n"
+
+
+def many_samples_batch(count):
+    """`count` samples drawn from model 2, each under its own name."""
+    lines = ["conc,rate,type,sample"]
+    deviations = [0.011, -0.007, 0.004, -0.012, 0.009, -0.003, 0.006, -0.010]
+    for s in range(count):
+        a, b, k = 1.0 + 0.001 * s, 0.3 + 0.0002 * s, 0.2 + 0.001 * s
+        for i, conc in enumerate((0.05, 0.1, 0.2, 0.5, 1.0, 2.0, 4.0, 8.0)):
+            d = deviations[(i + s) % 8]
+            f = b * conc / (k + conc)
+            lines.append(f"{conc},{a - f + d:.6f},12,site-{s:04d}")
+            lines.append(f"{conc},{f - d / 2:.6f},13,site-{s:04d}")
     return "\n".join(lines) + "\n"
 
 
@@ -287,6 +308,35 @@ class DevTools:
         self.call("Target.closeTarget", {"targetId": target})
         return json.loads(widths["result"]["value"])
 
+    def load_time(self, url):
+        """Milliseconds the page's renderer was busy from the start of the navigation to the page loaded and
+        laid out: the browser's own count of its main thread's tasks, which time given to other processes
+        of a busy machine does not swell as it does a clock's."""
+        target = self.call("Target.createTarget", {"url": "about:blank"})["targetId"]
+        session = self.call("Target.attachToTarget", {"targetId": target, "flatten": True})["sessionId"]
+        self.call("Emulation.setDeviceMetricsOverride",
+                  {"width": SCREEN_WIDTH, "height": 1000, "deviceScaleFactor": 1, "mobile": False}, session)
+        self.call("Performance.enable", {}, session)
+
+        def busy():
+            metrics = self.call("Performance.getMetrics", {}, session)["metrics"]
+            return next(m["value"] for m in metrics if m["name"] == "TaskDuration")
+
+        before = busy()
+        self.call("Page.navigate", {"url": url}, session)
+        while True:
+            state = self.call("Runtime.evaluate", {"expression": "document.readyState", "returnByValue": True},
+                              session)
+            if state["result"]["value"] == "complete":
+                break
+            time.sleep(0.01)
+        # Whatever layout is still to do once it has loaded.
+        self.call("Runtime.evaluate", {"expression": "void document.documentElement.getBoundingClientRect().height"},
+                  session)
+        spent = busy() - before
+        self.call("Target.closeTarget", {"targetId": target})
+        return 1000 * spent
+
     def close(self):
         try:
             self.call("Browser.close")
@@ -316,6 +366,40 @@ def check_widths(url, directory, problems):
                 problems.append(f"{where}: the page is {widths['page']} px wide")
     finally:
         devtools.close()
+
+
+def check_load_ratio(binary, directory, problems):
+    urls = {}
+    for count in (10, 1000):
+        name = f"many_{count}.csv"
+        with open(os.path.join(directory, name), "w") as out:
+            out.write(many_samples_batch(count))
+        report = write_report(binary, directory, [name], f"many_{count}.html", status=0)
+        with open(report, encoding="utf-8") as f:
+            text = f.read()
+        sections = text.count('<section class="data-set"')
+        rows = text.count("</tr>\n") - text[text.find('<section class="data-set"'):].count("</tr>\n") - 6
+        if count > 200 and sections >= count:
+            problems.append(f"the report of {count} data sets has a section for each")
+        if rows != count:
+            problems.append(f"the report of {count} data sets has {rows} summary rows")
+        urls[count] = "file://" + report
+    devtools = DevTools(directory)
+    times = {count: [] for count in urls}
+    try:
+        devtools.load_time(urls[10])  # the browser's own start-up is not the page's
+        for _ in range(5):
+            for count, url in urls.items():
+                times[count].append(devtools.load_time(url))
+    finally:
+        devtools.close()
+    small, large = statistics.median(times[10]), statistics.median(times[1000])
+    ratio = large / max(small, 1e-3)
+    print(f"renderer busy loading (ms, medians): 10 data sets {small:.0f}, 1000 data sets {large:.0f}; ratio {ratio:.2f}",
+          file=sys.stderr)
+    if ratio > 5:
+        problems.append(f"the report of 1000 data sets takes {ratio:.1f} times as long to load as that of 10 "
+                        f"({large:.0f} ms against {small:.0f} ms), more than 5")
 
 
 def check_screenshot(path, problems):
@@ -360,6 +444,7 @@ def main():
         wide = write_report(sys.argv[1], directory, ["long_names.csv"], "long_names.html",
                             ["--bootstrap", "19"], status=0)
         check_widths("file://" + wide, directory, problems)
+        check_load_ratio(sys.argv[1], directory, problems)
     for problem in problems:
         print(problem)
     return 1 if problems else 0

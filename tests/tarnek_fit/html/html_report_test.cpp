@@ -75,29 +75,6 @@ TEST(HtmlReport, OpenAndWaldIntervalsShortInTheSummaryInWordsInTheSection) {
     for (const char* cell : cells) EXPECT_NE(html.find(cell), std::string::npos) << cell;
 }
 
-// "beta" of the batch with models 1 and 2 at K -> infinity: B, K and P run
-// out, the initial slope B/K is estimated.
-std::vector<DataSetFit> batch_at_k_infinity() {
-    std::vector<DataSetFit> batch = report_batch();
-    DataSetFit& fit = batch.at(1);
-    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-    fit.model1->k_limit = fit.model2->k_limit = KLimit::infinity;
-    fit.model1->parameters.b = fit.model1->parameters.k = nan;
-    fit.model2->parameters.b = fit.model2->parameters.k = nan;
-    fit.model1->initial_slope = fit.model2->initial_slope = 0.125;
-    for (const Term term : {Term::B, Term::K, Term::P}) {
-        Estimate& e = fit.estimates->terms[term];
-        e = Estimate{};
-        e.limit = KLimit::infinity;
-    }
-    Estimate& slope = fit.estimates->initial_slope.emplace();
-    slope.estimate = 0.125;
-    slope.std_error = 0.0025;
-    slope.std_error_observed = 0.0026;
-    slope.wald = ConfidenceInterval{0.1201, 0.1299};
-    return batch;
-}
-
 // Where a term runs to in place of its number, in the summary and in the
 // section; the section lists B/K after P, and the models' parameters say
 // where theirs run.

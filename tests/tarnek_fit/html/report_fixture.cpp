@@ -1,5 +1,8 @@
 #include "report_fixture.hpp"
 
+#include <limits>
+#include <string>
+
 namespace tarnek::testing {
 namespace {
 
@@ -58,6 +61,70 @@ std::vector<DataSetFit> report_batch() {
     delta.n12 = 2;
     delta.error = "too few observations: <3>";
     return {alpha, beta, gamma, delta};
+}
+
+std::vector<DataSetFit> batch_at_k_infinity() {
+    std::vector<DataSetFit> batch = report_batch();
+    DataSetFit& fit = batch.at(1);
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    fit.model1->k_limit = fit.model2->k_limit = KLimit::infinity;
+    fit.model1->parameters.b = fit.model1->parameters.k = nan;
+    fit.model2->parameters.b = fit.model2->parameters.k = nan;
+    fit.model1->initial_slope = fit.model2->initial_slope = 0.125;
+    for (const Term term : {Term::B, Term::K, Term::P}) {
+        Estimate& e = fit.estimates->terms[term];
+        e = Estimate{};
+        e.limit = KLimit::infinity;
+    }
+    Estimate& slope = fit.estimates->initial_slope.emplace();
+    slope.estimate = 0.125;
+    slope.std_error = 0.0025;
+    slope.std_error_observed = 0.0026;
+    slope.wald = ConfidenceInterval{0.1201, 0.1299};
+    return batch;
+}
+
+namespace {
+
+void scale(Estimate& e, double factor) {
+    e.estimate *= factor;
+    e.std_error *= factor;
+    e.std_error_observed *= factor;
+    if (e.wald) e.wald = ConfidenceInterval{e.wald->low * factor, e.wald->high * factor};
+    if (e.profile) {
+        if (e.profile->low) *e.profile->low *= factor;
+        if (e.profile->high) *e.profile->high *= factor;
+    }
+}
+
+}  // namespace
+
+std::vector<DataSetFit> varied_batch(std::size_t count) {
+    const std::vector<DataSetFit> plain = report_batch();
+    const std::vector<DataSetFit> at_limit = batch_at_k_infinity();
+    std::vector<DataSetFit> batch;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::vector<DataSetFit>& source = (i / 4) % 2 == 0 ? plain : at_limit;
+        DataSetFit fit = source[i % 4];
+        fit.name += " #" + std::to_string(i + 1);
+        if (fit.estimates) {
+            const double factor = 1.0 + 0.01 * static_cast<double>(i % 13);
+            for (Estimate& e : fit.estimates->terms) scale(e, factor);
+            for (Residual& r : fit.residuals) r.rate *= factor;
+        }
+        if (i % 7 == 6 && !fit.failed()) fit.warnings.push_back("warning of data set " + std::to_string(i + 1));
+        if (i == count / 2 && fit.estimates && !fit.estimates->terms[Term::K].limit) {
+            scale(fit.estimates->terms[Term::K], 2e-5 / fit.estimates->terms[Term::K].estimate);
+        }
+        batch.push_back(std::move(fit));
+    }
+    if (count > 0) {
+        DataSetFit& last = batch.back();
+        if (!last.estimates) last = plain[0];
+        last.name = "last, in the millions";
+        scale(last.estimates->terms[Term::A], 3.0e7);
+    }
+    return batch;
 }
 
 }  // namespace tarnek::testing

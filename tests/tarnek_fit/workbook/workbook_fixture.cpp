@@ -1,6 +1,7 @@
 #include "workbook_fixture.hpp"
 
 #include <limits>
+#include <string>
 
 namespace tarnek::testing {
 namespace {
@@ -115,7 +116,39 @@ DataSetFit fitted_at_k_infinity() {
     return fit;
 }
 
+void scale(Estimate& e, double factor) {
+    e.estimate *= factor;
+    e.std_error *= factor;
+    if (e.wald) e.wald = ConfidenceInterval{e.wald->low * factor, e.wald->high * factor};
+}
+
 }  // namespace
+
+std::vector<DataSetFit> varied_workbook_batch(std::size_t count, bool shared_units) {
+    const std::vector<DataSetFit> four = workbook_batch();
+    std::vector<DataSetFit> batch;
+    for (std::size_t i = 0; i < count; ++i) {
+        DataSetFit fit = four[i % 4];
+        fit.name += " #" + std::to_string(i + 1);
+        if (i == count / 2) fit.name = std::string(70, 'w');
+        const double factor = 1.0 + 0.01 * static_cast<double>(i % 11);
+        if (fit.estimates) {
+            for (Estimate& e : fit.estimates->terms) scale(e, factor);
+        }
+        for (Residual& r : fit.residuals) r.residual *= factor;
+        if (shared_units && !fit.failed()) {
+            fit.conc_unit = "mM";
+            fit.rate_unit = "nmol g-1 h-1";
+        }
+        batch.push_back(std::move(fit));
+    }
+    if (count > 0) {
+        DataSetFit& last = batch.back();
+        if (last.residuals.empty()) last.residuals = four[0].residuals;
+        last.residuals.back().residual = 2.5e7;
+    }
+    return batch;
+}
 
 std::vector<DataSetFit> workbook_batch() {
     return {fitted_with_bootstrap(), failed_after_counts(), fitted_without_model3(), fitted_at_k_infinity()};
