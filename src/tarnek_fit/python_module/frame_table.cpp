@@ -77,7 +77,8 @@ public:
 
     bool next(TableRow& row, std::size_t kept_fields) override {
         ++calls_;
-        if (next_ > rows_) return false;
+        // No column is no header: an empty file.
+        if (columns_.empty() || next_ > rows_) return false;
         const std::size_t index = next_++;
         row = TableRow{};
         row.line = static_cast<int>(std::min<std::size_t>(index + 1, std::numeric_limits<int>::max()));
@@ -139,7 +140,8 @@ FrameRead read_frame(std::string_view name, const std::vector<FrameColumn>& colu
     FrameRows rows(name, columns, options.decimal_comma);
     FrameRead read;
     read.data_sets = read_table(name, rows, options);
-    if (!rows.past_header() && read.data_sets.size() == 1 && !read.data_sets.front().error.empty()) {
+    if (!columns.empty() && !rows.past_header() && read.data_sets.size() == 1 &&
+        !read.data_sets.front().error.empty()) {
         read.header_error = std::move(read.data_sets.front().error);
         read.data_sets.clear();
     }

@@ -55,7 +55,8 @@ std::size_t row_count(const FrameColumn& column);
 
 // What reading a frame gives: its data sets, or, when its header cannot be
 // read (a column missing, repeated or without a name), the command's
-// message for it and no data set.
+// message for it and no data set. A frame without columns is an empty file:
+// one data set that fails with "no observations".
 struct FrameRead {
     std::vector<InputDataSet> data_sets;
     std::optional<std::string> header_error;

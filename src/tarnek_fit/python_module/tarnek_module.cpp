@@ -16,6 +16,7 @@
 #include "tarnek_fit/figures/fit_figure.hpp"
 #include "tarnek_fit/input/read_input.hpp"
 #include "tarnek_fit/python_module/frame_table.hpp"
+#include "tarnek_fit/python_module/input_failure.hpp"
 #include "tarnek_fit/python_module/module_fit.hpp"
 
 namespace py = pybind11;
@@ -74,8 +75,14 @@ FrameColumn frame_column(const py::tuple& spec) {
 InputBatch read_path(const std::string& path, const std::vector<std::pair<std::string, std::string>>& columns,
                      bool decimal_comma, const std::optional<std::string>& sheet) {
     const InputOptions options = input_options(columns, decimal_comma, sheet);
-    py::gil_scoped_release unlocked;
-    return {read_input_file(path, options)};
+    InputBatch batch;
+    {
+        py::gil_scoped_release unlocked;
+        batch.data_sets = read_input_file(path, options);
+    }
+    if (const std::optional<std::string> failure = whole_input_failure(batch.data_sets))
+        throw py::value_error(*failure);
+    return batch;
 }
 
 InputBatch read_columns(const std::string& name, const py::list& specs,
@@ -118,10 +125,13 @@ ModuleRequest module_request(double level, bool intervals, int bootstrap, std::u
     if (share) {
         ComparisonRequest comparison;
         comparison.hypotheses.clear();
+        std::string listed;
+        for (const std::string& item : *share) listed += (listed.empty() ? "" : ",") + item;
         for (const std::string& item : *share) {
             const std::optional<Hypothesis> hypothesis = hypothesis_named(item);
             if (!hypothesis)
-                throw py::value_error("share: expected a list of A, B, K, P and curve, found '" + item + "'");
+                throw py::value_error("share: expected a list of A, B, K, P and curve separated by commas, found '" +
+                                      listed + "'");
             comparison.hypotheses.push_back(*hypothesis);
         }
         comparison.pairwise = pairwise;

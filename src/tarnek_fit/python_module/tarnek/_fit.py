@@ -97,7 +97,7 @@ def fit(
     if isinstance(seed, bool) or not isinstance(seed, int) or not 0 <= seed < 2**64:
         raise ValueError(f"seed: expected a whole number from 0 to 2**64 - 1, found {seed!r}")
     if abs(bootstrap) > 2**31 - 1:
-        raise ValueError(f"bootstrap: the number of bootstrap replicates must lie in 0 to 1000000")
+        raise ValueError("bootstrap: the number of bootstrap replicates must lie in 0 to 1000000")
     request = _tarnek.request(
         level=float(level),
         intervals=bool(intervals),

@@ -54,7 +54,7 @@ def _column_spec(name, column):
     if numeric and not pandas.api.types.is_bool_dtype(dtype):
         values = column.to_numpy(dtype="float64", na_value=numpy.nan)
         return (name, numpy.ascontiguousarray(values), bool(pandas.api.types.is_integer_dtype(dtype)))
-    codes, uniques = pandas.factorize(column.astype(object), sort=False)
+    codes, uniques = pandas.factorize(column.to_numpy(dtype=object), sort=False)
     return (name, numpy.ascontiguousarray(codes, dtype="int64"), [_cell(value) for value in uniques])
 
 
