@@ -80,7 +80,11 @@ public:
         // No column is no header: an empty file.
         if (columns_.empty() || next_ > rows_) return false;
         const std::size_t index = next_++;
+        // The row's fields keep their memory from one row to the next.
+        std::vector<TableField> fields = std::move(row.fields);
+        fields.clear();
         row = TableRow{};
+        row.fields = std::move(fields);
         row.line = static_cast<int>(std::min<std::size_t>(index + 1, std::numeric_limits<int>::max()));
         row.field_count = columns_.size();
         if (index == 0) {
