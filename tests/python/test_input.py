@@ -169,10 +169,20 @@ def test_data_of_no_kind_read_raises_a_type_error():
         tarnek.fit([1, 2, 3])
 
 
-def test_the_analysis_lets_other_python_threads_run():
-    frame = generated_batch(data_sets=60)
-    done = threading.Event()
+def count_until(stop):
     counted = 0
+    while not stop():
+        counted += 1
+    return counted
+
+
+def test_the_analysis_lets_other_python_threads_run():
+    frame = generated_batch(data_sets=200)
+    # How fast this thread counts alone.
+    calibration = 0.05
+    until = time.monotonic() + calibration
+    alone = count_until(lambda: time.monotonic() > until) / calibration
+    done = threading.Event()
 
     def analyse():
         tarnek.fit(frame, threads=1)
@@ -181,10 +191,9 @@ def test_the_analysis_lets_other_python_threads_run():
     worker = threading.Thread(target=analyse)
     started = time.monotonic()
     worker.start()
-    while not done.is_set():
-        counted += 1
+    counted = count_until(done.is_set)
     worker.join()
-    # Holding the lock, the analysis would leave this loop only the turns
-    # the interpreter's switches give it before and after.
-    assert time.monotonic() - started > 0.05
-    assert counted > 100000
+    elapsed = time.monotonic() - started
+    # Holding the lock, the analysis would leave this thread only the turns
+    # it has before and after it: a few per cent of its pace alone.
+    assert counted > 0.3 * alone * elapsed
