@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 FUZZ_RUNS ?= 50000
 
-.PHONY: setup setup-build build run test test-release test-sanitize fuzz-smoke bench clean
+.PHONY: setup setup-build build python run test test-release test-sanitize fuzz-smoke bench clean
 
 # Installs what is missing of everything the tests, fuzz targets and benchmarks need.
 setup:
@@ -16,6 +16,12 @@ setup-build:
 build:
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DTARNEK_REQUIRE_ALL=OFF
 	cmake --build build -j$(JOBS)
+
+# Builds the Python module into build/python (PYTHONPATH=build/python imports
+# tarnek); `cmake --install build` installs it.
+python:
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DTARNEK_REQUIRE_ALL=OFF
+	cmake --build build --target tarnek_fit_python_module -j$(JOBS)
 
 # Builds the program and runs it on the example data in examples/.
 run: setup-build

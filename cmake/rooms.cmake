@@ -56,3 +56,31 @@ function(tarnek_program name group)
   string(REPLACE ";" "," arrows "${PROGRAM_ROOMS}")
   set_property(GLOBAL APPEND PROPERTY TARNEK_ROOMS "${group}/main.cpp:${arrows}")
 endfunction()
+
+# A room built as a Python extension module rather than a library: its
+# sources (GROUP/ROOM/*.cpp) make the shared object OUTPUT_NAME (with the
+# interpreter's suffix) in OUTPUT_DIRECTORY, linked with the rooms it uses,
+# when BUILD is true. Its arrows are recorded either way, so that the room
+# is checked like any other.
+function(tarnek_python_module path)
+  cmake_parse_arguments(PARSE_ARGV 1 MODULE "" "BUILD;OUTPUT_NAME;OUTPUT_DIRECTORY" "ROOMS;PRIVATE")
+  string(REPLACE ";" "," arrows "${MODULE_ROOMS}")
+  set_property(GLOBAL APPEND PROPERTY TARNEK_ROOMS "${path}:${arrows}")
+  if(NOT MODULE_BUILD)
+    return()
+  endif()
+  tarnek_room_target(${path} target)
+  file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${path}/*.cpp)
+  # NO_EXTRAS: no link-time optimisation across the module's own sources,
+  # which would compile them again with the linker's flags.
+  pybind11_add_module(${target} MODULE NO_EXTRAS ${sources})
+  set_target_properties(${target} PROPERTIES OUTPUT_NAME ${MODULE_OUTPUT_NAME}
+                                             LIBRARY_OUTPUT_DIRECTORY ${MODULE_OUTPUT_DIRECTORY}
+                                             CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src)
+  foreach(room ${MODULE_ROOMS})
+    tarnek_room_target(${room} linked)
+    target_link_libraries(${target} PRIVATE ${linked})
+  endforeach()
+  target_link_libraries(${target} PRIVATE ${MODULE_PRIVATE})
+endfunction()

@@ -1,0 +1,67 @@
+#pragma once
+// A batch of data sets analysed for the Python module as the command
+// analyses it, and its outputs as the command writes them: every number
+// comes from the same functions on the same options.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tarnek_fit/input/input_data_set.hpp"
+#include "tarnek_fit/results/comparison.hpp"
+#include "tarnek_fit/results/comparison_options.hpp"
+#include "tarnek_fit/results/data_set_fit.hpp"
+#include "tarnek_fit/results/fit_options.hpp"
+
+namespace tarnek {
+
+// Data sets compared together, by their places in the batch, in order.
+struct ComparedFamily {
+    std::string name;
+    std::vector<std::size_t> members;
+};
+
+// What a comparison needs besides the analysis's options; its level,
+// intervals, bootstrap and seed are the analysis's, as on the command line.
+struct ComparisonRequest {
+    std::vector<Hypothesis> hypotheses{Hypothesis::K, Hypothesis::P, Hypothesis::curve};
+    bool pairwise = false;
+    std::vector<ComparedFamily> families;
+};
+
+struct ModuleRequest {
+    FitOptions options;
+    int threads = 0;  // 0: all cores
+    std::optional<ComparisonRequest> comparison;
+};
+
+// The request's choices that the command would refuse: the option's name
+// (as the module's argument) and the command's reason.
+struct RequestError {
+    std::string argument;
+    std::string reason;
+};
+std::optional<RequestError> request_error(const ModuleRequest& request);
+
+// The hypothesis of a name as --share reads it ("A", "B", "K", "P",
+// "curve"); none for any other.
+std::optional<Hypothesis> hypothesis_named(const std::string& text);
+
+struct ModuleFit {
+    ModuleRequest request;
+    std::vector<DataSetFit> fits;  // in input order
+    std::vector<Comparison> comparisons;
+};
+
+// Analyses every input on the batch the command runs (the request checked
+// first: see request_error), then compares each family.
+ModuleFit run_module_fit(const std::vector<InputDataSet>& inputs, const ModuleRequest& request);
+
+// The document `--json` writes, and what `--curves-csv` writes, of the
+// fit: formatted when asked for, since they cost a good part of what the
+// analysis does.
+std::string module_json(const ModuleFit& fit);
+std::string module_curves_csv(const ModuleFit& fit);
+
+}  // namespace tarnek
