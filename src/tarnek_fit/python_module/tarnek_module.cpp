@@ -45,19 +45,19 @@ InputOptions input_options(const std::vector<std::pair<std::string, std::string>
 // float64 array and whether they are whole numbers, or (name, codes, cells)
 // with an int64 array of codes (negative: missing) into a list of
 // (text, number or None).
-FrameColumn frame_column(const py::tuple& spec) {
-    if (spec.size() != 3) throw py::value_error("a column is (name, numbers, integers) or (name, codes, cells)");
+FrameColumn frame_column(const py::tuple& described) {
+    if (described.size() != 3) throw py::value_error("a column is (name, numbers, integers) or (name, codes, cells)");
     FrameColumn column;
-    column.name = spec[0].cast<std::string>();
-    if (py::isinstance<py::bool_>(spec[2])) {
-        const auto numbers = spec[1].cast<py::array_t<double, py::array::c_style | py::array::forcecast>>();
+    column.name = described[0].cast<std::string>();
+    if (py::isinstance<py::bool_>(described[2])) {
+        const auto numbers = described[1].cast<py::array_t<double, py::array::c_style | py::array::forcecast>>();
         column.values = NumberColumn{std::vector<double>(numbers.data(), numbers.data() + numbers.size()),
-                                     spec[2].cast<bool>() ? NumberText::integer : NumberText::python_float};
+                                     described[2].cast<bool>() ? NumberText::integer : NumberText::python_float};
         return column;
     }
-    const auto codes = spec[1].cast<py::array_t<std::int64_t, py::array::c_style | py::array::forcecast>>();
+    const auto codes = described[1].cast<py::array_t<std::int64_t, py::array::c_style | py::array::forcecast>>();
     CodedColumn coded;
-    for (const py::handle cell : spec[2].cast<py::list>()) {
+    for (const py::handle cell : described[2].cast<py::list>()) {
         const py::tuple pair = cell.cast<py::tuple>();
         coded.cells.push_back({pair[0].cast<std::string>(), pair[1].cast<std::optional<double>>()});
     }
@@ -88,7 +88,7 @@ InputBatch read_path(const std::string& path, const std::vector<std::pair<std::s
 InputBatch read_columns(const std::string& name, const py::list& specs,
                         const std::vector<std::pair<std::string, std::string>>& columns, bool decimal_comma) {
     std::vector<FrameColumn> frame;
-    for (const py::handle spec : specs) frame.push_back(frame_column(spec.cast<py::tuple>()));
+    for (const py::handle described : specs) frame.push_back(frame_column(described.cast<py::tuple>()));
     for (const FrameColumn& column : frame)
         if (row_count(column) != row_count(frame.front()))
             throw py::value_error("the columns are not all of one length");
