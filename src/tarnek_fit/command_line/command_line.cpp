@@ -137,7 +137,9 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
 
     CommandLine line;
     std::string json, csv;
-    app.add_option("FILE", line.files, "observation or CSV files; '-' is standard input")->required()->type_name("");
+    app.add_option("FILE", line.files, "observation files, CSV files or .xlsx workbooks; '-' is standard input")
+        ->required()
+        ->type_name("");
     app.add_option_function<std::string>(
            "--start",
            [&line](const std::string& text) {
