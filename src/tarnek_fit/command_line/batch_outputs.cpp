@@ -1,6 +1,5 @@
 #include "tarnek_fit/command_line/batch_outputs.hpp"
 
-#include <functional>
 #include <utility>
 #include <variant>
 
@@ -68,7 +67,8 @@ BatchOutputs::BatchOutputs(const CommandLine& line) : line_(line) {
     }
 }
 
-void BatchOutputs::open(std::optional<Output>& output, const std::optional<std::string>& path, std::string_view head) {
+void BatchOutputs::open(std::optional<StreamedFile>& output, const std::optional<std::string>& path,
+                        std::string_view head) {
     if (!path) return;
     std::variant<StreamedFile, std::string> opened = StreamedFile::open(*path);
     if (std::string* error = std::get_if<std::string>(&opened)) {
@@ -76,25 +76,25 @@ void BatchOutputs::open(std::optional<Output>& output, const std::optional<std::
         written_ = false;
         return;
     }
-    output.emplace();
-    output->file.emplace(std::move(std::get<StreamedFile>(opened)));
-    output->file->append(head);
+    output.emplace(std::move(std::get<StreamedFile>(opened)));
+    output->append(head);
 }
 
 void BatchOutputs::add(FormattedDataSet pieces, std::optional<ComparisonMember> member) {
     const bool first = added_ == 0;
     ++added_;
     if (text_) {
-        if (!first) text_->file->append(text_report_separator());
-        text_->file->append(pieces.text);
+        if (!first) text_->append(text_report_separator());
+        text_->append(pieces.text);
     }
     if (json_) {
-        json_->file->append(first ? "\n" : ",\n");
-        json_->file->append(pieces.json);
+        // Each piece begins on its own line; a comma ends the one before.
+        if (!first) json_->append(",");
+        json_->append(pieces.json);
     }
-    if (jsonl_) jsonl_->file->append(pieces.jsonl);
-    if (csv_) csv_->file->append(pieces.csv);
-    if (curves_) curves_->file->append(pieces.curves);
+    if (jsonl_) jsonl_->append(pieces.jsonl);
+    if (csv_) csv_->append(pieces.csv);
+    if (curves_) curves_->append(pieces.curves);
     for (const std::string& error : pieces.figure_errors) {
         say(error);
         written_ = false;
@@ -109,31 +109,30 @@ BatchOutputs::Finished BatchOutputs::finish() {
     std::vector<Comparison> comparisons;
     if (line_.compare) comparisons = compare_family(std::string(compare_family_name), members_, line_.comparison);
     if (json_) {
-        json_->file->append(
+        json_->append(
             json_document_tail(added_ > 0, line_.compare ? json_comparisons_member(comparisons) : std::string()));
     }
     if (line_.compare) {
-        if (jsonl_) jsonl_->file->append(json_comparisons_line(comparisons));
+        if (jsonl_) jsonl_->append(json_comparisons_line(comparisons));
         if (text_) {
-            if (added_ > 0) text_->file->append(text_report_separator());
-            text_->file->append(format_comparisons_text(comparisons));
+            if (added_ > 0) text_->append(text_report_separator());
+            text_->append(format_comparisons_text(comparisons));
         }
-        if (comparisons_csv_) comparisons_csv_->file->append(format_comparisons_csv(comparisons));
+        if (comparisons_csv_) comparisons_csv_->append(format_comparisons_csv(comparisons));
     }
-    for (std::optional<Output>* output : {&text_, &json_, &jsonl_, &csv_, &curves_, &comparisons_csv_}) {
+    for (std::optional<StreamedFile>* output : {&text_, &json_, &jsonl_, &csv_, &curves_, &comparisons_csv_}) {
         if (!*output) continue;
-        if (const std::optional<std::string> error = (*output)->file->finish()) {
+        if (const std::optional<std::string> error = (*output)->finish()) {
             say(*error);
             written_ = false;
         }
     }
-    for (const auto& finish_writer :
-         {std::function<std::optional<std::string>()>([&] { return workbook_ ? workbook_->finish() : std::nullopt; }),
-          std::function<std::optional<std::string>()>([&] { return html_ ? html_->finish() : std::nullopt; })}) {
-        if (const std::optional<std::string> error = finish_writer()) {
-            say(*error);
-            written_ = false;
-        }
+    const std::optional<std::string> workbook_error = workbook_ ? workbook_->finish() : std::nullopt;
+    const std::optional<std::string> html_error = html_ ? html_->finish() : std::nullopt;
+    for (const std::optional<std::string>* error : {&workbook_error, &html_error}) {
+        if (!*error) continue;
+        say(**error);
+        written_ = false;
     }
     for (const std::string& failure : failures_) say(failure);
     return {written_, !failures_.empty()};

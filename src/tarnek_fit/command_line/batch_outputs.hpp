@@ -41,14 +41,10 @@ public:
     Finished finish();
 
 private:
-    struct Output {
-        std::string option;
-        std::optional<StreamedFile> file;
-    };
-    void open(std::optional<Output>& output, const std::optional<std::string>& path, std::string_view head);
+    void open(std::optional<StreamedFile>& output, const std::optional<std::string>& path, std::string_view head);
 
     const CommandLine& line_;
-    std::optional<Output> text_, json_, jsonl_, csv_, curves_, comparisons_csv_;
+    std::optional<StreamedFile> text_, json_, jsonl_, csv_, curves_, comparisons_csv_;
     std::vector<ComparisonMember> members_;  // of the family, with --compare
     std::size_t added_ = 0;
     bool written_ = true;

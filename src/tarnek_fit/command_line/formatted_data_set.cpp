@@ -40,7 +40,7 @@ FormattedDataSet format_data_set(const DataSetFit& fit, std::size_t index, const
     const CommandLine& line = *options.line;
     FormattedDataSet out;
     if (!line.quiet) out.text = format_text_report(fit);
-    if (line.json) out.json = json_data_set(fit, line.options, true).substr(1);  // without its line end
+    if (line.json) out.json = json_data_set(fit, line.options, true);
     if (line.jsonl) out.jsonl = json_line(fit, line.options);
     if (line.csv) out.csv = csv_row(fit);
     if (line.curves_csv) {

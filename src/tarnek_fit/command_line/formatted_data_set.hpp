@@ -16,7 +16,7 @@ namespace tarnek {
 
 struct FormattedDataSet {
     std::string text;    // the text report, without what stands between two
-    std::string json;    // the object in its place in the document, without a comma before it
+    std::string json;    // the object in its place in the document, as the first one: no comma before it
     std::string jsonl;   // its line
     std::string csv;     // its row
     std::string curves;  // its rows of the fitted curves

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "tarnek_fit/reports/csv_field.hpp"
+#include "tarnek_fit/reports/json_profile_pieces.hpp"
 #include "tarnek_fit/reports/json_writer.hpp"
 #include "tarnek_fit/reports/number_text.hpp"
 #include "tarnek_fit/reports/text_table.hpp"
@@ -16,38 +17,17 @@ namespace tarnek {
 
 namespace {
 
-std::string_view runs_to_name(RunsTo runs_to) {
-    switch (runs_to) {
-        case RunsTo::zero:
-            return "zero";
-        case RunsTo::plus_infinity:
-            return "plus_infinity";
-        case RunsTo::minus_infinity:
-            return "minus_infinity";
-    }
-    return "";
-}
-
 void shared_value(JsonWriter& json, const SharedEstimate& e) {
     json.begin_object();
     json.key("term").string(name(e.term));
     json.key("estimate").number(e.estimate);
     json.key("limit").string_or_null(e.limit ? std::optional(name(*e.limit)) : std::nullopt);
-    json.key("runs_to").string_or_null(e.runs_to ? std::optional(runs_to_name(*e.runs_to)) : std::nullopt);
+    json.key("runs_to").string_or_null(e.runs_to ? std::optional(name(*e.runs_to)) : std::nullopt);
     json.key("conf_low").number(e.profile ? e.profile->low : std::nullopt);
     json.key("conf_high").number(e.profile ? e.profile->high : std::nullopt);
     json.key("conf_pieces");
     if (e.profile) {
-        json.begin_array();
-        const auto pair = [&](const std::optional<double>& low, const std::optional<double>& high) {
-            json.begin_array();
-            json.number(low);
-            json.number(high);
-            json.end_array();
-        };
-        if (e.profile->pieces.empty()) pair(e.profile->low, e.profile->high);
-        for (const ProfilePiece& p : e.profile->pieces) pair(p.low, p.high);
-        json.end_array();
+        profile_pieces_value(json, *e.profile);
     } else {
         json.null();
     }

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "tarnek_fit/reports/json_profile_pieces.hpp"
 #include "tarnek_fit/reports/json_writer.hpp"
 #include "tarnek_fit/results/limit_reporting.hpp"
 
@@ -77,21 +78,6 @@ void options_value(JsonWriter& json, const FitOptions& options) {
     json.end_object();
 }
 
-// The pieces of a profile confidence set as [low, high] pairs, null for an
-// open end; one pair when it is an interval.
-void pieces_value(JsonWriter& json, const ProfileInterval& profile) {
-    const auto pair = [&](const std::optional<double>& low, const std::optional<double>& high) {
-        json.begin_array();
-        json.number(low);
-        json.number(high);
-        json.end_array();
-    };
-    json.begin_array();
-    if (profile.pieces.empty()) pair(profile.low, profile.high);
-    for (const ProfilePiece& p : profile.pieces) pair(p.low, p.high);
-    json.end_array();
-}
-
 void estimate_value(JsonWriter& json, std::string_view term, const Estimate& e, bool bootstrap) {
     const std::optional<ProfileInterval>& profile = e.profile;
     const std::optional<ConfidenceInterval>& wald = e.wald;
@@ -106,7 +92,7 @@ void estimate_value(JsonWriter& json, std::string_view term, const Estimate& e, 
     json.key("conf_high").number(profile ? profile->high : std::nullopt);
     json.key("conf_pieces");
     if (profile) {
-        pieces_value(json, *profile);
+        profile_pieces_value(json, *profile);
     } else {
         json.null();
     }

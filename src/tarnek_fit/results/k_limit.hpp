@@ -26,6 +26,19 @@ constexpr std::string_view name(KLimit limit) {
 // A).
 enum class RunsTo { zero, plus_infinity, minus_infinity };
 
+// What the outputs for programs call where it runs.
+constexpr std::string_view name(RunsTo runs_to) {
+    switch (runs_to) {
+        case RunsTo::zero:
+            return "zero";
+        case RunsTo::plus_infinity:
+            return "plus_infinity";
+        case RunsTo::minus_infinity:
+            return "minus_infinity";
+    }
+    return "";
+}
+
 // What the outputs for people write in place of a number that runs to a
 // limit.
 constexpr std::string_view arrow_text(RunsTo runs_to) {
