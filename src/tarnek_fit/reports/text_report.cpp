@@ -31,6 +31,10 @@ std::string heading(const DataSetFit& fit) {
     if (!fit.conc_unit.empty() || !fit.rate_unit.empty())
         units = fmt::format("Units: concentration {}, rate {}\n", fit.conc_unit.empty() ? "-" : fit.conc_unit,
                             fit.rate_unit.empty() ? "-" : fit.rate_unit);
+    // A data set that failed before anything of it was counted (it could
+    // not be read) has no counts to show: zeros would say it was empty.
+    if (fit.failed() && fit.n12 == 0 && fit.n13 == 0 && fit.n_other == 0)
+        return fmt::format("Data set {}\n{}", fit.name, units);
     return fmt::format("Data set {} ({})\n{}", fit.name, counts, units);
 }
 

@@ -64,6 +64,15 @@ TEST(TextReport, FailedFit) {
         format_text_report(testing::failed_fit()));
 }
 
+// A data set that could not be read has nothing counted: no "n12 = 0",
+// which would say that it was empty.
+TEST(TextReport, AnUnreadDataSetShowsNoCounts) {
+    DataSetFit fit;
+    fit.name = "data.csv:A";
+    fit.error = "data.csv:3:7: expected a number, found 'O.88'";
+    EXPECT_EQ(format_text_report(fit), "Data set data.csv:A\nfailed: data.csv:3:7: expected a number, found 'O.88'\n");
+}
+
 // Without model 3 there is no line, and its row of the fits shows nothing.
 TEST(TextReport, ModelLeftOut) {
     DataSetFit fit = testing::typical_fit();
