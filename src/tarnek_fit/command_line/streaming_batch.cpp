@@ -15,9 +15,10 @@ namespace tarnek {
 
 namespace {
 
-// A data set on its way through: read, then analysed and formatted.
+// A data set on its way through: cut from its file, then read, analysed and
+// formatted.
 struct InFlight {
-    InputDataSet input;
+    std::optional<DataSetToRead> input;
     std::string figure_stem;
     FormattedDataSet pieces;
     std::size_t index = 0;                   // in the batch, from 0
@@ -42,7 +43,7 @@ void run_streaming_batch(DataSetSource& source, BatchOutputs& outputs, const For
         tbb::parallel_pipeline(
             tokens, tbb::make_filter<void, InFlight*>(tbb::filter_mode::serial_in_order,
                                                       [&](tbb::flow_control& control) -> InFlight* {
-                                                          std::optional<InputDataSet> input = source.next();
+                                                          std::optional<DataSetToRead> input = source.next();
                                                           if (!input) {
                                                               control.stop();
                                                               return nullptr;
@@ -50,17 +51,19 @@ void run_streaming_batch(DataSetSource& source, BatchOutputs& outputs, const For
                                                           auto item = std::make_unique<InFlight>();
                                                           // Names are reserved in input order, so that they do
                                                           // not depend on the threads.
-                                                          item->figure_stem = stems.reserve(input->name);
+                                                          item->figure_stem = stems.reserve(input->name());
                                                           item->index = read++;
-                                                          item->input = std::move(*input);
+                                                          item->input = std::move(input);
                                                           return item.release();
                                                       }) &
                         tbb::make_filter<InFlight*, InFlight*>(
                             tbb::filter_mode::parallel,
                             [&](InFlight* item) {
-                                DataSetFit fit = analyse_one(item->input, fit_options);
-                                if (members) item->member = comparison_member(fit, item->input.observations);
-                                item->input = InputDataSet{};
+                                InputDataSet input = std::move(*item->input).read();
+                                item->input.reset();
+                                DataSetFit fit = analyse_one(input, fit_options);
+                                if (members) item->member = comparison_member(fit, input.observations);
+                                input = InputDataSet{};
                                 try {
                                     item->pieces = format_data_set(fit, item->index, item->figure_stem, options);
                                 } catch (const std::bad_alloc&) {

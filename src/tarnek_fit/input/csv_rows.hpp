@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "tarnek_fit/input/csv_fields.hpp"
 #include "tarnek_fit/input/input_options.hpp"
 #include "tarnek_fit/input/record_lines.hpp"
 #include "tarnek_fit/input/table_rows.hpp"
@@ -18,6 +19,9 @@ public:
     // header's; a record may run on for at most `options.max_line` bytes.
     // `lines` are read as rows are asked for.
     CsvRows(std::string_view name, RecordLines& lines, const InputOptions& options);
+    // Records cut from a file whose header, delimited by `delimiter`, was
+    // read already.
+    CsvRows(std::string_view name, RecordLines& lines, const InputOptions& options, char delimiter);
 
     // Blank lines between records are skipped. A record whose quoted field is
     // not closed by the end of the file (or within the limit) gives an error
@@ -32,7 +36,13 @@ public:
     // Known once the first row is read.
     char delimiter() const { return delimiter_; }
 
+    // The text of the row read last, line ends within it included; valid
+    // until the next row is read.
+    std::string_view record() const { return record_; }
+
 private:
+    void know_delimiter(char delimiter);
+
     std::string_view name_;
     RecordLines& lines_;
     std::size_t max_record_;
@@ -41,6 +51,7 @@ private:
     char delimiter_ = ',';
     bool decimal_comma_ = false;
     std::string_view record_;  // the record read last, line ends within it included
+    CsvLine split_;            // the record read last, split
 };
 
 }  // namespace tarnek

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tarnek_fit/input/data_set_to_read.hpp"
 #include "tarnek_fit/input/input_bytes.hpp"
 #include "tarnek_fit/input/input_data_set.hpp"
 #include "tarnek_fit/input/input_options.hpp"
@@ -39,6 +40,10 @@ public:
     InputFileDataSets& operator=(const InputFileDataSets&) = delete;
 
     std::optional<InputDataSet> next();
+
+    // The same, but a sample's data set of a streamed CSV file is handed
+    // over as its records, to be read by the caller, on any thread.
+    std::optional<DataSetToRead> next_to_read();
 
 private:
     struct Stream;
