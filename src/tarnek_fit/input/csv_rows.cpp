@@ -8,11 +8,7 @@
 
 namespace tarnek {
 
-namespace {
-
 bool is_blank_line(std::string_view line) { return line.find_first_not_of(" \t") == std::string_view::npos; }
-
-}  // namespace
 
 CsvRows::CsvRows(std::string_view name, RecordLines& lines, const InputOptions& options)
     : name_(name), lines_(lines), max_record_(options.max_line), asked_decimal_comma_(options.decimal_comma) {}
@@ -35,6 +31,11 @@ bool CsvRows::next(TableRow& row, std::size_t kept_fields) {
     do {
         if (!lines_.next(line, false)) return false;
     } while (is_blank_line(line));
+    read_record(line, row, kept_fields);
+    return true;
+}
+
+void CsvRows::read_record(std::string_view line, TableRow& row, std::size_t kept_fields) {
     // The first line that is not blank is the header's.
     if (!delimiter_known_) know_delimiter(detect_delimiter(line));
     // The row's storage is reused from row to row.
@@ -71,7 +72,6 @@ bool CsvRows::next(TableRow& row, std::size_t kept_fields) {
             row.error += " within " + std::to_string(max_record_) + " bytes (--max-line sets the limit)";
         }
     }
-    return true;
 }
 
 std::string CsvRows::field_place(const TableRow& row, std::size_t start) const {

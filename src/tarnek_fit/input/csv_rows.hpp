@@ -13,6 +13,9 @@
 
 namespace tarnek {
 
+// Whether a line holds nothing but blanks and tabs: no record at all.
+bool is_blank_line(std::string_view line);
+
 class CsvRows final : public TableRows {
 public:
     // The delimiter is found from the first line that is not blank, the
@@ -27,6 +30,9 @@ public:
     // not closed by the end of the file (or within the limit) gives an error
     // that ends the table: nothing after it can be read.
     bool next(TableRow& row, std::size_t kept_fields) override;
+    // The row whose first line, not blank, `line` is: the one just read from
+    // the lines by another reader, which leaves the rest of the record.
+    void read_record(std::string_view line, TableRow& row, std::size_t kept_fields);
     std::string field_place(const TableRow& row, std::size_t start) const override;
     std::string row_place(const TableRow& row) const override;
     bool counts_fields() const override { return true; }

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "tarnek_fit/input/csv_row_samples.hpp"
 #include "tarnek_fit/input/csv_rows.hpp"
 #include "tarnek_fit/input/input_bytes.hpp"
 #include "tarnek_fit/input/input_messages.hpp"
@@ -71,7 +72,9 @@ private:
 // A CSV file whose data sets are given as its rows are read.
 struct InputFileDataSets::Stream {
     Stream(std::string_view name, InputBytes&& start, const InputOptions& options, std::unique_ptr<OpenFile> open)
-        : file(std::move(open)), reading(name, std::move(start), options), samples(name, reading.rows, options) {}
+        : file(std::move(open)),
+          reading(name, std::move(start), options),
+          samples(name, reading.lines, reading.rows, options) {}
 
     std::unique_ptr<OpenFile> file;
     CsvReading reading;
@@ -154,7 +157,7 @@ void InputFileDataSets::start() {
     bool together = false;
     {
         CsvReading first(name_, std::move(bytes), options_);
-        together = samples_come_together(first.rows, options_);
+        together = samples_come_together(first.lines, first.rows, options_);
         if (together) {
             // Every failure of the file as a whole is found before any data set is given.
             first.bytes.read_to_end();

@@ -10,8 +10,8 @@
 
 namespace tarnek {
 
-SampleCutter::SampleCutter(std::string_view name, CsvRows& rows, const InputOptions& options)
-    : name_(name), rows_(rows) {
+SampleCutter::SampleCutter(std::string_view name, RecordLines& lines, CsvRows& rows, const InputOptions& options)
+    : name_(name), lines_(lines), rows_(rows) {
     std::variant<Header, InputDataSet> start = read_table_header(name, rows, options);
     if (InputDataSet* failed = std::get_if<InputDataSet>(&start)) {
         alone_ = std::move(*failed);
@@ -22,6 +22,7 @@ SampleCutter::SampleCutter(std::string_view name, CsvRows& rows, const InputOpti
     TableNotes notes = table_notes(header, rows);
     table_ = std::make_shared<const CsvTable>(
         CsvTable{std::string(name), std::move(header), std::move(notes), rows.delimiter(), options});
+    if (by_sample_) samples_.emplace(lines_, rows_, table_->header);
 }
 
 std::optional<DataSetToRead> SampleCutter::next() {
@@ -48,23 +49,24 @@ std::optional<DataSetToRead> SampleCutter::next() {
 
 // Reads the next row into its sample's records; false at the end of the table.
 bool SampleCutter::cut_row() {
-    if (!rows_.next(split_, table_->header.needed_fields)) return false;
+    CsvRowSample told;
+    if (!samples_->next(told)) return false;
     // A quote that is never closed leaves no row after it to read: only a
     // file that changed since samples_come_together() read it has one.
-    if (split_.ends_table) {
-        alone_ = unreadable_input(name_, rows_.field_place(split_, split_.error_at) + split_.error);
+    if (told.ends_table) {
+        const TableRow& row = samples_->row();
+        alone_ = unreadable_input(name_, rows_.field_place(row, row.error_at) + row.error);
         current_.reset();
         return false;
     }
-    RowSample told = row_sample(split_, rows_, table_->header);
     if (told.skipped) return true;
     if (!current_ || told.sample != current_sample_) {
         // Another sample's row: the current sample's rows have ended.
         if (current_) completed_ = std::move(current_);
-        current_.emplace(table_, sample_data_set_name(name_, told.sample));
-        current_sample_ = std::move(told.sample);
+        current_sample_ = told.sample;
+        current_.emplace(table_, sample_data_set_name(name_, current_sample_));
     }
-    current_->add(rows_.record(), split_.line);
+    current_->add(samples_->record(), samples_->line());
     return true;
 }
 

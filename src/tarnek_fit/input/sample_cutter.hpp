@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "tarnek_fit/input/csv_row_samples.hpp"
 #include "tarnek_fit/input/csv_rows.hpp"
 #include "tarnek_fit/input/data_set_to_read.hpp"
 #include "tarnek_fit/input/input_options.hpp"
@@ -23,8 +24,9 @@ namespace tarnek {
 // column, or that cannot be read, is read here whole as its one data set.
 class SampleCutter {
 public:
-    // Reads the header; `name` and `rows` must outlive the object.
-    SampleCutter(std::string_view name, CsvRows& rows, const InputOptions& options);
+    // Reads the header; `name`, `lines` and `rows`, which reads them, must
+    // outlive the object.
+    SampleCutter(std::string_view name, RecordLines& lines, CsvRows& rows, const InputOptions& options);
 
     std::optional<DataSetToRead> next();
 
@@ -33,6 +35,7 @@ private:
     InputDataSet read_whole();
 
     std::string_view name_;
+    RecordLines& lines_;
     CsvRows& rows_;
     std::optional<InputDataSet> alone_;  // the table's failure, given alone
     std::shared_ptr<const CsvTable> table_;
@@ -42,6 +45,7 @@ private:
     std::optional<SampleRecords> current_;  // the sample whose rows are being read
     std::optional<std::string> current_sample_;
     std::optional<SampleRecords> completed_;  // the one before, until it is given
+    std::optional<CsvRowSamples> samples_;    // once the header is read, with a sample column
     TableRow split_;
 };
 

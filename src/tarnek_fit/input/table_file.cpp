@@ -1,10 +1,7 @@
 #include "tarnek_fit/input/table_file.hpp"
 
-#include <cstdint>
-#include <functional>
 #include <limits>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 
 #include "tarnek_fit/input/input_messages.hpp"
@@ -13,10 +10,17 @@
 
 namespace tarnek {
 
+namespace {
+
+// The key of a row's data set among the samples': no sample is empty (an
+// empty sample name is an error), so the empty key is the data set of the
+// rows whose sample cannot be told.
 const std::string& sample_key(const std::optional<std::string>& sample) {
     static const std::string untold;
     return sample ? *sample : untold;
 }
+
+}  // namespace
 
 std::string sample_data_set_name(std::string_view name, const std::optional<std::string>& sample) {
     std::string set_name(name);
@@ -66,28 +70,6 @@ std::vector<InputDataSet> read_table(std::string_view name, TableRows& rows, con
     out.reserve(sets.size());
     for (Gathering& gathering : sets) out.push_back(finished_data_set(std::move(gathering), notes));
     return out;
-}
-
-bool samples_come_together(TableRows& rows, const InputOptions& options) {
-    TableRow split;
-    if (!rows.next(split, std::numeric_limits<std::size_t>::max())) return true;
-    const Header header = read_header(split, rows, options);
-    if (!header.error.empty() || !field_of(header, Column::sample)) return true;
-    // The samples whose rows have ended, by their hashes: two samples of one
-    // hash only make a table be gathered whole that need not be.
-    std::unordered_set<std::size_t> ended;
-    std::optional<std::string> current;
-    bool any = false;
-    while (rows.next(split, header.needed_fields)) {
-        if (split.ends_table) return false;
-        RowSample told = row_sample(split, rows, header);
-        if (told.skipped || (any && told.sample == current)) continue;
-        if (any) ended.insert(std::hash<std::string>{}(sample_key(current)));
-        if (ended.contains(std::hash<std::string>{}(sample_key(told.sample)))) return false;
-        current = std::move(told.sample);
-        any = true;
-    }
-    return true;
 }
 
 }  // namespace tarnek

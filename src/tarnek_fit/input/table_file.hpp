@@ -27,19 +27,6 @@ std::variant<Header, InputDataSet> read_table_header(std::string_view name, Tabl
 // error. Rows are read as read_row reads them.
 std::vector<InputDataSet> read_table(std::string_view name, TableRows& rows, const InputOptions& options);
 
-// Whether each sample's rows come together, so that a sample's data set can
-// be read as soon as another sample's row follows, and no quote left open
-// ends the table. Only the header and each row's sample are read, and
-// reading stops at the first sample that comes back after another began. A
-// table without a sample column, or whose header cannot be read, is one data
-// set either way.
-bool samples_come_together(TableRows& rows, const InputOptions& options);
-
-// The key of a row's data set among the samples': no sample is empty (an
-// empty sample name is an error), so the empty key is the data set of the
-// rows whose sample cannot be told.
-const std::string& sample_key(const std::optional<std::string>& sample);
-
 // The name of a sample's data set in the table `name`.
 std::string sample_data_set_name(std::string_view name, const std::optional<std::string>& sample);
 
