@@ -1,8 +1,8 @@
 // The whole batch as the command runs it: a CSV of 10,000 data sets read,
 // analysed (without intervals) and written, on 1 to 8 threads: as JSON and
 // CSV; with the text report (to a file, as a terminal would take it), JSON,
-// JSON Lines and CSV; the text report alone; and, on one thread, the JSON
-// and CSV beside the same batch with no output at all.
+// JSON Lines and CSV; with no output at all; the text report alone; and, on
+// one thread, the JSON and CSV beside the same batch with no output.
 
 #include <algorithm>
 #include <charconv>
@@ -104,6 +104,9 @@ BENCHMARK(BM_StreamedBatchTextJsonJsonlCsv)
     ->Arg(8)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+void BM_StreamedBatchNoOutput(benchmark::State& state) { run_batch(state, Outputs::none); }
+BENCHMARK(BM_StreamedBatchNoOutput)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_StreamedBatchTextReport(benchmark::State& state) { run_batch(state, Outputs::text); }
 BENCHMARK(BM_StreamedBatchTextReport)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
