@@ -80,7 +80,7 @@ void BatchOutputs::open(std::optional<StreamedFile>& output, const std::optional
     output->append(head);
 }
 
-void BatchOutputs::add(FormattedDataSet pieces, std::optional<ComparisonMember> member) {
+void BatchOutputs::add(FormattedDataSet& pieces, std::optional<ComparisonMember> member) {
     const bool first = added_ == 0;
     ++added_;
     if (text_) {

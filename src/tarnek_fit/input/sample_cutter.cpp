@@ -65,6 +65,7 @@ bool SampleCutter::cut_row() {
         if (current_) completed_ = std::move(current_);
         current_sample_ = told.sample;
         current_.emplace(table_, sample_data_set_name(name_, current_sample_));
+        if (completed_) current_->reserve_like(*completed_);
     }
     current_->add(samples_->record(), samples_->line());
     return true;

@@ -33,6 +33,13 @@ public:
 
     const std::string& name() const { return name_; }
 
+    // Room for as many records and bytes as `other` holds: samples are
+    // often alike.
+    void reserve_like(const SampleRecords& other) {
+        text_.reserve(other.text_.size());
+        lines_.reserve(other.lines_.size());
+    }
+
     // Adds the next record, which begins on `line` of the file.
     void add(std::string_view record, int line);
 
