@@ -15,6 +15,7 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "generated_data_sets.hpp"
@@ -113,29 +114,41 @@ BENCHMARK(BM_StreamedBatchTextReport)->Arg(1)->Unit(benchmark::kMillisecond)->Us
 
 // The batch with JSON and CSV and the same batch with no output, one thread,
 // alternately, so that both see the same machine; the counter `ratio` is the
-// median wall time with the outputs over the median without.
+// median wall time with the outputs over the median without, and
+// `cpu_ratio` the same of the processor time, which other work on a shared
+// machine disturbs less.
 void BM_StreamedBatchJsonAndCsvOverNone(benchmark::State& state) {
     const CommandLine with = batch_command(Outputs::json_and_csv, 1);
     const CommandLine without = batch_command(Outputs::none, 1);
-    std::vector<double> with_times, without_times;
-    auto timed = [](const CommandLine& line) {
+    struct Times {
+        std::vector<double> wall, cpu;
+    } with_times, without_times;
+    const auto cpu_now = [] {
+        timespec t{};
+        ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + 1.0E-9 * static_cast<double>(t.tv_nsec);
+    };
+    const auto timed = [&](const CommandLine& line, Times& times) {
         const auto start = std::chrono::steady_clock::now();
+        const double cpu_start = cpu_now();
         run_once(line);
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        times.cpu.push_back(cpu_now() - cpu_start);
+        times.wall.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     };
     for (auto _ : state) {
-        with_times.push_back(timed(with));
-        without_times.push_back(timed(without));
+        timed(with, with_times);
+        timed(without, without_times);
     }
     auto median = [](std::vector<double>& v) {
         std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
         return v[v.size() / 2];
     };
-    if (!with_times.empty()) {
-        const double with_median = median(with_times), without_median = median(without_times);
+    if (!with_times.wall.empty()) {
+        const double with_median = median(with_times.wall), without_median = median(without_times.wall);
         state.counters["with_ms"] = with_median * 1.0E3;
         state.counters["without_ms"] = without_median * 1.0E3;
         state.counters["ratio"] = with_median / without_median;
+        state.counters["cpu_ratio"] = median(with_times.cpu) / median(without_times.cpu);
     }
 }
 BENCHMARK(BM_StreamedBatchJsonAndCsvOverNone)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);

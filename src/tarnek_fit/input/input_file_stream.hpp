@@ -21,7 +21,8 @@ namespace tarnek {
 // - a CSV file is read a chunk at a time, never held whole. On a regular
 //   file a first pass reads only each row's sample; when each sample's rows
 //   come together, a second pass gives each sample's data set as soon as its
-//   rows end. Interleaved samples, standard input and other files that
+//   rows end (to next_to_read(), as its records, whose numbers are read by
+//   the caller). Interleaved samples, standard input and other files that
 //   cannot be read twice are gathered whole (their data sets, not their
 //   text) before the first is given.
 // A file that fails as a whole (it cannot be opened or read, a line is too
