@@ -3,6 +3,7 @@
 #include <utility>
 #include <variant>
 
+#include <tbb/parallel_for.h>
 #include <unistd.h>
 
 #include "core/text_io/write_all.hpp"
@@ -120,12 +121,18 @@ BatchOutputs::Finished BatchOutputs::finish() {
         }
         if (comparisons_csv_) comparisons_csv_->append(format_comparisons_csv(comparisons));
     }
+    // Each file waits for the disk to hold it before it is put in place: all
+    // wait together, and what failed is said in the outputs' order.
+    std::vector<StreamedFile*> files;
     for (std::optional<StreamedFile>* output : {&text_, &json_, &jsonl_, &csv_, &curves_, &comparisons_csv_}) {
-        if (!*output) continue;
-        if (const std::optional<std::string> error = (*output)->finish()) {
-            say(*error);
-            written_ = false;
-        }
+        if (*output) files.push_back(&**output);
+    }
+    std::vector<std::optional<std::string>> errors(files.size());
+    tbb::parallel_for(std::size_t{0}, files.size(), [&](std::size_t i) { errors[i] = files[i]->finish(); });
+    for (const std::optional<std::string>& error : errors) {
+        if (!error) continue;
+        say(*error);
+        written_ = false;
     }
     const std::optional<std::string> workbook_error = workbook_ ? workbook_->finish() : std::nullopt;
     const std::optional<std::string> html_error = html_ ? html_->finish() : std::nullopt;
