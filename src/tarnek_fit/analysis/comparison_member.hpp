@@ -13,6 +13,7 @@
 #include "tarnek_fit/analysis/held_profile.hpp"
 #include "tarnek_fit/analysis/two_series.hpp"
 #include "tarnek_fit/results/data_set_fit.hpp"
+#include "tarnek_fit/results/fitted_curve.hpp"
 #include "tarnek_fit/results/not_a_number.hpp"
 #include "tarnek_fit/results/term.hpp"
 
@@ -27,6 +28,12 @@ struct ComparisonMember {
     // Its own model 2 estimates (their standard errors and profile
     // intervals): where the searches of a shared term look first.
     PerTerm<Estimate> estimates{};
+    // What the family's figures draw besides: model 2's fitted 13C curve (at
+    // a limit of K the limit's; the 12C curve is A - f), and the units the
+    // input gave.
+    LabelledCurve curve{};
+    std::string conc_unit;
+    std::string rate_unit;
 };
 
 // What a comparison keeps of an analysed (or failed) data set.

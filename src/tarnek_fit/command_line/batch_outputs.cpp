@@ -7,6 +7,7 @@
 
 #include "core/text_io/write_all.hpp"
 #include "tarnek_fit/analysis/family_comparison.hpp"
+#include "tarnek_fit/command_line/family_figures.hpp"
 #include "tarnek_fit/command_line/output_date.hpp"
 #include "tarnek_fit/command_line/version.hpp"
 #include "tarnek_fit/html/html_report_writer.hpp"
@@ -119,6 +120,13 @@ BatchOutputs::Finished BatchOutputs::finish() {
             text_->append(format_comparisons_text(comparisons));
         }
         if (comparisons_csv_) comparisons_csv_->append(format_comparisons_csv(comparisons));
+        const std::string family(compare_family_name);
+        for (const std::string& error :
+             write_family_figures(family, members_, comparisons, figure_stems_.reserve_family(family), line_,
+                                  output_date_from_environment())) {
+            say(error);
+            written_ = false;
+        }
     }
     for (std::optional<StreamedFile>* output : {&text_, &json_, &jsonl_, &csv_, &curves_, &comparisons_csv_}) {
         if (!*output) continue;

@@ -9,7 +9,6 @@
 #include <tbb/task_arena.h>
 
 #include "tarnek_fit/command_line/batch.hpp"
-#include "tarnek_fit/command_line/figure_files.hpp"
 
 namespace tarnek {
 
@@ -34,7 +33,6 @@ void run_streaming_batch(DataSetSource& source, BatchOutputs& outputs, const For
                          const StreamProgress& progress) {
     tbb::task_arena arena(threads > 0 ? threads : tbb::task_arena::automatic);
     const std::size_t tokens = in_flight_per_thread * static_cast<std::size_t>(arena.max_concurrency());
-    FigureStems stems;
     const bool members = outputs.keeps_members();
     const FitOptions& fit_options = options.line->options;
     std::size_t done = 0, read = 0;
@@ -50,7 +48,7 @@ void run_streaming_batch(DataSetSource& source, BatchOutputs& outputs, const For
                                                           auto item = std::make_unique<InFlight>();
                                                           // Names are reserved in input order, so that they do
                                                           // not depend on the threads.
-                                                          item->figure_stem = stems.reserve(input->name);
+                                                          item->figure_stem = outputs.reserve_figure_stem(input->name);
                                                           item->index = read++;
                                                           item->input = std::move(*input);
                                                           return item.release();

@@ -104,6 +104,45 @@ double estimated_text_width(const std::vector<TextRun>& runs, double size) {
     return width;
 }
 
+std::string fitted_text(std::string_view text, double width, double size) {
+    if (estimated_text_width(text, size) <= width) return std::string(text);
+    constexpr std::string_view ellipsis = "\u2026";
+    std::string_view kept = text;
+    while (!kept.empty()) {
+        // Back to the start of the last character, then without it.
+        std::size_t at = kept.size() - 1;
+        while (at > 0 && (static_cast<unsigned char>(kept[at]) & 0xC0) == 0x80) --at;
+        kept = kept.substr(0, at);
+        if (estimated_text_width(kept, size) + estimated_text_width(ellipsis, size) <= width) break;
+    }
+    std::string out(kept);
+    out += ellipsis;
+    return out;
+}
+
+std::vector<std::string> wrapped_lines(std::string_view text, double width, double size) {
+    std::vector<std::string> lines;
+    std::string line;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t space = text.find(' ', at);
+        const std::string_view word = text.substr(at, space == std::string_view::npos ? text.size() - at : space - at);
+        at = space == std::string_view::npos ? text.size() : space + 1;
+        if (word.empty()) continue;
+        std::string longer = line;
+        if (!longer.empty()) longer += ' ';
+        longer += word;
+        if (!line.empty() && estimated_text_width(longer, size) > width) {
+            lines.push_back(line);
+            line = std::string(word);
+        } else {
+            line = std::move(longer);
+        }
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
 std::string svg_number(double x) {
     if (std::isnan(x)) return "0";
     std::string text = fmt::format("{:.2f}", std::clamp(x, -1e6, 1e6));
