@@ -43,27 +43,25 @@ bool drawable_on(Term term, double x) {
     return std::isfinite(x) && std::fabs(x) <= 1e300 && (term != Term::K || x > 0.0);
 }
 
-std::string bound_text(double x) { return fmt::format("{:.4g}", x); }
-
 std::string level_text(double level) { return fmt::format("{:g} %", 100.0 * level); }
 
 // A P-value as people read it: three digits, below a thousandth as a bound.
 std::string p_value_text(double p) { return p < 0.001 ? "< 0.001" : fmt::format("{:.3g}", p); }
 
-// "0.02 ≤ K ≤ 0.05", "K ≤ 0.031", "K ≥ 0.3"; empty when both bounds are open.
-std::string interval_words(Term term, const ProfileInterval& interval) {
-    const std::string symbol(name(term));
-    if (interval.low && interval.high)
-        return bound_text(*interval.low) + " \u2264 " + symbol + " \u2264 " + bound_text(*interval.high);
-    if (interval.high) return symbol + " \u2264 " + bound_text(*interval.high);
-    if (interval.low) return symbol + " \u2265 " + bound_text(*interval.low);
+// An interval in few characters, beside words that name its term: "0.02 to
+// 0.05", "≤ 0.031", "≥ 0.3"; empty when both bounds are open.
+std::string interval_words(const ProfileInterval& interval) {
+    const auto short_bound = [](double x) { return fmt::format("{:.3g}", x); };
+    if (interval.low && interval.high) return short_bound(*interval.low) + " to " + short_bound(*interval.high);
+    if (interval.high) return "\u2264 " + short_bound(*interval.high);
+    if (interval.low) return "\u2265 " + short_bound(*interval.low);
     return "";
 }
 
 // In place of an estimate at a limit of K: where it runs.
 std::string limit_words(Term term, KLimit limit) {
     if (term == Term::K) return limit == KLimit::zero ? "K \u2192 0" : "K \u2192 \u221e";
-    return std::string(name(term)) + " unbounded as K \u2192 \u221e";
+    return "unbounded (K \u2192 \u221e)";
 }
 
 std::vector<ProfilePiece> pieces_of(const ProfileInterval& interval) {
@@ -84,7 +82,7 @@ ForestRow member_row(Term term, const FamilyFigureMember& member) {
         return row;
     }
     row.words = e.limit ? limit_words(term, *e.limit) : "not estimable";
-    const std::string interval = e.profile ? interval_words(term, *e.profile) : "";
+    const std::string interval = e.profile ? interval_words(*e.profile) : "";
     if (!interval.empty()) row.words += " (" + interval + ")";
     return row;
 }

@@ -106,17 +106,25 @@ double estimated_text_width(const std::vector<TextRun>& runs, double size) {
 
 std::string fitted_text(std::string_view text, double width, double size) {
     if (estimated_text_width(text, size) <= width) return std::string(text);
-    constexpr std::string_view ellipsis = "\u2026";
-    std::string_view kept = text;
-    while (!kept.empty()) {
-        // Back to the start of the last character, then without it.
-        std::size_t at = kept.size() - 1;
-        while (at > 0 && (static_cast<unsigned char>(kept[at]) & 0xC0) == 0x80) --at;
-        kept = kept.substr(0, at);
-        if (estimated_text_width(kept, size) + estimated_text_width(ellipsis, size) <= width) break;
-    }
-    std::string out(kept);
-    out += ellipsis;
+    // Every character counts as wide as any other: as many as fit beside the
+    // ellipsis, a little more of them from the end.
+    const double each = estimated_text_width("x", size);
+    const auto kept = static_cast<std::size_t>(std::max(0.0, std::floor(width / each) - 1.0));
+    const std::size_t head = kept / 2;
+    const std::size_t tail = kept - head;
+    // The byte where the character `n` (from 0) begins.
+    const auto start_of = [&](std::size_t n) {
+        std::size_t count = 0;
+        for (std::size_t at = 0; at < text.size(); ++at) {
+            if ((static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) continue;
+            if (count++ == n) return at;
+        }
+        return text.size();
+    };
+    const std::size_t total = code_points(text);
+    std::string out(text.substr(0, start_of(head)));
+    out += "\u2026";
+    out += text.substr(start_of(total - tail));
     return out;
 }
 
