@@ -200,8 +200,9 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
         ->type_name("PATH");
     CLI::Option* plots_option =
         app.add_option("--plots", plots,
-                       "write each data set's figure (NAME.svg) and profiles (NAME-profile.svg) into DIR, "
-                       "created if need be, in each format of --figure-format")
+                       "write each data set's figure (NAME.svg) and profiles (NAME-profile.svg), and with "
+                       "--compare each family's forest plot and fitted curves (family-NAME-forest.svg, "
+                       "family-NAME-curves.svg), into DIR, created if need be, in each format of --figure-format")
             ->type_name("DIR");
     app.add_option_function<std::string>(
            "--figure-format",
