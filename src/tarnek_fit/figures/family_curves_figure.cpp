@@ -264,7 +264,12 @@ FamilyCurvesLayout family_curves_layout(std::span<const FamilyFigureMember> memb
         panel.rate = linear_axis(rates, panel.box.bottom(), panel.box.y);
         layout.panels.push_back(std::move(panel));
     }
-    layout.x_ticks = axis_ticks(layout.panels.front().x, AxisDirection::horizontal, tick_font_size);
+    if (concs.empty()) {
+        // Nothing drawn: axes without numbers.
+        layout.rate_ticks = AxisTicks{};
+    } else {
+        layout.x_ticks = axis_ticks(layout.panels.front().x, AxisDirection::horizontal, tick_font_size);
+    }
     const FigureOptions usual;
     layout.x_title = titled(options.x_label, usual.x_label, common_unit(members, drawn, true), layout.x_ticks.power);
     layout.y_title =

@@ -323,7 +323,9 @@ ForestFigureLayout forest_figure_layout(const std::string& family, std::span<con
             if (s && s->profile) panel.band = ProfilePiece{s->profile->low, s->profile->high};
         }
         panel.scale = panel_scale(panel.term, panel);
-        panel.ticks = axis_ticks(panel.scale, AxisDirection::horizontal, tick_font_size);
+        // An axis with nothing on it has no numbers either.
+        if (!drawn_values(panel.term, panel).empty())
+            panel.ticks = axis_ticks(panel.scale, AxisDirection::horizontal, tick_font_size);
         panel.title = axis_title(std::string(name(panel.term)), panel.ticks.power, panel.term == Term::P ? "%" : "");
         panel.title_y = panel.box.bottom() + axis_title_below;
     }

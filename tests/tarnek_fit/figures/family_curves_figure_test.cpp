@@ -129,5 +129,16 @@ TEST(FamilyCurvesFigure, TheConcentrationAxisFollowsTheOptions) {
     EXPECT_EQ(layout.x_title[0].text, "Acetate");
 }
 
+// Nothing to draw: the axes have no numbers, the caption names the failed.
+TEST(FamilyCurvesFigure, NothingToDrawHasNoNumbers) {
+    const std::vector<FamilyFigureMember> members{failed_member("a"), failed_member("b")};
+    const FamilyCurvesLayout layout = family_curves_layout(members, {});
+    EXPECT_TRUE(layout.x_ticks.values.empty());
+    EXPECT_TRUE(layout.rate_ticks.values.empty());
+    EXPECT_EQ(layout.caption, std::vector<std::string>{"Not analysed, not drawn: a, b"});
+    Rendered rendered;
+    render(rendered, family_curves_svg("all", members, {}));
+}
+
 }  // namespace
 }  // namespace tarnek::testing

@@ -191,5 +191,21 @@ TEST(ForestFigure, LongNamesAreCutToTheirColumn) {
     EXPECT_EQ(layout.panels[1].shared.words, "not tested");
 }
 
+// A family whose data sets all failed: rows in words, axes without numbers.
+TEST(ForestFigure, NothingToDrawHasNoNumbers) {
+    const std::vector<FamilyFigureMember> members{failed_member("a")};
+    const std::vector<Comparison> comparisons{not_compared(Hypothesis::P, ComparisonEnd::too_few_data_sets)};
+    const ForestFigureLayout layout = forest_figure_layout("all", members, comparisons, {});
+    for (const ForestPanel& panel : layout.panels) {
+        EXPECT_TRUE(panel.ticks.values.empty());
+        EXPECT_EQ(panel.rows[0].words, "not analysed");
+    }
+    EXPECT_EQ(layout.panels[0].shared.words, "not compared");
+    EXPECT_EQ(layout.panels[1].shared.words, "not tested");
+    TempDir dir;
+    write_file(dir.path() / "forest.svg", forest_figure_svg("all", members, comparisons, {}));
+    EXPECT_EQ(xml_problem(dir.path() / "forest.svg"), "");
+}
+
 }  // namespace
 }  // namespace tarnek::testing
