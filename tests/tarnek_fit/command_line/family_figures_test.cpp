@@ -3,11 +3,14 @@
 // every format.
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
 
 #include "support/command_run.hpp"
 #include "support/process_run.hpp"
@@ -27,19 +30,45 @@ std::vector<std::string> files_in(const fs::path& dir) {
     return names;
 }
 
+std::string three_digits(double x) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3g", x);
+    return text;
+}
+
 // The example's two replicates compared, as the README shows them (made by
-// docs/make-family-figures.sh).
+// docs/make-family-figures.sh); the caption's numbers are the JSON's.
 TEST(FamilyFigureOutputs, TheExampleFamilyIsTheDocumentationsFigures) {
     TempDir dir;
     write_file(dir.path() / "ch4mm-replicates.csv", read_file(source / "examples" / "ch4mm-replicates.csv"));
-    const CommandRun run =
-        run_command(fit_binary, {"--quiet", "--compare", "--plots", "figures", "ch4mm-replicates.csv"}, dir.path());
+    const CommandRun run = run_command(
+        fit_binary, {"--quiet", "--compare", "--plots", "figures", "--json", "r.json", "ch4mm-replicates.csv"},
+        dir.path());
     ASSERT_EQ(run.exit_status, 0) << run.err;
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(read_file(dir.path() / "figures" / "family-all-forest.svg"),
               read_file(source / "docs" / "ch4mm-replicates-forest.svg"));
     EXPECT_EQ(read_file(dir.path() / "figures" / "family-all-curves.svg"),
               read_file(source / "docs" / "ch4mm-replicates-curves.svg"));
+    const std::string forest = read_file(dir.path() / "figures" / "family-all-forest.svg");
+    const nlohmann::json document = nlohmann::json::parse(read_file(dir.path() / "r.json"));
+    int checked = 0;
+    for (const nlohmann::json& c : document["comparisons"]) {
+        const std::string hypothesis = c["hypothesis"];
+        if (hypothesis == "curve") continue;
+        ++checked;
+        std::string line = ">Shared ";
+        line += hypothesis;
+        line += ": statistic ";
+        line += three_digits(c["statistic"]);
+        line += ", df ";
+        line += std::to_string(c["df"].get<int>());
+        line += ", P-value ";
+        line += three_digits(c["p_value"]);
+        line += "</text>";
+        EXPECT_NE(forest.find(line), std::string::npos) << line;
+    }
+    EXPECT_EQ(checked, 2);  // P and K
 }
 
 // A data set named as a family's figure keeps its name; the family's two
