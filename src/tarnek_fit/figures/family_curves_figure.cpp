@@ -144,7 +144,14 @@ std::vector<FamilyLegendEntry> legend_entries(std::span<const FamilyFigureMember
     }
     for (const Series series : both_series) {
         FamilyLegendEntry entry;
-        entry.label = isotope_name(series) + (series == Series::c12 ? ": A " + std::string(minus) + " f(c)" : ": f(c)");
+        entry.label = isotope_name(series);
+        if (series == Series::c12) {
+            entry.label += ": A ";
+            entry.label += minus;
+            entry.label += " f(c)";
+        } else {
+            entry.label += ": f(c)";
+        }
         entry.colour = std::string(small_multiples ? series_colour(series) : palette::black);
         entry.line = small_multiples;
         entry.marker_type = series == Series::c12 ? 12 : 13;
@@ -281,7 +288,7 @@ FamilyCurvesLayout family_curves_layout(std::span<const FamilyFigureMember> memb
     for (const FamilyFigureMember& m : members) {
         if (!m.failure) continue;
         failed += failed.empty() ? "Not analysed, not drawn: " : ", ";
-        failed += m.name;
+        failed += fitted_text(m.name, widest_legend_name, caption_font_size);
     }
     if (!failed.empty())
         layout.caption = wrapped_lines(failed, figure_width - outer_margin - right_margin, caption_font_size);

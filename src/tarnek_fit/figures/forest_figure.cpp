@@ -83,7 +83,11 @@ ForestRow member_row(Term term, const FamilyFigureMember& member) {
     }
     row.words = e.limit ? limit_words(term, *e.limit) : "not estimable";
     const std::string interval = e.profile ? interval_words(*e.profile) : "";
-    if (!interval.empty()) row.words += " (" + interval + ")";
+    if (!interval.empty()) {
+        row.words += " (";
+        row.words += interval;
+        row.words += ")";
+    }
     return row;
 }
 
@@ -153,13 +157,25 @@ AxisScale panel_scale(Term term, const ForestPanel& panel) {
     return scale;
 }
 
-std::string test_heading(Term term) { return "Shared " + std::string(name(term)) + ": "; }
+std::string test_heading(Term term) {
+    std::string heading = "Shared ";
+    heading += name(term);
+    heading += ": ";
+    return heading;
+}
 
 std::vector<std::string> caption_lines(const std::string& family, std::span<const Comparison> comparisons,
                                        const FigureOptions& options, double width) {
     std::vector<std::string> paragraphs;
-    paragraphs.push_back("Family " + family + ". Bars: " + level_text(options.level) +
-                         " profile intervals, an arrow where open. Diamonds and bands: the shared estimates.");
+    // A name without spaces longer than a line would run off the figure.
+    const std::string shown =
+        fitted_text(family, width - estimated_text_width("Family .", caption_font_size), caption_font_size);
+    std::string key = "Family ";
+    key += shown;
+    key += ". Bars: ";
+    key += level_text(options.level);
+    key += " profile intervals, an arrow where open. Diamonds and bands: the shared estimates.";
+    paragraphs.push_back(std::move(key));
     for (const Term term : panel_terms) paragraphs.push_back(forest_test_line(term, comparison_of(term, comparisons)));
     std::vector<std::string> lines;
     for (const std::string& paragraph : paragraphs) {

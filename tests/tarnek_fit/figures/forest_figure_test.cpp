@@ -186,6 +186,10 @@ TEST(ForestFigure, LongNamesAreCutToTheirColumn) {
     EXPECT_LT(layout.names[0].size(), 80u);
     EXPECT_EQ(layout.names[1], "short");
     EXPECT_GT(layout.panels[0].box.width, 60.0);
+    // A family's name too long for a line is cut to fit it.
+    const ForestFigureLayout long_family = forest_figure_layout(std::string(300, 'f'), members, {}, {});
+    for (const std::string& line : long_family.caption)
+        EXPECT_LE(estimated_text_width(line, 6.5), long_family.width - 12.0) << line;
     // Without comparisons the shared rows say that nothing was tested.
     EXPECT_EQ(layout.panels[0].shared.words, "not tested");
     EXPECT_EQ(layout.panels[1].shared.words, "not tested");
