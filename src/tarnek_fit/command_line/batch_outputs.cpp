@@ -127,8 +127,11 @@ BatchOutputs::Finished BatchOutputs::finish() {
             written_ = false;
         }
     }
-    const std::optional<std::string> workbook_error = workbook_ ? workbook_->finish() : std::nullopt;
-    const std::optional<std::string> html_error = html_ ? html_->finish() : std::nullopt;
+    std::optional<WorkbookComparisons> book_comparisons;
+    if (line_.compare) book_comparisons = WorkbookComparisons{comparisons, line_.comparison.pairwise};
+    const std::optional<std::string> workbook_error = workbook_ ? workbook_->finish(book_comparisons) : std::nullopt;
+    const std::optional<std::string> html_error =
+        html_ ? html_->finish(line_.compare ? std::optional(comparisons) : std::nullopt) : std::nullopt;
     for (const std::optional<std::string>* error : {&workbook_error, &html_error}) {
         if (!*error) continue;
         say(**error);
