@@ -8,13 +8,14 @@
 namespace tarnek::testing {
 
 // Family "site <A&B>" of three data sets (a fourth left out with a warning):
-// K shared with an interval open above, the bootstrap and three pairwise
+// K shared with an interval open above, the bootstrap (two of its refits
+// failed, a warning of K's alone) and three pairwise
 // tests; the curve shared at K -> infinity, with the initial slope B/K; P
 // whose shared fit is unbounded. Then family "lone" of one data set, with
 // too few to compare.
 inline std::vector<Comparison> comparison_fixture() {
     const std::vector<std::string> members{"x.csv:a", "x.csv:b", "x.csv:c"};
-    const std::string left_out = "x.csv:d is left out: its analysis failed (no 13C series)";
+    const std::string left_out = "x.csv:<d> is left out: its analysis failed (no 13C series)";
     std::vector<Comparison> out;
 
     Comparison k;
@@ -29,12 +30,12 @@ inline std::vector<Comparison> comparison_fixture() {
     k.statistic = 3.5;
     k.df = 2;
     k.p_value = 0.17377394345044514;  // exp(-3.5 / 2), the chi-square's with 2 df
-    k.bootstrap = BootstrapRefits{199, 0, MonteCarloP{0.18, 0.0272}, std::nullopt};
+    k.bootstrap = BootstrapRefits{199, 2, MonteCarloP{0.18, 0.0272}, std::nullopt};
     // Holm: 0.0455 x 3, then 0.1138 x 2, then 0.4795 x 1.
     k.pairwise = {{"x.csv:a", "x.csv:b", 2.5, 1, 0.11384629800665803, 0.22769259601331607},
                   {"x.csv:a", "x.csv:c", 4.0, 1, 0.045500263896358396, 0.1365007916890752},
                   {"x.csv:b", "x.csv:c", 0.5, 1, 0.4795001221869535, 0.4795001221869535}};
-    k.warnings = {left_out};
+    k.warnings = {left_out, "2 of the 199 bootstrap refits failed and are left out"};
     out.push_back(k);
 
     Comparison curve;

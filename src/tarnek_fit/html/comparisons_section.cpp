@@ -1,5 +1,6 @@
 #include "tarnek_fit/html/comparisons_section.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <optional>
@@ -38,7 +39,7 @@ std::string hypothesis_words(Hypothesis hypothesis) {
         case Hypothesis::P:
             return "P (%)";
         case Hypothesis::curve:
-            return "the curve: A, B and K";
+            return "Curve: A, B and K";
     }
     return "";
 }
@@ -163,15 +164,29 @@ std::string family_part(const std::vector<const Comparison*>& family, std::size_
     std::string out = fmt::format("<h3 id=\"family-{}\">Family {}</h3>\n", index + 1, name_html(first.family));
     std::string members;
     for (const std::string& name : first.data_sets) members += (members.empty() ? "" : ", ") + name_html(name);
-    out += fmt::format("<p class=\"counts\">{} data set{} compared{}</p>\n", first.data_sets.size(),
+    out += fmt::format("<p class=\"counts\">{} data set{}{}</p>\n", first.data_sets.size(),
                        first.data_sets.size() == 1 ? "" : "s", members.empty() ? "" : ": " + members);
     out += family_table(family, level, bootstrap);
     for (const Comparison* c : family)
         if (!c->pairwise.empty()) out += pairwise_table(*c);
+    // A warning of every hypothesis (a data set left out) is said once;
+    // another with the hypothesis it is of.
     std::string warnings;
     for (const Comparison* c : family) {
         for (const std::string& w : c->warnings) {
-            warnings += "<li>Shared " + html_text(hypothesis_words(c->hypothesis)) + ": " + html_text(w) + "</li>\n";
+            const bool everywhere = std::all_of(family.begin(), family.end(), [&w](const Comparison* other) {
+                return std::find(other->warnings.begin(), other->warnings.end(), w) != other->warnings.end();
+            });
+            if (everywhere && c != family.front()) continue;
+            warnings += "<li>";
+            if (!everywhere) {
+                warnings += "With ";
+                warnings +=
+                    c->hypothesis == Hypothesis::curve ? "the curve" : html_text(hypothesis_words(c->hypothesis));
+                warnings += " shared: ";
+            }
+            warnings += html_text(w);
+            warnings += "</li>\n";
         }
     }
     if (!warnings.empty()) out += "<ul class=\"warnings\">\n" + warnings + "</ul>\n";

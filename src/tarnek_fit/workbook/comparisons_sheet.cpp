@@ -40,7 +40,7 @@ std::string hypothesis_words(Hypothesis hypothesis) {
         case Hypothesis::P:
             return "P = 100B/A";
         case Hypothesis::curve:
-            return "the curve: A, B and K";
+            return "Curve: A, B and K";
     }
     return "";
 }

@@ -44,6 +44,12 @@ std::vector<std::string> sheet_names(const ReadWorkbook& book) {
     return names;
 }
 
+Row joined(std::initializer_list<Row> parts) {
+    Row row;
+    for (const Row& part : parts) row.insert(row.end(), part.begin(), part.end());
+    return row;
+}
+
 void expect_rows(const std::vector<Row>& expected, const ReadSheet& sheet) {
     ASSERT_EQ(expected.size() + 1, sheet.rows.size()) << sheet.name;
     for (std::size_t r = 0; r < expected.size(); ++r) {
@@ -102,77 +108,49 @@ TEST(ComparisonsSheet, ARowPerFamilyAndHypothesisWithWordsForWhatIsNotANumber) {
 
     const std::string family = "site <A&B>";
     const std::string members = "x.csv:a; x.csv:b; x.csv:c";
-    const std::string left_out = "x.csv:d is left out: its analysis failed (no 13C series)";
-    const std::string curve = "the curve: A, B and K";
+    const std::string left_out = "x.csv:<d> is left out: its analysis failed (no 13C series)";
+    const std::string curve = "Curve: A, B and K";
     // Family, hypothesis, data sets, count, result; A, B, K and P each with
     // its bounds; B/K; log-likelihoods, statistic, df, P, bootstrap P;
     // warnings, note.
+    const Row no_term(3, blank);
+    const Row no_test{blank, blank};  // the shared log-likelihood and the statistic
     expect_rows(
-        {{family,
-          "K",
-          members,
-          3.0,
-          "compared",
-          blank,
-          blank,
-          blank,
-          blank,
-          blank,
-          blank,
-          0.0123456789,
-          0.0101,
-          blank,
-          blank,
-          blank,
-          blank,
-          blank,
-          -10.5,
-          -12.25,
-          3.5,
-          2.0,
-          0.17377394345044514,
-          0.18,
-          left_out,
-          "the profile interval of shared K is not bounded above"},
-         {family,
-          curve,
-          members,
-          3.0,
-          "compared",
-          50.5,
-          blank,
-          blank,
-          blank,
-          blank,
-          blank,
-          blank,
-          blank,
-          blank,
-          blank,
-          blank,
-          blank,
-          0.75,
-          -10.5,
-          -14.125,
-          7.25,
-          6.0,
-          0.2983449725234173,
-          blank,
-          left_out,
-          "shared B \u2192 \u221e as K \u2192 \u221e: cannot be estimated; shared K \u2192 \u221e: cannot be "
-          "estimated; the curve's shared A, B and K have no profile intervals"},
-         {family, "P = 100B/A", members, 3.0,   "not compared: the shared fit's likelihood is unbounded",
-          blank,  blank,        blank,   blank, blank,
-          blank,  blank,        blank,   blank, blank,
-          blank,  blank,        blank,   -10.5, blank,
-          blank,  2.0,          blank,   blank, left_out,
-          blank},
-         {"lone", "K",   "y.dat", 1.0,   "not compared: a family needs at least two data sets that were analysed",
-          blank,  blank, blank,   blank, blank,
-          blank,  blank, blank,   blank, blank,
-          blank,  blank, blank,   blank, blank,
-          blank,  0.0,   blank,   blank, blank,
-          blank}},
+        {joined({{family, "K", members, 3.0, "compared"},
+                 no_term,
+                 no_term,
+                 {0.0123456789, 0.0101, blank},
+                 no_term,
+                 {blank, -10.5, -12.25, 3.5, 2.0, 0.17377394345044514, 0.18},
+                 {left_out + "; 2 of the 199 bootstrap refits failed and are left out",
+                  "the profile interval of shared K is not bounded above"}}),
+         joined({{family, curve, members, 3.0, "compared"},
+                 {50.5, blank, blank},
+                 no_term,
+                 no_term,
+                 no_term,
+                 {0.75, -10.5, -14.125, 7.25, 6.0, 0.2983449725234173, blank},
+                 {left_out,
+                  "shared B \u2192 \u221e as K \u2192 \u221e: cannot be estimated; shared K \u2192 \u221e: "
+                  "cannot be estimated; the curve's shared A, B and K have no profile intervals"}}),
+         joined({{family, "P = 100B/A", members, 3.0, "not compared: the shared fit's likelihood is unbounded"},
+                 no_term,
+                 no_term,
+                 no_term,
+                 no_term,
+                 {blank, -10.5},
+                 no_test,
+                 {2.0, blank, blank},
+                 {left_out, blank}}),
+         joined({{"lone", "K", "y.dat", 1.0, "not compared: a family needs at least two data sets that were analysed"},
+                 no_term,
+                 no_term,
+                 no_term,
+                 no_term,
+                 {blank, blank},
+                 no_test,
+                 {0.0, blank, blank},
+                 {blank, blank}})},
         sheet);
 
     // Shown as the other sheets show them: six significant digits, a
