@@ -44,6 +44,11 @@ std::string hypothesis_words(Hypothesis hypothesis) {
     return "";
 }
 
+// What is shared, in "Pairwise tests, K shared" and the like.
+std::string shared_words(Hypothesis hypothesis) {
+    return hypothesis == Hypothesis::curve ? "the curve" : hypothesis_words(hypothesis);
+}
+
 std::string term_label(Term term) { return term == Term::P ? "P (%)" : std::string(name(term)); }
 
 // Where a shared term runs when it cannot be estimated ("K → ∞", "B → ∞ as
@@ -150,9 +155,9 @@ std::string pairwise_table(const Comparison& c) {
                         ""});
     }
     return fmt::format(
-               "<p class=\"counts\">Pairwise tests, shared {}: Holm\u2019s adjusted P-values over the {} "
+               "<p class=\"counts\">Pairwise tests, {} shared: Holm\u2019s adjusted P-values over the {} "
                "pair{}</p>\n",
-               html_text(hypothesis_words(c.hypothesis)), c.pairwise.size(), c.pairwise.size() == 1 ? "" : "s") +
+               html_text(shared_words(c.hypothesis)), c.pairwise.size(), c.pairwise.size() == 1 ? "" : "s") +
            "<div class=\"table-wrap\">\n" +
            html_table("pairwise", {"Data set", "Other data set", "Statistic", "df", "P-value", "Holm-adjusted P-value"},
                       rows) +
@@ -181,8 +186,7 @@ std::string family_part(const std::vector<const Comparison*>& family, std::size_
             warnings += "<li>";
             if (!everywhere) {
                 warnings += "With ";
-                warnings +=
-                    c->hypothesis == Hypothesis::curve ? "the curve" : html_text(hypothesis_words(c->hypothesis));
+                warnings += html_text(shared_words(c->hypothesis));
                 warnings += " shared: ";
             }
             warnings += html_text(w);

@@ -46,7 +46,7 @@ TEST(ComparisonsSection, EachFamilysTableWithItsPairsAndWarnings) {
         "</tbody>\n"
         "</table>\n"
         "</div>\n"
-        "<p class=\"counts\">Pairwise tests, shared K: Holm’s adjusted P-values over the 3 pairs</p>\n"
+        "<p class=\"counts\">Pairwise tests, K shared: Holm’s adjusted P-values over the 3 pairs</p>\n"
         "<div class=\"table-wrap\">\n"
         "<table class=\"pairwise\">\n"
         "<thead><tr><th>Data set</th><th>Other data "
