@@ -54,7 +54,7 @@ bool HtmlReportWriter::copy_sections(SectionsKept kept) {
 std::optional<std::string> HtmlReportWriter::finish(const std::optional<std::vector<Comparison>>& comparisons) {
     if (!sections_) return std::nullopt;
     const SectionsKept kept = sections_kept(rows_.size(), every_section_);
-    out_->append(report_head(options_, version_, rows_.size(), failed_));
+    out_->append(report_head(options_, version_, rows_.size(), failed_, comparisons.has_value()));
     write_summary_section(
         rows_, notations_, kept, [this](std::string_view bytes) { out_->append(bytes); }, comparisons.has_value());
     if (comparisons) out_->append(comparisons_section(*comparisons, options_.level));

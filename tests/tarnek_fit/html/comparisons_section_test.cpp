@@ -14,6 +14,7 @@
 #include "support/process_run.hpp"
 #include "tarnek_fit/html/html_data_set_part.hpp"
 #include "tarnek_fit/html/html_report_writer.hpp"
+#include "tarnek_fit/html/report_style.hpp"
 
 namespace tarnek::testing {
 namespace {
@@ -94,7 +95,8 @@ std::string report_of(const std::optional<std::vector<Comparison>>& comparisons)
 }
 
 // The section follows the summary, which links to it, and comes before the
-// data sets' sections; a report without comparisons has neither.
+// data sets' sections, its tables' style at the end of the style sheet; a
+// report without comparisons has none of them.
 TEST(ComparisonsSection, FollowsTheSummaryWhichLinksToIt) {
     const std::string with = report_of(comparison_fixture());
     const std::string without = report_of(std::nullopt);
@@ -116,6 +118,10 @@ TEST(ComparisonsSection, FollowsTheSummaryWhichLinksToIt) {
     taken.erase(at, taken.find("</section>\n", at) + std::string("</section>\n").size() - at);
     const std::size_t paragraph = taken.rfind("<p", linked);
     taken.erase(paragraph, taken.find("</p>\n", paragraph) + std::string("</p>\n").size() - paragraph);
+    // The style of its tables ends the style sheet.
+    const std::size_t style = taken.find(std::string(comparisons_style()) + "</style>");
+    ASSERT_NE(std::string::npos, style);
+    taken.erase(style, comparisons_style().size());
     EXPECT_EQ(without, taken);
 }
 
