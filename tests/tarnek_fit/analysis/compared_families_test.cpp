@@ -68,8 +68,9 @@ void expect_same(const Comparison& got, const Comparison& expected) {
     EXPECT_EQ(got.statistic, expected.statistic);
     EXPECT_EQ(got.p_value, expected.p_value);
     ASSERT_EQ(got.bootstrap.has_value(), expected.bootstrap.has_value());
-    if (got.bootstrap && got.bootstrap->p_value && expected.bootstrap->p_value)
+    if (got.bootstrap && got.bootstrap->p_value && expected.bootstrap->p_value) {
         EXPECT_EQ(got.bootstrap->p_value->estimate, expected.bootstrap->p_value->estimate);
+    }
     EXPECT_EQ(got.warnings, expected.warnings);
 }
 
