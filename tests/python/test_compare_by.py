@@ -38,13 +38,24 @@ def test_a_column_gives_the_commands_families(read, in_tmp):
     assert any("data:site-5 is left out" in w for w in document["comparisons"][6]["warnings"])
 
 
-def test_a_column_of_numbers_names_families_as_its_csv_file_does(in_tmp):
-    frame = sites_batch(sites=(1, 2))
+@pytest.mark.parametrize("sites, families", [((1, 2), ["1", "2"]), ((0.5, 1e-05), ["0.5", "1e-05"])])
+def test_a_column_of_numbers_names_families_as_its_csv_file_does(sites, families, in_tmp):
+    frame = sites_batch(sites=sites)
     write_table(frame, in_tmp)
     text = command_json(["--compare-by", "plot", "--share", "K", "data"], in_tmp)
     fit = tarnek.fit(frame, compare_by="plot", share="K")
     assert fit.to_json() == text
-    assert list(fit.comparisons["family"]) == ["1", "2"]
+    assert list(fit.comparisons["family"]) == families
+
+
+def test_a_column_read_as_numbers_names_families_by_its_text(in_tmp):
+    # Each data set has both carbon types: every one names two families.
+    frame = sites_batch()
+    write_table(frame, in_tmp)
+    text = command_json(["--compare-by", "type", "data"], in_tmp)
+    fit = tarnek.fit(frame, compare_by="type")
+    assert fit.to_json() == text
+    assert fit.errors["error"][0] == "data:3:4: '13' in column 'type' differs from '12' on line 2: the rows of a data set name one family"
 
 
 def test_true_is_one_family_of_every_data_set(in_tmp):
