@@ -248,8 +248,8 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
                                                   text + "'");
                line.comparison.hypotheses = *hypotheses;
            },
-           "the hypotheses --compare and --compare-by test, each a parameter shared by the data sets or the whole curve (A, B "
-           "and K): any of A, B, K, P and curve")
+           "the hypotheses --compare and --compare-by test, each a parameter shared by the data sets or the whole "
+           "curve (A, B and K): any of A, B, K, P and curve")
         ->type_name("LIST")
         ->default_str("K,P,curve");
     app.add_flag("--pairwise", line.comparison.pairwise,

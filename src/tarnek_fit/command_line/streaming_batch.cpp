@@ -61,8 +61,8 @@ void run_streaming_batch(DataSetSource& source, BatchOutputs& outputs, const For
                             [&](InFlight* item) {
                                 DataSetFit fit = analyse_one(item->input, fit_options);
                                 if (members)
-                                    item->member = comparison_member(fit, item->input.observations,
-                                                                     std::move(item->input.family));
+                                    item->member =
+                                        comparison_member(fit, item->input.observations, std::move(item->input.family));
                                 item->input = InputDataSet{};
                                 try {
                                     item->pieces = format_data_set(fit, item->index, item->figure_stem, options);

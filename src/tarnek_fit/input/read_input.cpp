@@ -123,9 +123,10 @@ std::vector<InputDataSet> read_data_sets(std::string_view name, std::string_view
         error += " (an observation file has no header)";
         return {unreadable_input(name, std::move(error))};
     }
-    std::vector<InputDataSet> sets = looks_like_zip(contents)      ? read_workbook_file(name, contents, options)
-                                     : begins_with_header(contents) ? read_csv_file(name, contents, options)
-                                                                    : std::vector{read_observation_file(name, contents)};
+    std::vector<InputDataSet> sets = looks_like_zip(contents) ? read_workbook_file(name, contents, options)
+                                     : begins_with_header(contents)
+                                         ? read_csv_file(name, contents, options)
+                                         : std::vector{read_observation_file(name, contents)};
     for (InputDataSet& set : sets) limit_observations(set, options);
     return sets;
 }

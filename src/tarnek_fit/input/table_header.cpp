@@ -109,8 +109,7 @@ Header read_header(const TableRow& row, const TableRows& rows, const InputOption
             return header;
         }
         const HeaderName named = split_unit(field.text);
-        const bool names_family =
-            options.family_column && names_header(*options.family_column, field.text, named.name);
+        const bool names_family = options.family_column && names_header(*options.family_column, field.text, named.name);
         if (names_family) {
             if (header.family_field) {
                 header.error = at + "repeated column " + shown_field(field.text);

@@ -122,9 +122,9 @@ public:
     // What the header makes of each column: the conc, rate and type it reads
     // as numbers, unless they name the samples or the families too.
     void read_as(const Header& header) {
-        for (const auto& [column, read] : {std::pair{Column::conc, NumberRead::concentration},
-                                           std::pair{Column::rate, NumberRead::rate},
-                                           std::pair{Column::type, NumberRead::type}}) {
+        for (const auto& [column, read] :
+             {std::pair{Column::conc, NumberRead::concentration}, std::pair{Column::rate, NumberRead::rate},
+              std::pair{Column::type, NumberRead::type}}) {
             const std::optional<std::size_t> at = field_of(header, column);
             if (at && at != field_of(header, Column::sample) && at != header.family_field) reads_[*at] = read;
         }

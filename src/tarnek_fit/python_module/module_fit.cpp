@@ -41,8 +41,8 @@ ComparisonOptions comparison_options(const ModuleRequest& request) {
     return options;
 }
 
-std::vector<Comparison> compare_requested(const std::vector<InputDataSet>& inputs,
-                                          const std::vector<DataSetFit>& fits, const ModuleRequest& request) {
+std::vector<Comparison> compare_requested(const std::vector<InputDataSet>& inputs, const std::vector<DataSetFit>& fits,
+                                          const ModuleRequest& request) {
     std::vector<FamilyMembers> families;
     for (const ComparedFamily& family : request.comparison->families) {
         FamilyMembers& members = families.emplace_back(FamilyMembers{family.name, {}});

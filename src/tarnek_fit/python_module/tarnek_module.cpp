@@ -12,9 +12,9 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include "tarnek_fit/analysis/compared_families.hpp"
 #include "tarnek_fit/command_line/version.hpp"
 #include "tarnek_fit/figures/fit_figure.hpp"
-#include "tarnek_fit/analysis/compared_families.hpp"
 #include "tarnek_fit/input/input_messages.hpp"
 #include "tarnek_fit/input/read_input.hpp"
 #include "tarnek_fit/python_module/frame_table.hpp"

@@ -92,11 +92,10 @@ TEST(CompareBy, AFamilyIsComparedAsItsDataSetsAloneAre) {
 TEST(CompareBy, TheOutputsAreTheSameBytesOnAnyThreads) {
     TempDir dir;
     const std::string sites = copied_sites(dir.path());
-    std::string first;
     for (const std::string threads : {"1", "4"}) {
         const CommandRun run = run_command(fit_binary,
-                                           {"--compare-by", "site", "--bootstrap", "19", "--threads", threads,
-                                            "--json", "r" + threads + ".json", "-q", sites},
+                                           {"--compare-by", "site", "--bootstrap", "19", "--threads", threads, "--json",
+                                            "r" + threads + ".json", "-q", sites},
                                            dir.path());
         ASSERT_EQ(run.exit_status, 0) << run.err;
     }
@@ -121,11 +120,11 @@ TEST(CompareBy, WhatCannotNameItsFamilyFailsAndTheRestIsCompared) {
         dir.path());
     EXPECT_EQ(run.exit_status, 1);
     EXPECT_EQ(run.err,
-              "tarnek-fit: sites.csv:b: sites.csv:38:1: 'south' in column 'site' differs from 'north' on line 34: the rows of a data set name one "
-                  "family\n"
-                  "tarnek-fit: plain.csv:1: missing column 'site', whose values name the families compared\n"
-                  "tarnek-fit: plain.dat: missing column 'site', whose values name the families compared (an "
-                  "observation file has no header)\n");
+              "tarnek-fit: sites.csv:b: sites.csv:38:1: 'south' in column 'site' differs from 'north' on line 34: the "
+              "rows of a data set name one family\n"
+              "tarnek-fit: plain.csv:1: missing column 'site', whose values name the families compared\n"
+              "tarnek-fit: plain.dat: missing column 'site', whose values name the families compared (an "
+              "observation file has no header)\n");
     const std::vector<std::string> compared = lines_of(read_file(dir.path() / "c.csv"));
     ASSERT_EQ(compared.size(), 10u);
     // North is left with a alone; b is in no family, so no family notes it.

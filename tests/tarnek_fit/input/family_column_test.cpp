@@ -105,8 +105,7 @@ TEST(FamilyColumn, AnInputWithoutTheColumnFailsWhole) {
     } cases[] = {
         {"a CSV file without it", "sample,conc,rate,type\na,1,2,12\nb,1,2,12\n",
          "data.csv:1: missing column 'site', whose values name the families compared"},
-        {"a CSV file with it twice", "site,conc,Site,rate,type\na,1,a,2,12\n",
-         "data.csv:1:11: repeated column 'Site'"},
+        {"a CSV file with it twice", "site,conc,Site,rate,type\na,1,a,2,12\n", "data.csv:1:11: repeated column 'Site'"},
         {"an observation file, which has no header", "0.1 0.9 12\n0.2 0.8 13\n",
          "data.csv: missing column 'site', whose values name the families compared (an observation file has no "
          "header)"},
