@@ -234,8 +234,8 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
                  "against the separate fits (a likelihood-ratio test)");
     std::string compare_by;
     app.add_option("--compare-by", compare_by,
-                   "compare the data sets within each family: those whose rows share a value of the CSV or sheet "
-                   "column COLUMN, named by it")
+                   "compare the data sets in families, as --compare does all of them: those whose rows share a "
+                   "value of the CSV or sheet column COLUMN form one, named by the value")
         ->type_name("COLUMN");
     app.add_option_function<std::string>(
            "--share",
