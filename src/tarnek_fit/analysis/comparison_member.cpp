@@ -1,14 +1,17 @@
 #include "tarnek_fit/analysis/comparison_member.hpp"
 
 #include <cmath>
+#include <utility>
 
 #include "tarnek_fit/analysis/abandoning_faults.hpp"
 
 namespace tarnek {
 
-ComparisonMember comparison_member(const DataSetFit& fit, std::span<const Observation> observations) {
+ComparisonMember comparison_member(const DataSetFit& fit, std::span<const Observation> observations,
+                                   std::optional<std::string> family) {
     ComparisonMember m;
     m.name = fit.name;
+    m.family = std::move(family);
     if (fit.failed() || !fit.model2 || !fit.estimates) {
         m.failure = fit.error.value_or("its analysis has no model 2");
         return m;

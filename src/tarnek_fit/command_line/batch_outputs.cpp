@@ -3,10 +3,10 @@
 #include <utility>
 #include <variant>
 
+#include <tbb/task_arena.h>
 #include <unistd.h>
 
 #include "core/text_io/write_all.hpp"
-#include "tarnek_fit/analysis/family_comparison.hpp"
 #include "tarnek_fit/command_line/output_date.hpp"
 #include "tarnek_fit/command_line/version.hpp"
 #include "tarnek_fit/html/html_report_writer.hpp"
@@ -20,9 +20,6 @@
 namespace tarnek {
 
 namespace {
-
-// The family of --compare: every data set of the run.
-constexpr std::string_view compare_family_name = "all";
 
 void say(const std::string& message) { (void)write_all(STDERR_FILENO, "tarnek-fit: " + message + "\n"); }
 
@@ -39,7 +36,9 @@ WorkbookRun workbook_run(const CommandLine& line) {
 
 }  // namespace
 
-BatchOutputs::BatchOutputs(const CommandLine& line) : line_(line) {
+BatchOutputs::BatchOutputs(const CommandLine& line)
+    : line_(line), gathering_(line.compare_by ? FamilyRule::by_value : FamilyRule::all) {
+    for (const ComparedFamily& family : gathering_.families()) families_.push_back({family.name, {}});
     if (!line.quiet) open(text_, std::string("-"), "");
     open(json_, line.json, json_document_head(line.options, fit_version()));
     open(jsonl_, line.jsonl, json_lines_head(line.options, fit_version()));
@@ -102,12 +101,21 @@ void BatchOutputs::add(FormattedDataSet pieces, std::optional<ComparisonMember> 
     if (pieces.failure) failures_.push_back(std::move(*pieces.failure));
     if (html_ && pieces.html) html_->add(std::move(*pieces.html));
     if (workbook_ && pieces.workbook) workbook_->add(*pieces.workbook);
-    if (member && keeps_members()) members_.push_back(std::move(*member));
+    if (member && keeps_members()) {
+        if (const std::optional<std::size_t> place = gathering_.add(member->family)) {
+            if (*place == families_.size()) families_.push_back({gathering_.families()[*place].name, {}});
+            families_[*place].members.push_back(std::move(*member));
+        }
+    }
 }
 
 BatchOutputs::Finished BatchOutputs::finish() {
     std::vector<Comparison> comparisons;
-    if (line_.compare) comparisons = compare_family(std::string(compare_family_name), members_, line_.comparison);
+    if (line_.compare) {
+        // The families on the threads of the analysis.
+        tbb::task_arena arena(line_.threads > 0 ? line_.threads : tbb::task_arena::automatic);
+        arena.execute([&] { comparisons = compare_families(families_, line_.comparison); });
+    }
     if (json_) {
         json_->append(
             json_document_tail(added_ > 0, line_.compare ? json_comparisons_member(comparisons) : std::string()));

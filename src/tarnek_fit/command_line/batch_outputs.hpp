@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tarnek_fit/analysis/compared_families.hpp"
 #include "tarnek_fit/analysis/comparison_member.hpp"
 #include "tarnek_fit/command_line/command_line.hpp"
 #include "tarnek_fit/command_line/formatted_data_set.hpp"
@@ -45,7 +46,9 @@ private:
 
     const CommandLine& line_;
     std::optional<StreamedFile> text_, json_, jsonl_, csv_, curves_, comparisons_csv_;
-    std::vector<ComparisonMember> members_;  // of the family, with --compare
+    // The members of each family compared, in the order the families came.
+    FamilyGathering gathering_;
+    std::vector<FamilyMembers> families_;
     std::size_t added_ = 0;
     bool written_ = true;
     std::vector<std::string> failures_;

@@ -216,9 +216,9 @@ TEST(ComparisonOutputs, OptionsOfTheComparisonsNeedCompare) {
         std::vector<std::string> args;
         std::string message;
     } cases[] = {
-        {{"--share", "K", "x.dat"}, "--share: needs --compare"},
-        {{"--pairwise", "x.dat"}, "--pairwise: needs --compare"},
-        {{"--comparisons-csv", "c.csv", "x.dat"}, "--comparisons-csv: needs --compare"},
+        {{"--share", "K", "x.dat"}, "--share: needs --compare or --compare-by"},
+        {{"--pairwise", "x.dat"}, "--pairwise: needs --compare or --compare-by"},
+        {{"--comparisons-csv", "c.csv", "x.dat"}, "--comparisons-csv: needs --compare or --compare-by"},
         {{"--compare", "--share", "K,Q", "x.dat"},
          "--share: expected a list of A, B, K, P and curve separated by commas, found 'K,Q'"},
         {{"--compare", "--share", "P,K,P", "x.dat"}, "--share: the hypothesis P is listed twice"},
