@@ -2,12 +2,14 @@
 // JSON written as it goes, into a string, with no document tree: objects and
 // arrays opened and closed, keys and values in order.
 
-#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "tarnek_fit/reports/json_number.hpp"
 
 namespace tarnek {
 
@@ -38,9 +40,8 @@ public:
     void boolean(bool value);
     void integer(std::int64_t value);
     void unsigned_integer(std::uint64_t value);
-    // The shortest text that reads back to `value`, with a point or an
-    // exponent so that it reads as a real ("1.0", "8.850208348217693e-05",
-    // "0.0001"); null for a not-a-number or an infinity, which JSON lacks.
+    // The shortest text that reads back to `value`, as json_number_text
+    // writes it; null for a not-a-number or an infinity, which JSON lacks.
     void number(double value);
     void number(const std::optional<double>& value);
     // Quoted and escaped; bytes that are not UTF-8 become U+FFFD.
@@ -49,24 +50,25 @@ public:
 
 private:
     void before_value();
-    void new_line(int depth);
+    void close(char bracket);
+    void line_break(bool comma, int depth);
     void append_quoted(std::string_view value);
-    void make_room(std::size_t bytes);
+    void append_escaped(std::string_view value);
+    // Where `bytes` more may be written; used_ moves on only as they are.
+    char* room(std::size_t bytes) {
+        if (out_.size() - used_ < bytes) grow(bytes);
+        return out_.data() + used_;
+    }
+    void grow(std::size_t bytes);
     void put(char c) {
-        make_room(1);
-        out_[used_++] = c;
+        *room(1) = c;
+        ++used_;
     }
     void put(std::string_view text) {
-        make_room(text.size());
-        text.copy(out_.data() + used_, text.size());
+        text.copy(room(text.size()), text.size());
         used_ += text.size();
     }
-    void put_spaces(std::size_t count) {
-        make_room(count);
-        std::fill_n(out_.data() + used_, count, ' ');
-        used_ += count;
-    }
-    void put_number(double value);
+    void put_spaces(std::size_t count);
     void put_hex_escape(unsigned char byte);
 
     std::string& out_;
@@ -76,8 +78,5 @@ private:
     std::vector<char> has_members_;  // of each open container: whether it has one yet
     bool after_key_ = false;
 };
-
-// The text JsonWriter::number writes for a finite double.
-std::string json_number_text(double value);
 
 }  // namespace tarnek
