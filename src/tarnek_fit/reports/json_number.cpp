@@ -13,32 +13,33 @@ namespace {
 // to be written without an exponent.
 constexpr int least_point = -3, most_point = 15;
 
-char* put(char* at, const char* from, std::size_t count) {
-    std::memcpy(at, from, count);
-    return at + count;
-}
-
-char* put_zeros(char* at, int count) {
-    std::memset(at, '0', static_cast<std::size_t>(count));
-    return at + count;
-}
+// The digits and the zeros are copied in pieces of a fixed length, which
+// compile to a few moves, and what follows is written over the rest of a
+// piece. A piece holds the most digits after the first.
+constexpr std::size_t piece = 16;
+constexpr char zeros[] = "0000000000000000";
+static_assert(sizeof zeros - 1 == piece);
 
 }  // namespace
 
 char* write_json_number(char* at, double value) {
-    if (value == 0.0) return std::signbit(value) ? put(at, "-0.0", 4) : put(at, "0.0", 3);
+    if (value == 0.0) {
+        const bool negative = std::signbit(value);
+        std::memcpy(at, negative ? "-0.0" : "0.0", negative ? 4 : 3);
+        return at + (negative ? 4 : 3);
+    }
     // The shortest digits, as d.ddde+xx (or de+xx for one digit), from which
-    // the plain layouts are rearranged.
-    std::array<char, json_number_room> scientific;
+    // the plain layouts are rearranged, with room for the pieces read past
+    // its end.
+    std::array<char, 48> scientific{};
     const char* const end =
-        std::to_chars(scientific.data(), scientific.data() + scientific.size(), value, std::chars_format::scientific)
-            .ptr;
+        std::to_chars(scientific.data(), scientific.data() + 32, value, std::chars_format::scientific).ptr;
     const char* first = scientific.data();
     if (*first == '-') *at++ = *first++;
     // The exponent has two digits or three.
     const char* const e = end[-4] == 'e' ? end - 4 : end - 5;
     // The digits after the first, which follow a point when there are any.
-    const char* rest = first + 2;
+    const char* const rest = first + 2;
     const int rest_length = e > first + 1 ? static_cast<int>(e - rest) : 0;
     int exponent = 0;
     for (const char* d = e + 2; d != end; ++d) exponent = 10 * exponent + (*d - '0');
@@ -46,22 +47,30 @@ char* write_json_number(char* at, double value) {
     const int point = exponent + 1;
     const int length = 1 + rest_length;
 
-    if (point < least_point || point > most_point) return put(at, first, static_cast<std::size_t>(end - first));
+    if (point < least_point || point > most_point) {
+        std::memcpy(at, first, 32);
+        return at + (end - first);
+    }
     if (point <= 0) {
-        at = put(at, "0.", 2);
-        at = put_zeros(at, -point);
+        std::memcpy(at, "0.000", 5);
+        at += 2 - point;
         *at++ = *first;
-        return put(at, rest, static_cast<std::size_t>(rest_length));
+        std::memcpy(at, rest, piece);
+        return at + rest_length;
     }
     *at++ = *first;
+    std::memcpy(at, rest, piece);
     if (point >= length) {
-        at = put(at, rest, static_cast<std::size_t>(rest_length));
-        at = put_zeros(at, point - length);
-        return put(at, ".0", 2);
+        at += rest_length;
+        std::memcpy(at, zeros, piece);
+        at += point - length;
+        std::memcpy(at, ".0", 2);
+        return at + 2;
     }
-    at = put(at, rest, static_cast<std::size_t>(point - 1));
+    at += point - 1;
     *at++ = '.';
-    return put(at, rest + (point - 1), static_cast<std::size_t>(length - point));
+    std::memcpy(at, rest + (point - 1), piece);
+    return at + (length - point);
 }
 
 std::string json_number_text(double value) {

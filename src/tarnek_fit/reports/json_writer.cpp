@@ -40,21 +40,23 @@ constexpr std::size_t integer_room = 20;
 }  // namespace
 
 JsonWriter::JsonWriter(std::string& out, JsonLayout layout, int depth)
-    : out_(out), used_(out.size()), layout_(layout), base_depth_(depth) {
+    : out_(out), next_(out.data() + out.size()), end_(next_), layout_(layout), base_depth_(depth) {
     has_members_.reserve(8);
 }
 
-JsonWriter::~JsonWriter() { out_.resize(used_); }
+JsonWriter::~JsonWriter() { out_.resize(static_cast<std::size_t>(next_ - out_.data())); }
 
 void JsonWriter::grow(std::size_t bytes) {
-    // Grown in large steps, first into what the string already holds; what
-    // lies past used_ is not yet written.
-    out_.resize(std::max({out_.capacity(), 2 * out_.size(), used_ + bytes + 4096}));
+    // Grown in large steps, first into what the string already holds.
+    const auto used = static_cast<std::size_t>(next_ - out_.data());
+    out_.resize(std::max({out_.capacity(), 2 * out_.size(), used + bytes + 1024}));
+    next_ = out_.data() + used;
+    end_ = out_.data() + out_.size();
 }
 
 void JsonWriter::put_spaces(std::size_t count) {
     std::memset(room(count), ' ', count);
-    used_ += count;
+    next_ += count;
 }
 
 void JsonWriter::put_hex_escape(unsigned char byte) {
@@ -63,20 +65,20 @@ void JsonWriter::put_hex_escape(unsigned char byte) {
     put(std::string_view(escape, sizeof escape));
 }
 
-void JsonWriter::line_break(bool comma, int depth) {
+inline void JsonWriter::line_break(bool comma, int depth) {
     if (layout_ == JsonLayout::one_line) {
         if (comma) put(',');
         return;
     }
-    const char* from = comma_line_indent.data() + (comma ? 0 : 1);
-    const std::size_t line = comma ? 2 : 1;
-    const auto spaces = static_cast<std::size_t>(2 * depth);
-    if (line + spaces > break_piece) {
-        put(std::string_view(from, line));
-        return put_spaces(spaces);
-    }
-    std::memcpy(room(break_piece), from, break_piece);
-    used_ += line + spaces;
+    const std::size_t length = (comma ? 2 : 1) + static_cast<std::size_t>(2 * depth);
+    if (length > break_piece) return long_line_break(comma, depth);
+    std::memcpy(room(break_piece), comma_line_indent.data() + (comma ? 0 : 1), break_piece);
+    next_ += length;
+}
+
+void JsonWriter::long_line_break(bool comma, int depth) {
+    put(comma ? std::string_view(",\n") : std::string_view("\n"));
+    put_spaces(static_cast<std::size_t>(2 * depth));
 }
 
 void JsonWriter::before_value() {
@@ -90,7 +92,25 @@ void JsonWriter::before_value() {
     has_members = 1;
 }
 
-JsonWriter& JsonWriter::key(std::string_view name) {
+JsonWriter& JsonWriter::key(const JsonKey& name) {
+    before_value();
+    after_key_ = true;
+    // The name quoted and its colon, and a blank after them when indented.
+    const std::size_t length = name.name().size() + (layout_ == JsonLayout::indented ? 4 : 3);
+    if (const char* piece = name.piece_text()) {
+        std::memcpy(room(JsonKey::piece), piece, JsonKey::piece);
+        next_ += length;
+        return *this;
+    }
+    char* at = room(length);
+    *at = '"';
+    name.name().copy(at + 1, name.name().size());
+    std::memcpy(at + 1 + name.name().size(), "\": ", length - 1 - name.name().size());
+    next_ += length;
+    return *this;
+}
+
+JsonWriter& JsonWriter::key_escaped(std::string_view name) {
     before_value();
     append_quoted(name);
     put(layout_ == JsonLayout::indented ? std::string_view(": ") : std::string_view(":"));
@@ -135,19 +155,19 @@ void JsonWriter::boolean(bool value) {
 void JsonWriter::integer(std::int64_t value) {
     before_value();
     char* at = room(integer_room);
-    used_ = static_cast<std::size_t>(std::to_chars(at, at + integer_room, value).ptr - out_.data());
+    next_ = std::to_chars(at, at + integer_room, value).ptr;
 }
 
 void JsonWriter::unsigned_integer(std::uint64_t value) {
     before_value();
     char* at = room(integer_room);
-    used_ = static_cast<std::size_t>(std::to_chars(at, at + integer_room, value).ptr - out_.data());
+    next_ = std::to_chars(at, at + integer_room, value).ptr;
 }
 
 void JsonWriter::number(double value) {
     if (!std::isfinite(value)) return null();
     before_value();
-    used_ = static_cast<std::size_t>(write_json_number(room(json_number_room), value) - out_.data());
+    next_ = write_json_number(room(json_number_room), value);
 }
 
 void JsonWriter::number(const std::optional<double>& value) {
@@ -170,7 +190,7 @@ void JsonWriter::append_quoted(std::string_view value) {
     *at = '"';
     value.copy(at + 1, value.size());
     at[value.size() + 1] = '"';
-    used_ += value.size() + 2;
+    next_ += value.size() + 2;
 }
 
 void JsonWriter::append_escaped(std::string_view value) {

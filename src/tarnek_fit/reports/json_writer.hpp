@@ -2,11 +2,14 @@
 // JSON written as it goes, into a string, with no document tree: objects and
 // arrays opened and closed, keys and values in order.
 
+#include <array>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "tarnek_fit/reports/json_number.hpp"
@@ -16,6 +19,36 @@ namespace tarnek {
 enum class JsonLayout {
     indented,  // two spaces a level, a key's value after ": ", empty containers as [] and {}
     one_line,  // no blanks at all: one line for JSON Lines
+};
+
+// A key whose name is written in the program: checked when the program is
+// compiled to need no escape, and held as it is written ("name": ), so that
+// writing it is one copy of a fixed length.
+class JsonKey {
+public:
+    static constexpr std::size_t piece = 32;
+
+    template <std::size_t N>
+    consteval JsonKey(const char (&name)[N]) : name_(name, N - 1) {
+        for (const char c : name_)
+            if (c < 0x20 || c == '"' || c == '\\' || static_cast<unsigned char>(c) >= 0x80)
+                throw "a key written in the program must need no escape";
+        if (name_.size() + 4 > piece) return;
+        piece_[0] = '"';
+        for (std::size_t i = 0; i < name_.size(); ++i) piece_[i + 1] = name_[i];
+        piece_[name_.size() + 1] = '"';
+        piece_[name_.size() + 2] = ':';
+        piece_[name_.size() + 3] = ' ';
+    }
+
+    std::string_view name() const { return name_; }
+    // The name quoted, its colon and a blank, in a piece of `piece` bytes;
+    // none for a name too long for the piece.
+    const char* piece_text() const { return name_.size() + 4 > piece ? nullptr : piece_.data(); }
+
+private:
+    std::string_view name_;
+    std::array<char, piece> piece_{};
 };
 
 class JsonWriter {
@@ -33,8 +66,14 @@ public:
     void end_object();
     void begin_array();
     void end_array();
-    // The key of the next value, in an object.
-    JsonWriter& key(std::string_view name);
+    // The key of the next value, in an object: a name written in the
+    // program, or one made at run time, which is escaped.
+    JsonWriter& key(const JsonKey& name);
+    template <class Name>
+    requires std::convertible_to<const Name&, std::string_view> &&
+        (!std::is_array_v<Name>)JsonWriter& key(const Name& name) {
+        return key_escaped(name);
+    }
 
     void null();
     void boolean(bool value);
@@ -49,30 +88,35 @@ public:
     void string_or_null(const std::optional<std::string_view>& value);
 
 private:
+    JsonWriter& key_escaped(std::string_view name);
     void before_value();
     void close(char bracket);
     void line_break(bool comma, int depth);
+    void long_line_break(bool comma, int depth);
     void append_quoted(std::string_view value);
     void append_escaped(std::string_view value);
-    // Where `bytes` more may be written; used_ moves on only as they are.
+    // Where `bytes` more may be written; next_ moves on only as they are.
     char* room(std::size_t bytes) {
-        if (out_.size() - used_ < bytes) grow(bytes);
-        return out_.data() + used_;
+        if (static_cast<std::size_t>(end_ - next_) < bytes) grow(bytes);
+        return next_;
     }
     void grow(std::size_t bytes);
     void put(char c) {
         *room(1) = c;
-        ++used_;
+        ++next_;
     }
     void put(std::string_view text) {
         text.copy(room(text.size()), text.size());
-        used_ += text.size();
+        next_ += text.size();
     }
     void put_spaces(std::size_t count);
     void put_hex_escape(unsigned char byte);
 
     std::string& out_;
-    std::size_t used_;  // of out_: the bytes written so far
+    // In out_, which is written past its size: where the next byte goes, and
+    // the end of the room.
+    char* next_;
+    char* end_;
     JsonLayout layout_;
     int base_depth_;
     std::vector<char> has_members_;  // of each open container: whether it has one yet
