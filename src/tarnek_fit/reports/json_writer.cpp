@@ -167,7 +167,7 @@ void JsonWriter::unsigned_integer(std::uint64_t value) {
 void JsonWriter::number(double value) {
     if (!std::isfinite(value)) return null();
     before_value();
-    next_ = write_json_number(room(json_number_room), value);
+    next_ = recent_numbers_.write(room(json_number_room), value);
 }
 
 void JsonWriter::number(const std::optional<double>& value) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tarnek_fit/reports/json_number.hpp"
+#include "tarnek_fit/reports/recent_json_numbers.hpp"
 
 namespace tarnek {
 
@@ -121,6 +122,7 @@ private:
     int base_depth_;
     std::vector<char> has_members_;  // of each open container: whether it has one yet
     bool after_key_ = false;
+    RecentJsonNumbers recent_numbers_;
 };
 
 }  // namespace tarnek
