@@ -31,9 +31,11 @@ public:
 
     template <std::size_t N>
     consteval JsonKey(const char (&name)[N]) : name_(name, N - 1) {
-        for (const char c : name_)
-            if (c < 0x20 || c == '"' || c == '\\' || static_cast<unsigned char>(c) >= 0x80)
+        for (const char c : name_) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (byte < 0x20 || byte >= 0x80 || c == '"' || c == '\\')
                 throw "a key written in the program must need no escape";
+        }
         if (name_.size() + 4 > piece) return;
         piece_[0] = '"';
         for (std::size_t i = 0; i < name_.size(); ++i) piece_[i + 1] = name_[i];
@@ -51,6 +53,11 @@ private:
     std::string_view name_;
     std::array<char, piece> piece_{};
 };
+
+// A name made at run time, for a key that is escaped as it is written (a
+// string literal is a JsonKey).
+template <class Name>
+concept RunTimeName = std::convertible_to<const Name&, std::string_view> && !std::is_array_v<Name>;
 
 class JsonWriter {
 public:
@@ -70,9 +77,8 @@ public:
     // The key of the next value, in an object: a name written in the
     // program, or one made at run time, which is escaped.
     JsonWriter& key(const JsonKey& name);
-    template <class Name>
-    requires std::convertible_to<const Name&, std::string_view> &&
-        (!std::is_array_v<Name>)JsonWriter& key(const Name& name) {
+    template <RunTimeName Name>
+    JsonWriter& key(const Name& name) {
         return key_escaped(name);
     }
 
