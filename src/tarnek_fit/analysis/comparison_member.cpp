@@ -1,14 +1,17 @@
 #include "tarnek_fit/analysis/comparison_member.hpp"
 
 #include <cmath>
+#include <utility>
 
 #include "tarnek_fit/analysis/abandoning_faults.hpp"
 
 namespace tarnek {
 
-ComparisonMember comparison_member(const DataSetFit& fit, std::span<const Observation> observations) {
+ComparisonMember comparison_member(const DataSetFit& fit, std::span<const Observation> observations,
+                                   std::optional<std::string> family) {
     ComparisonMember m;
     m.name = fit.name;
+    m.family = std::move(family);
     m.conc_unit = fit.conc_unit;
     m.rate_unit = fit.rate_unit;
     if (fit.failed() || !fit.model2 || !fit.estimates) {

@@ -21,6 +21,8 @@ namespace tarnek {
 
 struct ComparisonMember {
     std::string name;
+    // The family its input's rows name, when families are told by a column.
+    std::optional<std::string> family;
     std::vector<Observation> observations;  // as read: every carbon type (others take no part)
     // Why its own analysis failed: the comparisons leave it out and say so.
     std::optional<std::string> failure;
@@ -36,8 +38,9 @@ struct ComparisonMember {
     std::string rate_unit;
 };
 
-// What a comparison keeps of an analysed (or failed) data set.
-ComparisonMember comparison_member(const DataSetFit& fit, std::span<const Observation> observations);
+// What a comparison keeps of an analysed (or failed) data set, in `family`.
+ComparisonMember comparison_member(const DataSetFit& fit, std::span<const Observation> observations,
+                                   std::optional<std::string> family = std::nullopt);
 
 // A member ready for the shared fits: its two series and its profiles with
 // one term held, built once for every hypothesis.

@@ -5,9 +5,11 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "tarnek_fit/analysis/compared_families.hpp"
 #include "tarnek_fit/analysis/comparison_member.hpp"
 #include "tarnek_fit/command_line/command_line.hpp"
 #include "tarnek_fit/command_line/figure_files.hpp"
@@ -48,10 +50,14 @@ public:
 
 private:
     void open(std::optional<StreamedFile>& output, const std::optional<std::string>& path, std::string_view head);
+    // Each family's figures, from its comparisons among `comparisons`.
+    void write_families_figures(std::span<const Comparison> comparisons);
 
     const CommandLine& line_;
     std::optional<StreamedFile> text_, json_, jsonl_, csv_, curves_, comparisons_csv_;
-    std::vector<ComparisonMember> members_;  // of the family, with --compare
+    // The members of each family compared, in the order the families came.
+    FamilyGathering gathering_;
+    std::vector<FamilyMembers> families_;
     FigureStems figure_stems_;
     std::size_t added_ = 0;
     bool written_ = true;

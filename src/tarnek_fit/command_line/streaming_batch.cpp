@@ -4,6 +4,7 @@
 #include <new>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include <tbb/parallel_pipeline.h>
 #include <tbb/task_arena.h>
@@ -57,7 +58,9 @@ void run_streaming_batch(DataSetSource& source, BatchOutputs& outputs, const For
                             tbb::filter_mode::parallel,
                             [&](InFlight* item) {
                                 DataSetFit fit = analyse_one(item->input, fit_options);
-                                if (members) item->member = comparison_member(fit, item->input.observations);
+                                if (members)
+                                    item->member =
+                                        comparison_member(fit, item->input.observations, std::move(item->input.family));
                                 item->input = InputDataSet{};
                                 try {
                                     item->pieces = format_data_set(fit, item->index, item->figure_stem, options);

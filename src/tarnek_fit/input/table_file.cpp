@@ -108,6 +108,9 @@ bool TableDataSets::gather_row() {
     if (!set.error.empty()) return true;  // the first error of a data set is its reason
     if (!row.error.empty()) {
         set.error = std::move(row.error);
+    } else if (std::optional<std::string> error = take_family(gathering)) {
+        set.error = std::move(*error);
+        gathering.family.reset();
     } else if (row.missing) {
         gathering.missing_lines.push_back(split_.line);
     } else {
@@ -115,6 +118,35 @@ bool TableDataSets::gather_row() {
         set.lines.push_back(split_.line);
     }
     return true;
+}
+
+// The family the row names, held for its data set; why the data set fails
+// when it names none, or another than its rows before.
+std::optional<std::string> TableDataSets::take_family(Gathering& gathering) const {
+    if (!header_.family_field) return std::nullopt;
+    const std::size_t at = *header_.family_field;
+    // A sheet's row may end before the column: its cell there is empty.
+    static const TableField no_cell;
+    const TableField& field = at < split_.fields.size() ? split_.fields[at] : no_cell;
+    std::string place = rows_.field_place(split_, at);
+    if (field.text.empty()) return place + "empty family name in column " + header_.family_header;
+    if (!gathering.family) {
+        gathering.family = field.text;
+        gathering.family_line = split_.line;
+        return std::nullopt;
+    }
+    if (*gathering.family == field.text) return std::nullopt;
+    place += shown_field(field.text);
+    place += " in column ";
+    place += header_.family_header;
+    place += " differs from ";
+    place += shown_field(*gathering.family);
+    place += " on ";
+    place += rows_.row_word();
+    place += " ";
+    place += std::to_string(gathering.family_line);
+    place += ": the rows of a data set name one family";
+    return place;
 }
 
 TableDataSets::Gathering& TableDataSets::gathering_for(const std::optional<std::string>& sample) {
@@ -140,6 +172,7 @@ InputDataSet TableDataSets::finished(Gathering&& gathering) const {
     InputDataSet set = std::move(gathering.set);
     set.conc_unit = header_.conc_unit;
     set.rate_unit = header_.rate_unit;
+    if (gathering.family) set.family = safe_name(*gathering.family);
     if (!set.error.empty()) {
         set.observations.clear();
         set.lines.clear();

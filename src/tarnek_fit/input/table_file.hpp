@@ -33,7 +33,9 @@ enum class SampleRows {
 // first appear. A row that cannot be read fails its own sample's data set
 // (a row whose sample cannot be told, the data set "name:"); a table that
 // cannot be read gives one data set holding the error. Rows are read as
-// read_row reads them.
+// read_row reads them. With InputOptions::family_column, every row of a data
+// set must name one family there: an empty field, or a second value, fails
+// the data set, which is then of no family.
 class TableDataSets {
 public:
     // Reads the header; `name` and `rows` must outlive the object.
@@ -47,9 +49,12 @@ private:
     struct Gathering {
         InputDataSet set;
         std::vector<int> missing_lines;
+        std::optional<std::string> family;  // as the first row read names it
+        int family_line = 0;                // that row's line
     };
 
     bool gather_row();
+    std::optional<std::string> take_family(Gathering& gathering) const;
     Gathering& gathering_for(const std::optional<std::string>& sample);
     InputDataSet finished(Gathering&& gathering) const;
 

@@ -1,12 +1,10 @@
 #include "tarnek_fit/python_module/module_fit.hpp"
 
 #include <algorithm>
-#include <iterator>
 
 #include <tbb/task_arena.h>
 
 #include "tarnek_fit/analysis/comparison_member.hpp"
-#include "tarnek_fit/analysis/family_comparison.hpp"
 #include "tarnek_fit/command_line/batch.hpp"
 #include "tarnek_fit/command_line/version.hpp"
 #include "tarnek_fit/curves/curve_table.hpp"
@@ -43,18 +41,15 @@ ComparisonOptions comparison_options(const ModuleRequest& request) {
     return options;
 }
 
-std::vector<Comparison> compare_families(const std::vector<InputDataSet>& inputs, const std::vector<DataSetFit>& fits,
-                                         const ModuleRequest& request) {
-    const ComparisonOptions options = comparison_options(request);
-    std::vector<Comparison> comparisons;
+std::vector<Comparison> compare_requested(const std::vector<InputDataSet>& inputs, const std::vector<DataSetFit>& fits,
+                                          const ModuleRequest& request) {
+    std::vector<FamilyMembers> families;
     for (const ComparedFamily& family : request.comparison->families) {
-        std::vector<ComparisonMember> members;
+        FamilyMembers& members = families.emplace_back(FamilyMembers{family.name, {}});
         for (const std::size_t i : family.members)
-            members.push_back(comparison_member(fits[i], inputs[i].observations));
-        std::vector<Comparison> found = compare_family(family.name, members, options);
-        std::move(found.begin(), found.end(), std::back_inserter(comparisons));
+            members.members.push_back(comparison_member(fits[i], inputs[i].observations));
     }
-    return comparisons;
+    return compare_families(families, comparison_options(request));
 }
 
 }  // namespace
@@ -100,7 +95,7 @@ ModuleFit run_module_fit(const std::vector<InputDataSet>& inputs, const ModuleRe
     if (request.comparison) {
         // On the threads asked for, as the analysis.
         tbb::task_arena arena(request.threads > 0 ? request.threads : tbb::task_arena::automatic);
-        arena.execute([&] { fit.comparisons = compare_families(inputs, fit.fits, request); });
+        arena.execute([&] { fit.comparisons = compare_requested(inputs, fit.fits, request); });
     }
     return fit;
 }

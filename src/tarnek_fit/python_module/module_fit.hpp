@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tarnek_fit/analysis/compared_families.hpp"
 #include "tarnek_fit/input/input_data_set.hpp"
 #include "tarnek_fit/results/comparison.hpp"
 #include "tarnek_fit/results/comparison_options.hpp"
@@ -15,12 +16,6 @@
 #include "tarnek_fit/results/fit_options.hpp"
 
 namespace tarnek {
-
-// Data sets compared together, by their places in the batch, in order.
-struct ComparedFamily {
-    std::string name;
-    std::vector<std::size_t> members;
-};
 
 // What a comparison needs besides the analysis's options; its level,
 // intervals, bootstrap and seed are the analysis's, as on the command line.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,41 @@ TEST(FamilyFigureOutputs, NamesBesideTheDataSetsAndOnlyWhenAskedFor) {
         EXPECT_EQ(other.exit_status, 0) << other.err;
     }
     EXPECT_EQ(files_in(dir.path() / "alone"), (std::vector<std::string>{"b.dat.svg"}));
+}
+
+// With --compare-by, every family has its own two figures, named by its
+// value, each drawn from its own data sets and comparisons.
+TEST(FamilyFigureOutputs, EveryFamilyOfAColumnHasItsFigures) {
+    TempDir dir;
+    std::istringstream replicates(read_file(source / "examples" / "ch4mm-replicates.csv"));
+    std::string csv = "sample,site,conc,rate,type\n", line;
+    std::getline(replicates, line);
+    while (std::getline(replicates, line)) {
+        const std::string sample = line.substr(0, line.find(','));
+        const std::string rest = line.substr(line.find(','));
+        csv += sample + ",north" + rest + "\n";
+        csv += sample + "-2,Teich S\u00fcd" + rest + "\n";
+    }
+    write_file(dir.path() / "sites.csv", csv);
+    const CommandRun run = run_command(
+        fit_binary, {"--quiet", "--no-intervals", "--compare-by", "site", "--plots", "figures", "sites.csv"},
+        dir.path());
+    ASSERT_EQ(run.exit_status, 0) << run.err;
+    std::vector<std::string> families;
+    for (const std::string& name : files_in(dir.path() / "figures"))
+        if (name.starts_with("family-")) families.push_back(name);
+    EXPECT_EQ(families,
+              (std::vector<std::string>{"family-Teich_S\u00fcd-curves.svg", "family-Teich_S\u00fcd-forest.svg",
+                                        "family-north-curves.svg", "family-north-forest.svg"}));
+    const std::string north = read_file(dir.path() / "figures" / "family-north-forest.svg");
+    const std::string south = read_file(dir.path() / "figures" / "family-Teich_S\u00fcd-forest.svg");
+    EXPECT_NE(north.find(">sites.csv:first</text>"), std::string::npos);
+    EXPECT_EQ(north.find("first-2"), std::string::npos);
+    EXPECT_NE(south.find(">sites.csv:first-2</text>"), std::string::npos);
+    EXPECT_NE(south.find("<title>Comparison of family Teich S\u00fcd</title>"), std::string::npos);
+    // The same observations in both: the same tests.
+    EXPECT_NE(north.find(">Shared K: statistic 3.81, df 1, P-value 0.0508</text>"), std::string::npos) << north;
+    EXPECT_NE(south.find(">Shared K: statistic 3.81, df 1, P-value 0.0508</text>"), std::string::npos) << south;
 }
 
 // PDF and PNG of the family's figures as of the data sets': the PNG at the
