@@ -1,4 +1,4 @@
-#include "tarnek_fit/python_module/module_fit.hpp"
+#include "tarnek_fit/in_process/module_fit.hpp"
 
 #include <algorithm>
 #include <iterator>
@@ -93,10 +93,11 @@ std::optional<RequestError> request_error(const ModuleRequest& request) {
     return std::nullopt;
 }
 
-ModuleFit run_module_fit(const std::vector<InputDataSet>& inputs, const ModuleRequest& request) {
+ModuleFit run_module_fit(const std::vector<InputDataSet>& inputs, const ModuleRequest& request,
+                         const ProgressCallback& progress) {
     ModuleFit fit;
     fit.request = request;
-    fit.fits = analyse_batch(inputs, request.options, request.threads);
+    fit.fits = analyse_batch(inputs, request.options, request.threads, progress);
     if (request.comparison) {
         // On the threads asked for, as the analysis.
         tbb::task_arena arena(request.threads > 0 ? request.threads : tbb::task_arena::automatic);

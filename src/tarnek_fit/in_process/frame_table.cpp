@@ -1,4 +1,4 @@
-#include "tarnek_fit/python_module/frame_table.hpp"
+#include "tarnek_fit/in_process/frame_table.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -41,6 +41,8 @@ TableField number_field(double value, NumberText text) {
     if (text == NumberText::python_float) {
         field.text = python_float_text(value);
     } else {
+        // Whole numbers and R's numbers alike: the shortest digits that read
+        // back, positional or scientific, whichever is shorter.
         char digits[32];
         const std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, value);
         field.text.assign(digits, written.ptr);
