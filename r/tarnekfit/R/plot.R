@@ -18,13 +18,18 @@ data_set_index <- function(x, data_set) {
   tarnek_abort("data_set: expected the name or the place of a data set", "tarnek_option_error")
 }
 
-plot.tarnek_fit <- function(x, data_set = 1, log_x = FALSE, xlab = "Substrate concentration",
-                            ylab = "CH4 production rate", ...) {
+# An axis title with its unit, when the data gave one.
+with_unit <- function(title, unit) if (length(unit) == 1L && !is.na(unit)) paste0(title, " (", unit, ")") else title
+
+plot.tarnek_fit <- function(x, data_set = 1, log_x = FALSE, xlab = NULL, ylab = NULL, ...) {
   index <- data_set_index(x, data_set)
   name <- x$names[[index]]
   if (!is.na(x$failed[[index]]))
     tarnek_abort(sprintf("%s: the data set failed, so it has no figure: %s", name, x$failed[[index]]),
                  "tarnek_option_error")
+  units <- fit_table(x, "data_sets")[index, c("conc_unit", "rate_unit")]
+  if (is.null(xlab)) xlab <- with_unit("Substrate concentration", units$conc_unit)
+  if (is.null(ylab)) ylab <- with_unit("CH4 production rate", units$rate_unit)
   residuals <- fit_table(x, "residuals")
   residuals <- residuals[residuals$data_set == name, , drop = FALSE]
   curves <- fit_table(x, "curves")

@@ -8,7 +8,12 @@ print.tarnek_fit <- function(x, ...) {
     print(shown_rows, row.names = FALSE)
     if (nrow(estimates) > nrow(shown_rows)) cat(sprintf("... %d more estimates\n", nrow(estimates) - nrow(shown_rows)))
   }
-  for (i in which(!is.na(x$failed))[seq_len(min(failed, 5L))]) cat(sprintf("failed: %s\n", x$failed[[i]]))
+  for (i in which(!is.na(x$failed))[seq_len(min(failed, 5L))]) {
+    # A reason found in reading begins with the data set's name already.
+    reason <- x$failed[[i]]
+    if (!startsWith(reason, paste0(x$names[[i]], ":"))) reason <- paste0(x$names[[i]], ": ", reason)
+    cat(sprintf("failed: %s\n", reason))
+  }
   if (failed > 5L) cat(sprintf("... %d more failed\n", failed - 5L))
   invisible(x)
 }

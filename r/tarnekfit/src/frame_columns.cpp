@@ -1,4 +1,4 @@
-#include "frame_columns.hpp"
+#include "frame_columns.h"
 
 #include <cmath>
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "interruptible_fit.hpp"
+#include "interruptible_fit.h"
 
 #include <algorithm>
 #include <atomic>

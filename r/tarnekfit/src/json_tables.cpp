@@ -1,4 +1,4 @@
-#include "json_tables.hpp"
+#include "json_tables.h"
 
 #include <algorithm>
 #include <charconv>

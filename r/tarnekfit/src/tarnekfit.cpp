@@ -12,9 +12,9 @@
 
 #include <Rcpp.h>
 
-#include "frame_columns.hpp"
-#include "interruptible_fit.hpp"
-#include "json_tables.hpp"
+#include "frame_columns.h"
+#include "interruptible_fit.h"
+#include "json_tables.h"
 #include "tarnek_fit/command_line/version.hpp"
 #include "tarnek_fit/in_process/frame_table.hpp"
 #include "tarnek_fit/in_process/input_failure.hpp"

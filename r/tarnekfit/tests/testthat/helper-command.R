@@ -129,7 +129,8 @@ generated_batch <- function(data_sets = 24L, seed = 7L) {
                                             rate = f + stats::rnorm(8, 0, noise / 5), type = 13L)
   }
   frame <- do.call(rbind, rows)
-  frame$rate[c(4L, 41L, 42L)] <- NA
+  missing <- c(4L, 41L, 42L)
+  frame$rate[missing[missing <= nrow(frame)]] <- NA
   lonely <- frame$sample == "site-5" & frame$type == 13L & frame$conc != 0.1
   frame <- frame[!lonely, ]
   rownames(frame) <- NULL
