@@ -33,3 +33,7 @@ tf_curves <- function(fit) {
     .Call(`_tarnekfit_tf_curves`, fit)
 }
 
+tf_data_set_curves <- function(fit, data_set) {
+    .Call(`_tarnekfit_tf_data_set_curves`, fit, data_set)
+}
+

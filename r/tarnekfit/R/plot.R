@@ -18,6 +18,14 @@ data_set_index <- function(x, data_set) {
   tarnek_abort("data_set: expected the name or the place of a data set", "tarnek_option_error")
 }
 
+# One data set's curves: from the whole table when it has been made, else
+# made for that data set alone (the whole table of a large batch is large).
+data_set_curves <- function(x, index) {
+  store <- x$results
+  if (!is.null(store$curves)) return(store$curves[store$curves$data_set == x$names[[index]], , drop = FALSE])
+  tf_data_set_curves(store$pointer, index)
+}
+
 # An axis title with its unit, when the data gave one.
 with_unit <- function(title, unit) if (length(unit) == 1L && !is.na(unit)) paste0(title, " (", unit, ")") else title
 
@@ -32,8 +40,7 @@ plot.tarnek_fit <- function(x, data_set = 1, log_x = FALSE, xlab = NULL, ylab = 
   if (is.null(ylab)) ylab <- with_unit("CH4 production rate", units$rate_unit)
   residuals <- fit_table(x, "residuals")
   residuals <- residuals[residuals$data_set == name, , drop = FALSE]
-  curves <- fit_table(x, "curves")
-  curves <- curves[curves$data_set == name, , drop = FALSE]
+  curves <- data_set_curves(x, index)
   series <- paste0(residuals$type, "C")
   if (log_x) {
     residuals <- residuals[residuals$conc > 0, , drop = FALSE]

@@ -112,6 +112,18 @@ BEGIN_RCPP
     return rcpp_result_gen;
 END_RCPP
 }
+// tf_data_set_curves
+Rcpp::List tf_data_set_curves(SEXP fit, int data_set);
+RcppExport SEXP _tarnekfit_tf_data_set_curves(SEXP fitSEXP, SEXP data_setSEXP) {
+BEGIN_RCPP
+    Rcpp::RObject rcpp_result_gen;
+    Rcpp::RNGScope rcpp_rngScope_gen;
+    Rcpp::traits::input_parameter< SEXP >::type fit(fitSEXP);
+    Rcpp::traits::input_parameter< int >::type data_set(data_setSEXP);
+    rcpp_result_gen = Rcpp::wrap(tf_data_set_curves(fit, data_set));
+    return rcpp_result_gen;
+END_RCPP
+}
 
 static const R_CallMethodDef CallEntries[] = {
     {"_tarnekfit_tf_version", (DL_FUNC) &_tarnekfit_tf_version, 0},
@@ -122,6 +134,7 @@ static const R_CallMethodDef CallEntries[] = {
     {"_tarnekfit_tf_json", (DL_FUNC) &_tarnekfit_tf_json, 1},
     {"_tarnekfit_tf_tables", (DL_FUNC) &_tarnekfit_tf_tables, 1},
     {"_tarnekfit_tf_curves", (DL_FUNC) &_tarnekfit_tf_curves, 1},
+    {"_tarnekfit_tf_data_set_curves", (DL_FUNC) &_tarnekfit_tf_data_set_curves, 2},
     {NULL, NULL, 0}
 };
 

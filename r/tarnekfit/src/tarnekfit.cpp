@@ -51,8 +51,7 @@ Rcpp::List batch_result(Batch read) {
 
 const tarnek::ModuleFit& fit_of(SEXP fit) {
     if (TYPEOF(fit) != EXTPTRSXP || R_ExternalPtrAddr(fit) == nullptr)
-        throw Rcpp::exception("the fit's results are gone (a fit read back from a file keeps only its tables)",
-                              false);
+        throw Rcpp::exception("the fit's results are gone (a fit read back from a file keeps only its tables)", false);
     return *static_cast<tarnek::ModuleFit*>(R_ExternalPtrAddr(fit));
 }
 
@@ -84,8 +83,8 @@ Rcpp::List tf_read_frame(std::string name, Rcpp::List frame, Rcpp::CharacterVect
 
 // [[Rcpp::export]]
 Rcpp::List tf_fit(SEXP batch, double level, bool intervals, int bootstrap, std::string seed, int threads,
-                  Rcpp::Nullable<Rcpp::NumericVector> start, Rcpp::Nullable<Rcpp::CharacterVector> share,
-                  bool pairwise, Rcpp::List families) {
+                  Rcpp::Nullable<Rcpp::NumericVector> start, Rcpp::Nullable<Rcpp::CharacterVector> share, bool pairwise,
+                  Rcpp::List families) {
     const Batch& inputs = *Rcpp::XPtr<Batch>(batch);
     tarnek::ModuleRequest request;
     request.options.level = level;
@@ -164,3 +163,12 @@ Rcpp::List tf_tables(SEXP fit) { return tarnekfit::json_tables(tarnek::module_js
 
 // [[Rcpp::export]]
 Rcpp::List tf_curves(SEXP fit) { return tarnekfit::curves_table(tarnek::module_curves_csv(fit_of(fit))); }
+
+// The curves of one data set, by its place counted from 1.
+// [[Rcpp::export]]
+Rcpp::List tf_data_set_curves(SEXP fit, int data_set) {
+    const tarnek::ModuleFit& results = fit_of(fit);
+    if (data_set < 1 || static_cast<std::size_t>(data_set) > results.fits.size())
+        throw Rcpp::exception("no such data set", false);
+    return tarnekfit::curves_table(tarnek::module_curves_csv(results, static_cast<std::size_t>(data_set - 1)));
+}

@@ -69,10 +69,24 @@ std::string module_json(const ModuleFit& fit) {
     return out;
 }
 
+namespace {
+
+CurveTableOptions curve_table_options(const ModuleFit& fit) {
+    return CurveTableOptions{fit.request.options.level, false, CurveTableOptions::default_points};
+}
+
+}  // namespace
+
 std::string module_curves_csv(const ModuleFit& fit) {
-    const CurveTableOptions table{fit.request.options.level, false, CurveTableOptions::default_points};
+    const CurveTableOptions table = curve_table_options(fit);
     std::string out = curves_csv_header();
     for (const DataSetFit& data_set : fit.fits) out += curves_csv_rows(data_set, table);
+    return out;
+}
+
+std::string module_curves_csv(const ModuleFit& fit, std::size_t data_set) {
+    std::string out = curves_csv_header();
+    if (data_set < fit.fits.size()) out += curves_csv_rows(fit.fits[data_set], curve_table_options(fit));
     return out;
 }
 

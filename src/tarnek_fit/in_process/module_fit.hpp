@@ -68,5 +68,7 @@ ModuleFit run_module_fit(const std::vector<InputDataSet>& inputs, const ModuleRe
 // analysis does.
 std::string module_json(const ModuleFit& fit);
 std::string module_curves_csv(const ModuleFit& fit);
+// The header and the rows of one data set (its place in the batch) alone.
+std::string module_curves_csv(const ModuleFit& fit, std::size_t data_set);
 
 }  // namespace tarnek

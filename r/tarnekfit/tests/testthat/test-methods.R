@@ -63,3 +63,13 @@ test_that("a fit read back from a file keeps the tables it had made", {
   expect_identical(tidy(restored), estimates)
   expect_error(tarnek_json(restored), "results are gone")
 })
+
+test_that("one data set's curves, made for its figure alone, are its rows of the whole table", {
+  fit <- tarnek_fit(generated_batch(data_sets = 3L))
+  alone <- tarnekfit:::data_set_curves(fit, 2L)
+  whole <- as.data.frame(fit, table = "curves")
+  rows <- whole[whole$data_set == "data:site-1", , drop = FALSE]
+  rownames(rows) <- NULL
+  expect_identical(alone, rows)
+  expect_identical(tarnekfit:::data_set_curves(fit, 2L), rows)
+})
