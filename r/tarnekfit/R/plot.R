@@ -22,7 +22,11 @@ data_set_index <- function(x, data_set) {
 # made for that data set alone (the whole table of a large batch is large).
 data_set_curves <- function(x, index) {
   store <- x$results
-  if (!is.null(store$curves)) return(store$curves[store$curves$data_set == x$names[[index]], , drop = FALSE])
+  if (!is.null(store$curves)) {
+    rows <- store$curves[store$curves$data_set == x$names[[index]], , drop = FALSE]
+    rownames(rows) <- NULL
+    return(rows)
+  }
   tf_data_set_curves(store$pointer, index)
 }
 
