@@ -72,7 +72,7 @@ PKG_LIBS = -Wl,--start-group ${room_files} -Wl,--end-group ${external_files} -pt
   endforeach()
   add_custom_command(
     OUTPUT ${stamp}
-    COMMAND ${CMAKE_COMMAND} -DR=${R_EXECUTABLE} -DSOURCE=${PACKAGE_SOURCE} -DCOPY=${copy} -DMAKEVARS=${makevars}
+    COMMAND ${CMAKE_COMMAND} -DR=${R_EXECUTABLE} -DRSCRIPT=${RSCRIPT_EXECUTABLE} -DSOURCE=${PACKAGE_SOURCE} -DCOPY=${copy} -DMAKEVARS=${makevars}
             -DLIBRARY=${PACKAGE_LIBRARY} -DLOG=${PACKAGE_BUILD_DIR}/install.log -P ${PROJECT_SOURCE_DIR}/cmake/r_install.cmake
     COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
     DEPENDS ${sources} ${makevars} ${room_targets} ${PROJECT_SOURCE_DIR}/cmake/r_install.cmake
