@@ -103,14 +103,10 @@ read_input <- function(data, given, decimal_comma, sheet, call) {
     read$columns <- given
     return(read)
   }
-  if (!is.data.frame(data)) {
-    if (is.list(data) && !is.null(names(data))) {
-      data <- as.data.frame(data, stringsAsFactors = FALSE, check.names = FALSE)
-    } else {
-      tarnek_abort(paste0("data: expected a data frame or a path, found ", class(data)[1L]),
-                   "tarnek_input_error", call)
-    }
-  }
+  # A named list of columns is read as the frame of them; the compiled
+  # reader checks that they are of one length.
+  if (!is.data.frame(data) && !(is.list(data) && !is.null(names(data))))
+    tarnek_abort(paste0("data: expected a data frame or a path, found ", class(data)[1L]), "tarnek_input_error", call)
   headers <- names(data)
   if (is.null(headers)) headers <- character(length(data))
   headers[is.na(headers)] <- ""

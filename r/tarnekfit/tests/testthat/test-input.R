@@ -107,6 +107,8 @@ test_that("a repeated column and a file that cannot be read are input errors", {
   expect_true(startsWith(conditionMessage(raised), paste0(missing, ": ")))
   expect_error(tarnek_fit(tempdir()), "is a directory", class = "tarnek_input_error")
   expect_error(tarnek_fit(42), "^data: expected a data frame or a path, found numeric$", class = "tarnek_input_error")
+  expect_error(tarnek_fit(list(conc = c(0.1, 0.2), rate = 1, type = c(12L, 13L))),
+               "^the columns are not all of one length$", class = "tarnek_input_error")
 })
 
 test_that("an option the command refuses is an option error with the command's message", {
