@@ -29,17 +29,10 @@ r-package:
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DTARNEK_REQUIRE_ALL=OFF
 	cmake --build build --target tarnekfit_r_package -j$(JOBS)
 
-# R CMD check of the package, in build/r/check: its tests run on the package as
-# installed there, against the tarnek-fit of the build. No repository is named,
-# so that the check asks no network for other packages' dependencies.
+# R CMD check of the package (tools/r_check.sh, also the test tarnek_fit.r_check).
 r-check: r-package
 	cmake --build build --target tarnek-fit exact_numbers -j$(JOBS)
-	rm -rf build/r/check && mkdir -p build/r/check
-	echo 'options(repos = c(CRAN = "@CRAN@"))' > build/r/check/offline.Rprofile
-	cd build/r/check && R CMD build --no-manual ../tarnekfit
-	cd build/r/check && R_PROFILE_USER=$(CURDIR)/build/r/check/offline.Rprofile TARNEK_SOURCE_DIR=$(CURDIR) \
-	  TARNEK_FIT=$(CURDIR)/build/tarnek-fit TARNEK_EXACT_NUMBERS=$(CURDIR)/build/tests/exact_numbers \
-	  R_LIBS=$(CURDIR)/build/r-library R CMD check --no-manual tarnekfit_*.tar.gz
+	tools/r_check.sh build .
 
 # Builds the program and runs it on the example data in examples/.
 run: setup-build
