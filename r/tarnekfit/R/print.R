@@ -34,7 +34,8 @@ summary.tarnek_fit <- function(object, ...) {
 }
 
 print.summary.tarnek_fit <- function(x, ...) {
-  cat(sprintf("%d data sets, %d failed; intervals at level %s\n\n", x$data_sets, nrow(x$errors), format(x$level)))
+  cat(sprintf("%d data set%s, %d failed; intervals at level %s\n\n", x$data_sets, if (x$data_sets == 1L) "" else "s",
+              nrow(x$errors), format(x$level)))
   if (nrow(x$estimates) > 0L) {
     cat("Model 2's estimates:\n")
     print(x$estimates[, c("data_set", "term", "estimate", "std_error", "conf_low", "conf_high")], row.names = FALSE)
