@@ -6,139 +6,144 @@
 using namespace Rcpp;
 
 #ifdef RCPP_USE_GLOBAL_ROSTREAM
-Rcpp::Rostream<true>&  Rcpp::Rcout = Rcpp::Rcpp_cout_get();
+Rcpp::Rostream<true>& Rcpp::Rcout = Rcpp::Rcpp_cout_get();
 Rcpp::Rostream<false>& Rcpp::Rcerr = Rcpp::Rcpp_cerr_get();
 #endif
 
 // tf_version
 std::string tf_version();
 RcppExport SEXP _tarnekfit_tf_version() {
-BEGIN_RCPP
+    BEGIN_RCPP
     Rcpp::RObject rcpp_result_gen;
     Rcpp::RNGScope rcpp_rngScope_gen;
     rcpp_result_gen = Rcpp::wrap(tf_version());
     return rcpp_result_gen;
-END_RCPP
+    END_RCPP
 }
 // tf_read_path
-Rcpp::List tf_read_path(std::string path, Rcpp::CharacterVector aliases, bool decimal_comma, Rcpp::Nullable<std::string> sheet);
+Rcpp::List tf_read_path(std::string path, Rcpp::CharacterVector aliases, bool decimal_comma,
+                        Rcpp::Nullable<std::string> sheet);
 RcppExport SEXP _tarnekfit_tf_read_path(SEXP pathSEXP, SEXP aliasesSEXP, SEXP decimal_commaSEXP, SEXP sheetSEXP) {
-BEGIN_RCPP
+    BEGIN_RCPP
     Rcpp::RObject rcpp_result_gen;
     Rcpp::RNGScope rcpp_rngScope_gen;
-    Rcpp::traits::input_parameter< std::string >::type path(pathSEXP);
-    Rcpp::traits::input_parameter< Rcpp::CharacterVector >::type aliases(aliasesSEXP);
-    Rcpp::traits::input_parameter< bool >::type decimal_comma(decimal_commaSEXP);
-    Rcpp::traits::input_parameter< Rcpp::Nullable<std::string> >::type sheet(sheetSEXP);
+    Rcpp::traits::input_parameter<std::string>::type path(pathSEXP);
+    Rcpp::traits::input_parameter<Rcpp::CharacterVector>::type aliases(aliasesSEXP);
+    Rcpp::traits::input_parameter<bool>::type decimal_comma(decimal_commaSEXP);
+    Rcpp::traits::input_parameter<Rcpp::Nullable<std::string> >::type sheet(sheetSEXP);
     rcpp_result_gen = Rcpp::wrap(tf_read_path(path, aliases, decimal_comma, sheet));
     return rcpp_result_gen;
-END_RCPP
+    END_RCPP
 }
 // tf_read_frame
 Rcpp::List tf_read_frame(std::string name, Rcpp::List frame, Rcpp::CharacterVector aliases, bool decimal_comma);
 RcppExport SEXP _tarnekfit_tf_read_frame(SEXP nameSEXP, SEXP frameSEXP, SEXP aliasesSEXP, SEXP decimal_commaSEXP) {
-BEGIN_RCPP
+    BEGIN_RCPP
     Rcpp::RObject rcpp_result_gen;
     Rcpp::RNGScope rcpp_rngScope_gen;
-    Rcpp::traits::input_parameter< std::string >::type name(nameSEXP);
-    Rcpp::traits::input_parameter< Rcpp::List >::type frame(frameSEXP);
-    Rcpp::traits::input_parameter< Rcpp::CharacterVector >::type aliases(aliasesSEXP);
-    Rcpp::traits::input_parameter< bool >::type decimal_comma(decimal_commaSEXP);
+    Rcpp::traits::input_parameter<std::string>::type name(nameSEXP);
+    Rcpp::traits::input_parameter<Rcpp::List>::type frame(frameSEXP);
+    Rcpp::traits::input_parameter<Rcpp::CharacterVector>::type aliases(aliasesSEXP);
+    Rcpp::traits::input_parameter<bool>::type decimal_comma(decimal_commaSEXP);
     rcpp_result_gen = Rcpp::wrap(tf_read_frame(name, frame, aliases, decimal_comma));
     return rcpp_result_gen;
-END_RCPP
+    END_RCPP
 }
 // tf_fit
-Rcpp::List tf_fit(SEXP batch, double level, bool intervals, int bootstrap, std::string seed, int threads, Rcpp::Nullable<Rcpp::NumericVector> start, Rcpp::Nullable<Rcpp::CharacterVector> share, bool pairwise, Rcpp::List families);
-RcppExport SEXP _tarnekfit_tf_fit(SEXP batchSEXP, SEXP levelSEXP, SEXP intervalsSEXP, SEXP bootstrapSEXP, SEXP seedSEXP, SEXP threadsSEXP, SEXP startSEXP, SEXP shareSEXP, SEXP pairwiseSEXP, SEXP familiesSEXP) {
-BEGIN_RCPP
+Rcpp::List tf_fit(SEXP batch, double level, bool intervals, int bootstrap, std::string seed, int threads,
+                  Rcpp::Nullable<Rcpp::NumericVector> start, Rcpp::Nullable<Rcpp::CharacterVector> share, bool pairwise,
+                  Rcpp::List families);
+RcppExport SEXP _tarnekfit_tf_fit(SEXP batchSEXP, SEXP levelSEXP, SEXP intervalsSEXP, SEXP bootstrapSEXP, SEXP seedSEXP,
+                                  SEXP threadsSEXP, SEXP startSEXP, SEXP shareSEXP, SEXP pairwiseSEXP,
+                                  SEXP familiesSEXP) {
+    BEGIN_RCPP
     Rcpp::RObject rcpp_result_gen;
     Rcpp::RNGScope rcpp_rngScope_gen;
-    Rcpp::traits::input_parameter< SEXP >::type batch(batchSEXP);
-    Rcpp::traits::input_parameter< double >::type level(levelSEXP);
-    Rcpp::traits::input_parameter< bool >::type intervals(intervalsSEXP);
-    Rcpp::traits::input_parameter< int >::type bootstrap(bootstrapSEXP);
-    Rcpp::traits::input_parameter< std::string >::type seed(seedSEXP);
-    Rcpp::traits::input_parameter< int >::type threads(threadsSEXP);
-    Rcpp::traits::input_parameter< Rcpp::Nullable<Rcpp::NumericVector> >::type start(startSEXP);
-    Rcpp::traits::input_parameter< Rcpp::Nullable<Rcpp::CharacterVector> >::type share(shareSEXP);
-    Rcpp::traits::input_parameter< bool >::type pairwise(pairwiseSEXP);
-    Rcpp::traits::input_parameter< Rcpp::List >::type families(familiesSEXP);
-    rcpp_result_gen = Rcpp::wrap(tf_fit(batch, level, intervals, bootstrap, seed, threads, start, share, pairwise, families));
+    Rcpp::traits::input_parameter<SEXP>::type batch(batchSEXP);
+    Rcpp::traits::input_parameter<double>::type level(levelSEXP);
+    Rcpp::traits::input_parameter<bool>::type intervals(intervalsSEXP);
+    Rcpp::traits::input_parameter<int>::type bootstrap(bootstrapSEXP);
+    Rcpp::traits::input_parameter<std::string>::type seed(seedSEXP);
+    Rcpp::traits::input_parameter<int>::type threads(threadsSEXP);
+    Rcpp::traits::input_parameter<Rcpp::Nullable<Rcpp::NumericVector> >::type start(startSEXP);
+    Rcpp::traits::input_parameter<Rcpp::Nullable<Rcpp::CharacterVector> >::type share(shareSEXP);
+    Rcpp::traits::input_parameter<bool>::type pairwise(pairwiseSEXP);
+    Rcpp::traits::input_parameter<Rcpp::List>::type families(familiesSEXP);
+    rcpp_result_gen =
+        Rcpp::wrap(tf_fit(batch, level, intervals, bootstrap, seed, threads, start, share, pairwise, families));
     return rcpp_result_gen;
-END_RCPP
+    END_RCPP
 }
 // tf_failures
 Rcpp::CharacterVector tf_failures(SEXP fit);
 RcppExport SEXP _tarnekfit_tf_failures(SEXP fitSEXP) {
-BEGIN_RCPP
+    BEGIN_RCPP
     Rcpp::RObject rcpp_result_gen;
     Rcpp::RNGScope rcpp_rngScope_gen;
-    Rcpp::traits::input_parameter< SEXP >::type fit(fitSEXP);
+    Rcpp::traits::input_parameter<SEXP>::type fit(fitSEXP);
     rcpp_result_gen = Rcpp::wrap(tf_failures(fit));
     return rcpp_result_gen;
-END_RCPP
+    END_RCPP
 }
 // tf_json
 Rcpp::String tf_json(SEXP fit);
 RcppExport SEXP _tarnekfit_tf_json(SEXP fitSEXP) {
-BEGIN_RCPP
+    BEGIN_RCPP
     Rcpp::RObject rcpp_result_gen;
     Rcpp::RNGScope rcpp_rngScope_gen;
-    Rcpp::traits::input_parameter< SEXP >::type fit(fitSEXP);
+    Rcpp::traits::input_parameter<SEXP>::type fit(fitSEXP);
     rcpp_result_gen = Rcpp::wrap(tf_json(fit));
     return rcpp_result_gen;
-END_RCPP
+    END_RCPP
 }
 // tf_tables
 Rcpp::List tf_tables(SEXP fit);
 RcppExport SEXP _tarnekfit_tf_tables(SEXP fitSEXP) {
-BEGIN_RCPP
+    BEGIN_RCPP
     Rcpp::RObject rcpp_result_gen;
     Rcpp::RNGScope rcpp_rngScope_gen;
-    Rcpp::traits::input_parameter< SEXP >::type fit(fitSEXP);
+    Rcpp::traits::input_parameter<SEXP>::type fit(fitSEXP);
     rcpp_result_gen = Rcpp::wrap(tf_tables(fit));
     return rcpp_result_gen;
-END_RCPP
+    END_RCPP
 }
 // tf_curves
 Rcpp::List tf_curves(SEXP fit);
 RcppExport SEXP _tarnekfit_tf_curves(SEXP fitSEXP) {
-BEGIN_RCPP
+    BEGIN_RCPP
     Rcpp::RObject rcpp_result_gen;
     Rcpp::RNGScope rcpp_rngScope_gen;
-    Rcpp::traits::input_parameter< SEXP >::type fit(fitSEXP);
+    Rcpp::traits::input_parameter<SEXP>::type fit(fitSEXP);
     rcpp_result_gen = Rcpp::wrap(tf_curves(fit));
     return rcpp_result_gen;
-END_RCPP
+    END_RCPP
 }
 // tf_data_set_curves
 Rcpp::List tf_data_set_curves(SEXP fit, int data_set);
 RcppExport SEXP _tarnekfit_tf_data_set_curves(SEXP fitSEXP, SEXP data_setSEXP) {
-BEGIN_RCPP
+    BEGIN_RCPP
     Rcpp::RObject rcpp_result_gen;
     Rcpp::RNGScope rcpp_rngScope_gen;
-    Rcpp::traits::input_parameter< SEXP >::type fit(fitSEXP);
-    Rcpp::traits::input_parameter< int >::type data_set(data_setSEXP);
+    Rcpp::traits::input_parameter<SEXP>::type fit(fitSEXP);
+    Rcpp::traits::input_parameter<int>::type data_set(data_setSEXP);
     rcpp_result_gen = Rcpp::wrap(tf_data_set_curves(fit, data_set));
     return rcpp_result_gen;
-END_RCPP
+    END_RCPP
 }
 
 static const R_CallMethodDef CallEntries[] = {
-    {"_tarnekfit_tf_version", (DL_FUNC) &_tarnekfit_tf_version, 0},
-    {"_tarnekfit_tf_read_path", (DL_FUNC) &_tarnekfit_tf_read_path, 4},
-    {"_tarnekfit_tf_read_frame", (DL_FUNC) &_tarnekfit_tf_read_frame, 4},
-    {"_tarnekfit_tf_fit", (DL_FUNC) &_tarnekfit_tf_fit, 10},
-    {"_tarnekfit_tf_failures", (DL_FUNC) &_tarnekfit_tf_failures, 1},
-    {"_tarnekfit_tf_json", (DL_FUNC) &_tarnekfit_tf_json, 1},
-    {"_tarnekfit_tf_tables", (DL_FUNC) &_tarnekfit_tf_tables, 1},
-    {"_tarnekfit_tf_curves", (DL_FUNC) &_tarnekfit_tf_curves, 1},
-    {"_tarnekfit_tf_data_set_curves", (DL_FUNC) &_tarnekfit_tf_data_set_curves, 2},
-    {NULL, NULL, 0}
-};
+    {"_tarnekfit_tf_version", (DL_FUNC)&_tarnekfit_tf_version, 0},
+    {"_tarnekfit_tf_read_path", (DL_FUNC)&_tarnekfit_tf_read_path, 4},
+    {"_tarnekfit_tf_read_frame", (DL_FUNC)&_tarnekfit_tf_read_frame, 4},
+    {"_tarnekfit_tf_fit", (DL_FUNC)&_tarnekfit_tf_fit, 10},
+    {"_tarnekfit_tf_failures", (DL_FUNC)&_tarnekfit_tf_failures, 1},
+    {"_tarnekfit_tf_json", (DL_FUNC)&_tarnekfit_tf_json, 1},
+    {"_tarnekfit_tf_tables", (DL_FUNC)&_tarnekfit_tf_tables, 1},
+    {"_tarnekfit_tf_curves", (DL_FUNC)&_tarnekfit_tf_curves, 1},
+    {"_tarnekfit_tf_data_set_curves", (DL_FUNC)&_tarnekfit_tf_data_set_curves, 2},
+    {NULL, NULL, 0}};
 
-RcppExport void R_init_tarnekfit(DllInfo *dll) {
+RcppExport void R_init_tarnekfit(DllInfo* dll) {
     R_registerRoutines(dll, NULL, CallEntries, NULL, NULL);
     R_useDynamicSymbols(dll, FALSE);
 }

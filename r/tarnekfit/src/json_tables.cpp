@@ -11,6 +11,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tarnek_fit/command_line/version.hpp"
+#include "tarnek_fit/reports/comparison_report.hpp"
+#include "tarnek_fit/reports/json_report.hpp"
+
 namespace tarnekfit {
 
 namespace {
@@ -21,16 +25,45 @@ using json = nlohmann::ordered_json;
 // absent from a row is NA in its column.
 using Row = std::vector<std::pair<std::string, const json*>>;
 
-// The rows of one table, with the values the rows were given besides the
-// document's own (a data set's name, a model's), kept alive here.
-struct Rows {
-    std::vector<Row> rows;
-    std::deque<json> made;
+// A table made a row at a time, each value copied in, so that the document
+// it came from need not be kept: its columns in order, the leading ones
+// first, each holding a value a row (null where a row has none).
+class Table {
+public:
+    explicit Table(const std::vector<std::string>& leading) : names_(leading), columns_(leading.size()) {}
 
-    const json* make(json value) {
-        made.push_back(std::move(value));
-        return &made.back();
+    void add(const Row& row) {
+        for (const auto& [key, value] : row) {
+            std::size_t c = 0;
+            while (c < names_.size() && names_[c] != key) ++c;
+            if (c == names_.size()) {
+                names_.push_back(key);
+                columns_.emplace_back(rows_);
+            }
+            if (columns_[c].size() == rows_) columns_[c].push_back(value ? *value : json());
+        }
+        ++rows_;
+        for (std::vector<json>& column : columns_)
+            if (column.size() < rows_) column.emplace_back();
     }
+
+    // A value the rows refer to besides the document's own (a data set's
+    // name, a model's), kept until the rows holding it are added.
+    const json* make(json value) {
+        made_.push_back(std::move(value));
+        return &made_.back();
+    }
+    void forget_made() { made_.clear(); }
+
+    const std::vector<std::string>& names() const { return names_; }
+    const std::vector<std::vector<json>>& columns() const { return columns_; }
+    std::size_t rows() const { return rows_; }
+
+private:
+    std::vector<std::string> names_;
+    std::vector<std::vector<json>> columns_;
+    std::size_t rows_ = 0;
+    std::deque<json> made_;
 };
 
 bool fits_int(const json& value) {
@@ -99,10 +132,11 @@ SEXP value_of(const json& value) {
 // a list when they are of several kinds or not scalars.
 enum class ColumnKind { missing, logical, integer, real, text, list };
 
-ColumnKind kind_of(const std::vector<const json*>& values) {
+ColumnKind kind_of(const std::vector<json>& values) {
     ColumnKind kind = ColumnKind::missing;
-    for (const json* value : values) {
-        if (value == nullptr || value->is_null()) continue;
+    for (const json& own_value : values) {
+        const json* value = &own_value;
+        if (value->is_null()) continue;
         ColumnKind own = ColumnKind::list;
         if (value->is_boolean())
             own = ColumnKind::logical;
@@ -124,64 +158,53 @@ ColumnKind kind_of(const std::vector<const json*>& values) {
     return kind;
 }
 
-SEXP column_of(const std::vector<const json*>& values) {
-    const auto missing = [](const json* v) { return v == nullptr || v->is_null(); };
+SEXP column_of(const std::vector<json>& values) {
+    const auto missing = [](const json& v) { return v.is_null(); };
     const R_xlen_t n = static_cast<R_xlen_t>(values.size());
     switch (kind_of(values)) {
         case ColumnKind::missing:
             return Rcpp::LogicalVector(n, NA_LOGICAL);
         case ColumnKind::logical: {
             Rcpp::LogicalVector out(n);
-            for (R_xlen_t i = 0; i < n; ++i) out[i] = missing(values[i]) ? NA_LOGICAL : int(values[i]->get<bool>());
+            for (R_xlen_t i = 0; i < n; ++i) out[i] = missing(values[i]) ? NA_LOGICAL : int(values[i].get<bool>());
             return out;
         }
         case ColumnKind::integer: {
             Rcpp::IntegerVector out(n);
-            for (R_xlen_t i = 0; i < n; ++i) out[i] = missing(values[i]) ? NA_INTEGER : values[i]->get<int>();
+            for (R_xlen_t i = 0; i < n; ++i) out[i] = missing(values[i]) ? NA_INTEGER : values[i].get<int>();
             return out;
         }
         case ColumnKind::real: {
             Rcpp::NumericVector out(n);
-            for (R_xlen_t i = 0; i < n; ++i) out[i] = missing(values[i]) ? NA_REAL : values[i]->get<double>();
+            for (R_xlen_t i = 0; i < n; ++i) out[i] = missing(values[i]) ? NA_REAL : values[i].get<double>();
             return out;
         }
         case ColumnKind::text: {
             Rcpp::CharacterVector out(n);
             for (R_xlen_t i = 0; i < n; ++i)
-                out[i] = missing(values[i]) ? NA_STRING : utf8(values[i]->get_ref<const std::string&>());
+                out[i] = missing(values[i]) ? NA_STRING : utf8(values[i].get_ref<const std::string&>());
             return out;
         }
         case ColumnKind::list: {
             Rcpp::List out(n);
-            for (R_xlen_t i = 0; i < n; ++i) out[i] = missing(values[i]) ? R_NilValue : value_of(*values[i]);
+            for (R_xlen_t i = 0; i < n; ++i) out[i] = missing(values[i]) ? R_NilValue : value_of(values[i]);
             return out;
         }
     }
     return R_NilValue;
 }
 
-// A data frame of the rows: the leading columns always, even without a
-// row, then any others in the order the rows first give them.
-Rcpp::List frame_of(const Rows& table, const std::vector<std::string>& leading) {
-    std::vector<std::string> names(leading);
-    for (const Row& row : table.rows)
-        for (const auto& [key, value] : row)
-            if (std::find(names.begin(), names.end(), key) == names.end()) names.push_back(key);
+// A data frame of the table's columns.
+Rcpp::List frame_of(const Table& table) {
+    const std::vector<std::string>& names = table.names();
     Rcpp::List out(names.size());
     Rcpp::CharacterVector column_names(names.size());
     for (std::size_t c = 0; c < names.size(); ++c) {
-        std::vector<const json*> values(table.rows.size(), nullptr);
-        for (std::size_t r = 0; r < table.rows.size(); ++r)
-            for (const auto& [key, value] : table.rows[r])
-                if (key == names[c]) {
-                    values[r] = value;
-                    break;
-                }
-        out[c] = column_of(values);
+        out[c] = column_of(table.columns()[c]);
         column_names[c] = utf8(names[c]);
     }
     out.names() = column_names;
-    out.attr("row.names") = Rcpp::IntegerVector::create(NA_INTEGER, -static_cast<int>(table.rows.size()));
+    out.attr("row.names") = Rcpp::IntegerVector::create(NA_INTEGER, -static_cast<int>(table.rows()));
     out.attr("class") = "data.frame";
     return out;
 }
@@ -195,46 +218,41 @@ const json& member(const json& object, const char* key) {
 
 // A row of each element of every data set's array `key`, after the data
 // set's name.
-Rows each_row(const json& document, const char* key) {
-    Rows table;
+void each_row(const json& document, const char* key, Table& table) {
     for (const json& data_set : member(document, "data_sets")) {
         const json* name = &member(data_set, "name");
         for (const json& element : member(data_set, key)) {
             Row row{{"data_set", name}};
             for (const auto& [field, value] : element.items()) row.emplace_back(field, &value);
-            table.rows.push_back(std::move(row));
+            table.add(row);
         }
     }
-    return table;
 }
 
-Rows data_set_rows(const json& document) {
-    Rows table;
+void data_set_rows(const json& document, Table& table) {
     for (const json& d : member(document, "data_sets")) {
         const json& units = member(d, "units");
         const json& start = member(d, "start");
         const json& variances = member(d, "variances");
         const json& line = member(d, "model3_line");
-        table.rows.push_back(Row{{"data_set", &member(d, "name")},
-                                 {"n12", &member(d, "n12")},
-                                 {"n13", &member(d, "n13")},
-                                 {"n_other", &member(d, "n_other")},
-                                 {"conc_unit", &member(units, "conc")},
-                                 {"rate_unit", &member(units, "rate")},
-                                 {"start_B", &member(start, "B")},
-                                 {"start_K", &member(start, "K")},
-                                 {"start_method", &member(start, "method")},
-                                 {"variance_12C", &member(variances, "12C")},
-                                 {"variance_13C", &member(variances, "13C")},
-                                 {"model3_intercept", &member(line, "intercept")},
-                                 {"model3_slope", &member(line, "slope")},
-                                 {"error", &member(d, "error")}});
+        table.add(Row{{"data_set", &member(d, "name")},
+                      {"n12", &member(d, "n12")},
+                      {"n13", &member(d, "n13")},
+                      {"n_other", &member(d, "n_other")},
+                      {"conc_unit", &member(units, "conc")},
+                      {"rate_unit", &member(units, "rate")},
+                      {"start_B", &member(start, "B")},
+                      {"start_K", &member(start, "K")},
+                      {"start_method", &member(start, "method")},
+                      {"variance_12C", &member(variances, "12C")},
+                      {"variance_13C", &member(variances, "13C")},
+                      {"model3_intercept", &member(line, "intercept")},
+                      {"model3_slope", &member(line, "slope")},
+                      {"error", &member(d, "error")}});
     }
-    return table;
 }
 
-Rows model_rows(const json& document) {
-    Rows table;
+void model_rows(const json& document, Table& table) {
     for (const json& d : member(document, "data_sets")) {
         const json& models = member(d, "models");
         if (!models.is_object()) continue;
@@ -243,14 +261,12 @@ Rows model_rows(const json& document) {
             Row row{{"data_set", &member(d, "name")}, {"model", table.make(model)}};
             for (const auto& [key, value] : fitted.items())
                 if (key != "parameters") row.emplace_back(key, &value);
-            table.rows.push_back(std::move(row));
+            table.add(row);
         }
     }
-    return table;
 }
 
-Rows parameter_rows(const json& document) {
-    Rows table;
+void parameter_rows(const json& document, Table& table) {
     for (const json& d : member(document, "data_sets")) {
         const json& models = member(d, "models");
         if (!models.is_object()) continue;
@@ -258,73 +274,63 @@ Rows parameter_rows(const json& document) {
             if (fitted.is_null()) continue;
             const json* model_name = table.make(model);
             for (const auto& [parameter, value] : member(fitted, "parameters").items())
-                table.rows.push_back(Row{{"data_set", &member(d, "name")},
-                                         {"model", model_name},
-                                         {"parameter", table.make(parameter)},
-                                         {"estimate", &value}});
+                table.add(Row{{"data_set", &member(d, "name")},
+                              {"model", model_name},
+                              {"parameter", table.make(parameter)},
+                              {"estimate", &value}});
         }
     }
-    return table;
 }
 
 // Model 2's covariance and correlation of A, B and K, a row each pair.
-Rows covariance_rows(const json& document) {
+void covariance_rows(const json& document, Table& table) {
     static const char* const terms[] = {"A", "B", "K"};
-    Rows table;
     for (const json& d : member(document, "data_sets")) {
         const json& covariance = member(d, "covariance");
         if (!covariance.is_array()) continue;
         const json& correlation = member(d, "correlation");
         for (std::size_t i = 0; i < 3 && i < covariance.size(); ++i)
             for (std::size_t j = 0; j < 3 && j < covariance[i].size(); ++j) {
-                const json* r = correlation.is_array() ? &correlation[i][j] : nullptr;
-                table.rows.push_back(Row{{"data_set", &member(d, "name")},
-                                         {"term_1", table.make(terms[i])},
-                                         {"term_2", table.make(terms[j])},
-                                         {"covariance", &covariance[i][j]},
-                                         {"correlation", r}});
+                const bool correlated = correlation.is_array() && i < correlation.size() && j < correlation[i].size();
+                const json* r = correlated ? &correlation[i][j] : nullptr;
+                table.add(Row{{"data_set", &member(d, "name")},
+                              {"term_1", table.make(terms[i])},
+                              {"term_2", table.make(terms[j])},
+                              {"covariance", &covariance[i][j]},
+                              {"correlation", r}});
             }
     }
-    return table;
 }
 
-Rows warning_rows(const json& document) {
-    Rows table;
+void warning_rows(const json& document, Table& table) {
     for (const json& d : member(document, "data_sets"))
         for (const json& warning : member(d, "warnings"))
-            table.rows.push_back(Row{{"data_set", &member(d, "name")}, {"warning", &warning}});
-    return table;
+            table.add(Row{{"data_set", &member(d, "name")}, {"warning", &warning}});
 }
 
-Rows error_rows(const json& document) {
-    Rows table;
+void error_rows(const json& document, Table& table) {
     for (const json& d : member(document, "data_sets"))
         if (!member(d, "error").is_null())
-            table.rows.push_back(Row{{"data_set", &member(d, "name")}, {"error", &member(d, "error")}});
-    return table;
+            table.add(Row{{"data_set", &member(d, "name")}, {"error", &member(d, "error")}});
 }
 
-Rows comparison_rows(const json& document) {
-    Rows table;
+void comparison_rows(const json& document, Table& table) {
     for (const json& c : member(document, "comparisons")) {
         Row row;
         for (const auto& [key, value] : c.items())
             if (key != "shared" && key != "pairwise") row.emplace_back(key, &value);
-        table.rows.push_back(std::move(row));
+        table.add(row);
     }
-    return table;
 }
 
 // The rows of each comparison's array `key`, after its family and hypothesis.
-Rows comparison_part_rows(const json& document, const char* key) {
-    Rows table;
+void comparison_part_rows(const json& document, const char* key, Table& table) {
     for (const json& c : member(document, "comparisons"))
         for (const json& element : member(c, key)) {
             Row row{{"family", &member(c, "family")}, {"hypothesis", &member(c, "hypothesis")}};
             for (const auto& [field, value] : element.items()) row.emplace_back(field, &value);
-            table.rows.push_back(std::move(row));
+            table.add(row);
         }
-    return table;
 }
 
 // The next field of CSV text at `rest`, which it leaves after the field's
@@ -363,8 +369,7 @@ double number_field(const std::string& text) {
 
 }  // namespace
 
-Rcpp::List json_tables(const std::string& text) {
-    const json document = json::parse(text);
+Rcpp::List json_tables(const tarnek::ModuleFit& fit) {
     const std::vector<std::pair<const char*, std::vector<std::string>>> leading = {
         {"data_sets", {"data_set"}},
         {"estimates", {"data_set", "term", "estimate", "std_error", "std_error_observed", "conf_low", "conf_high"}},
@@ -380,23 +385,39 @@ Rcpp::List json_tables(const std::string& text) {
         {"shared", {"family", "hypothesis", "term", "estimate", "conf_low", "conf_high"}},
         {"pairwise", {"family", "hypothesis", "data_set_1", "data_set_2", "statistic", "df", "p_value"}},
     };
-    const Rows tables[] = {data_set_rows(document),
-                           each_row(document, "estimates"),
-                           model_rows(document),
-                           parameter_rows(document),
-                           covariance_rows(document),
-                           each_row(document, "tests"),
-                           each_row(document, "diagnostics"),
-                           each_row(document, "residuals"),
-                           warning_rows(document),
-                           error_rows(document),
-                           comparison_rows(document),
-                           comparison_part_rows(document, "shared"),
-                           comparison_part_rows(document, "pairwise")};
+    std::vector<Table> tables;
+    for (const auto& [name, columns] : leading) tables.emplace_back(columns);
+    // A data set's piece of the document at a time, read and let go, so that
+    // the whole document is never held.
+    for (const tarnek::DataSetFit& data_set : fit.fits) {
+        json document = json::object();
+        document["data_sets"] = json::array();
+        document["data_sets"].push_back(json::parse(tarnek::json_data_set(data_set, fit.request.options, true)));
+        data_set_rows(document, tables[0]);
+        each_row(document, "estimates", tables[1]);
+        model_rows(document, tables[2]);
+        parameter_rows(document, tables[3]);
+        covariance_rows(document, tables[4]);
+        each_row(document, "tests", tables[5]);
+        each_row(document, "diagnostics", tables[6]);
+        each_row(document, "residuals", tables[7]);
+        warning_rows(document, tables[8]);
+        error_rows(document, tables[9]);
+        for (Table& table : tables) table.forget_made();
+    }
+    if (fit.request.comparison) {
+        // The document's comparisons, after no data set.
+        const json document =
+            json::parse(tarnek::json_document_head(fit.request.options, tarnek::fit_version()) +
+                        tarnek::json_document_tail(false, tarnek::json_comparisons_member(fit.comparisons)));
+        comparison_rows(document, tables[10]);
+        comparison_part_rows(document, "shared", tables[11]);
+        comparison_part_rows(document, "pairwise", tables[12]);
+    }
     Rcpp::List out(leading.size());
     Rcpp::CharacterVector names(leading.size());
     for (std::size_t i = 0; i < leading.size(); ++i) {
-        out[i] = frame_of(tables[i], leading[i].second);
+        out[i] = frame_of(tables[i]);
         names[i] = leading[i].first;
     }
     out.names() = names;

@@ -159,7 +159,7 @@ Rcpp::String tf_json(SEXP fit) {
 }
 
 // [[Rcpp::export]]
-Rcpp::List tf_tables(SEXP fit) { return tarnekfit::json_tables(tarnek::module_json(fit_of(fit))); }
+Rcpp::List tf_tables(SEXP fit) { return tarnekfit::json_tables(fit_of(fit)); }
 
 // [[Rcpp::export]]
 Rcpp::List tf_curves(SEXP fit) { return tarnekfit::curves_table(tarnek::module_curves_csv(fit_of(fit))); }
