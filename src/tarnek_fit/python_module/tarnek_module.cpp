@@ -16,10 +16,10 @@
 #include "tarnek_fit/command_line/version.hpp"
 #include "tarnek_fit/figures/fit_figure.hpp"
 #include "tarnek_fit/input/input_messages.hpp"
+#include "tarnek_fit/in_process/frame_table.hpp"
+#include "tarnek_fit/in_process/input_failure.hpp"
+#include "tarnek_fit/in_process/module_fit.hpp"
 #include "tarnek_fit/input/read_input.hpp"
-#include "tarnek_fit/python_module/frame_table.hpp"
-#include "tarnek_fit/python_module/input_failure.hpp"
-#include "tarnek_fit/python_module/module_fit.hpp"
 
 namespace py = pybind11;
 

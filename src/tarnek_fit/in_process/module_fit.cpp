@@ -1,4 +1,4 @@
-#include "tarnek_fit/python_module/module_fit.hpp"
+#include "tarnek_fit/in_process/module_fit.hpp"
 
 #include <algorithm>
 
@@ -64,10 +64,24 @@ std::string module_json(const ModuleFit& fit) {
     return out;
 }
 
+namespace {
+
+CurveTableOptions curve_table_options(const ModuleFit& fit) {
+    return CurveTableOptions{fit.request.options.level, false, CurveTableOptions::default_points};
+}
+
+}  // namespace
+
 std::string module_curves_csv(const ModuleFit& fit) {
-    const CurveTableOptions table{fit.request.options.level, false, CurveTableOptions::default_points};
+    const CurveTableOptions table = curve_table_options(fit);
     std::string out = curves_csv_header();
     for (const DataSetFit& data_set : fit.fits) out += curves_csv_rows(data_set, table);
+    return out;
+}
+
+std::string module_curves_csv(const ModuleFit& fit, std::size_t data_set) {
+    std::string out = curves_csv_header();
+    if (data_set < fit.fits.size()) out += curves_csv_rows(fit.fits[data_set], curve_table_options(fit));
     return out;
 }
 
@@ -88,10 +102,11 @@ std::optional<RequestError> request_error(const ModuleRequest& request) {
     return std::nullopt;
 }
 
-ModuleFit run_module_fit(const std::vector<InputDataSet>& inputs, const ModuleRequest& request) {
+ModuleFit run_module_fit(const std::vector<InputDataSet>& inputs, const ModuleRequest& request,
+                         const ProgressCallback& progress) {
     ModuleFit fit;
     fit.request = request;
-    fit.fits = analyse_batch(inputs, request.options, request.threads);
+    fit.fits = analyse_batch(inputs, request.options, request.threads, progress);
     if (request.comparison) {
         // On the threads asked for, as the analysis.
         tbb::task_arena arena(request.threads > 0 ? request.threads : tbb::task_arena::automatic);

@@ -1,4 +1,4 @@
-#include "tarnek_fit/python_module/frame_table.hpp"
+#include "tarnek_fit/in_process/frame_table.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -76,6 +76,8 @@ TableField number_field(double value, NumberText text, NumberRead read) {
     if (text == NumberText::python_float) {
         field.text = python_float_text(value);
     } else {
+        // Whole numbers and R's numbers alike: the shortest digits that read
+        // back, positional or scientific, whichever is shorter.
         char digits[32];
         const std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, value);
         field.text.assign(digits, written.ptr);
