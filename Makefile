@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 FUZZ_RUNS ?= 50000
 
-.PHONY: setup setup-build build python run test test-release test-sanitize fuzz-smoke bench clean
+.PHONY: setup setup-build build python r-package r-check run test test-release test-sanitize fuzz-smoke bench clean
 
 # Installs what is missing of everything the tests, fuzz targets and benchmarks need.
 setup:
@@ -22,6 +22,17 @@ build:
 python:
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DTARNEK_REQUIRE_ALL=OFF
 	cmake --build build --target tarnek_fit_python_module -j$(JOBS)
+
+# Builds the core's static libraries and installs the R package into
+# build/r-library (R_LIBS=build/r-library loads it), never into R's own library.
+r-package:
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DTARNEK_REQUIRE_ALL=OFF
+	cmake --build build --target tarnekfit_r_package -j$(JOBS)
+
+# R CMD check of the package (tools/r_check.sh, also the test tarnek_fit.r_check).
+r-check: r-package
+	cmake --build build --target tarnek-fit exact_numbers -j$(JOBS)
+	tools/r_check.sh build .
 
 # Builds the program and runs it on the example data in examples/.
 run: setup-build

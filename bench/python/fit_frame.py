@@ -48,7 +48,7 @@ def main():
     batch = _frames.read_input(frame, [], False, None)
     request = _tarnek.request(
         level=0.95, intervals=intervals, bootstrap=0, seed=1, threads=threads, start=None, share=None,
-        pairwise=False, families=[], data_sets=len(batch.names),
+        pairwise=False, compare=None, family_values=[], data_sets=len(batch.names),
     )
     runs = 3
     batch_only = best_of(runs, lambda: _tarnek.fit(batch, request))

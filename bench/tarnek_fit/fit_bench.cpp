@@ -1,6 +1,8 @@
 // tarnek-fit's work in process: one data set from its text to its reports,
 // and a batch of generated data sets on one thread and on several.
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -70,11 +72,14 @@ BENCHMARK(BM_OneDataSetTextReport)->Unit(benchmark::kMicrosecond);
 void BM_OneDataSetJson(benchmark::State& state) {
     const InputDataSet set = bench::generated_data_sets(1)[0];
     const std::vector<DataSetFit> fits{analyse_data_set(set.name, set.observations, FitOptions{})};
+    std::size_t bytes = 0;
     for (auto _ : state) {
         std::string json = format_json(fits, {}, "bench");
+        bytes = json.size();
         benchmark::DoNotOptimize(json);
     }
     state.SetItemsProcessed(state.iterations());
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
 }
 BENCHMARK(BM_OneDataSetJson)->Unit(benchmark::kMicrosecond);
 

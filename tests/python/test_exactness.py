@@ -136,9 +136,9 @@ def test_options_are_the_commands(options, arguments, in_tmp):
 @pytest.mark.parametrize(
     "compare, arguments",
     [
-        ({"compare_by": "all"}, ["--compare"]),
-        ({"compare_by": "all", "share": "A,curve", "pairwise": True}, ["--compare", "--share", "A,curve", "--pairwise"]),
-        ({"compare_by": "all", "share": ["B"], "bootstrap": 9}, ["--compare", "--share", "B", "--bootstrap", "9"]),
+        ({"compare_by": True}, ["--compare"]),
+        ({"compare_by": True, "share": "A,curve", "pairwise": True}, ["--compare", "--share", "A,curve", "--pairwise"]),
+        ({"compare_by": True, "share": ["B"], "bootstrap": 9}, ["--compare", "--share", "B", "--bootstrap", "9"]),
     ],
 )
 def test_comparisons_are_the_commands(compare, arguments, in_tmp):

@@ -143,8 +143,8 @@ def test_a_file_that_cannot_be_read_raises_the_commands_message(in_tmp):
         ({"bootstrap": -1}, ["--bootstrap", "-1"]),
         ({"bootstrap": 1000001}, ["--bootstrap", "1000001"]),
         ({"start": (0.1, -1.0)}, ["--start", "0.1,-1"]),
-        ({"compare_by": "all", "share": "K,X"}, ["--compare", "--share", "K,X"]),
-        ({"compare_by": "all", "share": "K,K"}, ["--compare", "--share", "K,K"]),
+        ({"compare_by": True, "share": "K,X"}, ["--compare", "--share", "K,X"]),
+        ({"compare_by": True, "share": "K,K"}, ["--compare", "--share", "K,K"]),
     ],
 )
 def test_options_the_command_refuses_raise_its_reason(options, command, in_tmp):

@@ -1,14 +1,19 @@
 #include "tarnek_fit/analysis/comparison_member.hpp"
 
 #include <cmath>
+#include <utility>
 
 #include "tarnek_fit/analysis/abandoning_faults.hpp"
 
 namespace tarnek {
 
-ComparisonMember comparison_member(const DataSetFit& fit, std::span<const Observation> observations) {
+ComparisonMember comparison_member(const DataSetFit& fit, std::span<const Observation> observations,
+                                   std::optional<std::string> family) {
     ComparisonMember m;
     m.name = fit.name;
+    m.family = std::move(family);
+    m.conc_unit = fit.conc_unit;
+    m.rate_unit = fit.rate_unit;
     if (fit.failed() || !fit.model2 || !fit.estimates) {
         m.failure = fit.error.value_or("its analysis has no model 2");
         return m;
@@ -16,6 +21,7 @@ ComparisonMember comparison_member(const DataSetFit& fit, std::span<const Observ
     m.observations.assign(observations.begin(), observations.end());
     m.log_lik = fit.model2->log_lik;
     m.estimates = fit.estimates->terms;
+    m.curve = labelled_curve(*fit.model2);
     return m;
 }
 

@@ -13,6 +13,7 @@
 #include "tarnek_fit/analysis/held_profile.hpp"
 #include "tarnek_fit/analysis/two_series.hpp"
 #include "tarnek_fit/results/data_set_fit.hpp"
+#include "tarnek_fit/results/fitted_curve.hpp"
 #include "tarnek_fit/results/not_a_number.hpp"
 #include "tarnek_fit/results/term.hpp"
 
@@ -20,6 +21,8 @@ namespace tarnek {
 
 struct ComparisonMember {
     std::string name;
+    // The family its input's rows name, when families are told by a column.
+    std::optional<std::string> family;
     std::vector<Observation> observations;  // as read: every carbon type (others take no part)
     // Why its own analysis failed: the comparisons leave it out and say so.
     std::optional<std::string> failure;
@@ -27,10 +30,17 @@ struct ComparisonMember {
     // Its own model 2 estimates (their standard errors and profile
     // intervals): where the searches of a shared term look first.
     PerTerm<Estimate> estimates{};
+    // What the family's figures draw besides: model 2's fitted 13C curve (at
+    // a limit of K the limit's; the 12C curve is A - f), and the units the
+    // input gave.
+    LabelledCurve curve{};
+    std::string conc_unit;
+    std::string rate_unit;
 };
 
-// What a comparison keeps of an analysed (or failed) data set.
-ComparisonMember comparison_member(const DataSetFit& fit, std::span<const Observation> observations);
+// What a comparison keeps of an analysed (or failed) data set, in `family`.
+ComparisonMember comparison_member(const DataSetFit& fit, std::span<const Observation> observations,
+                                   std::optional<std::string> family = std::nullopt);
 
 // A member ready for the shared fits: its two series and its profiles with
 // one term held, built once for every hypothesis.

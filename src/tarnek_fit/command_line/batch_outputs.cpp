@@ -1,13 +1,15 @@
 #include "tarnek_fit/command_line/batch_outputs.hpp"
 
+#include <algorithm>
 #include <utility>
 #include <variant>
 
 #include <tbb/parallel_for.h>
+#include <tbb/task_arena.h>
 #include <unistd.h>
 
 #include "core/text_io/write_all.hpp"
-#include "tarnek_fit/analysis/family_comparison.hpp"
+#include "tarnek_fit/command_line/family_figures.hpp"
 #include "tarnek_fit/command_line/output_date.hpp"
 #include "tarnek_fit/command_line/version.hpp"
 #include "tarnek_fit/html/html_report_writer.hpp"
@@ -21,9 +23,6 @@
 namespace tarnek {
 
 namespace {
-
-// The family of --compare: every data set of the run.
-constexpr std::string_view compare_family_name = "all";
 
 void say(const std::string& message) { (void)write_all(STDERR_FILENO, "tarnek-fit: " + message + "\n"); }
 
@@ -40,7 +39,9 @@ WorkbookRun workbook_run(const CommandLine& line) {
 
 }  // namespace
 
-BatchOutputs::BatchOutputs(const CommandLine& line) : line_(line) {
+BatchOutputs::BatchOutputs(const CommandLine& line)
+    : line_(line), gathering_(line.compare_by ? FamilyRule::by_value : FamilyRule::all) {
+    for (const ComparedFamily& family : gathering_.families()) families_.push_back({family.name, {}});
     if (!line.quiet) open(text_, std::string("-"), "");
     open(json_, line.json, json_document_head(line.options, fit_version()));
     open(jsonl_, line.jsonl, json_lines_head(line.options, fit_version()));
@@ -103,12 +104,38 @@ void BatchOutputs::add(FormattedDataSet& pieces, std::optional<ComparisonMember>
     if (pieces.failure) failures_.push_back(std::move(*pieces.failure));
     if (html_ && pieces.html) html_->add(std::move(*pieces.html));
     if (workbook_ && pieces.workbook) workbook_->add(*pieces.workbook);
-    if (member && keeps_members()) members_.push_back(std::move(*member));
+    if (member && keeps_members()) {
+        if (const std::optional<std::size_t> place = gathering_.add(member->family)) {
+            if (*place == families_.size()) families_.push_back({gathering_.families()[*place].name, {}});
+            families_[*place].members.push_back(std::move(*member));
+        }
+    }
+}
+
+void BatchOutputs::write_families_figures(std::span<const Comparison> comparisons) {
+    const std::int64_t date = output_date_from_environment();
+    for (const FamilyMembers& family : families_) {
+        // A family's comparisons stand together, in the order of the hypotheses.
+        const auto first = std::find_if(comparisons.begin(), comparisons.end(),
+                                        [&](const Comparison& c) { return c.family == family.name; });
+        const auto last =
+            std::find_if(first, comparisons.end(), [&](const Comparison& c) { return c.family != family.name; });
+        const std::string stem = figure_stems_.reserve_family(family.name);
+        for (const std::string& error :
+             write_family_figures(family.name, family.members, std::span(first, last), stem, line_, date)) {
+            say(error);
+            written_ = false;
+        }
+    }
 }
 
 BatchOutputs::Finished BatchOutputs::finish() {
     std::vector<Comparison> comparisons;
-    if (line_.compare) comparisons = compare_family(std::string(compare_family_name), members_, line_.comparison);
+    if (line_.compare) {
+        // The families on the threads of the analysis.
+        tbb::task_arena arena(line_.threads > 0 ? line_.threads : tbb::task_arena::automatic);
+        arena.execute([&] { comparisons = compare_families(families_, line_.comparison); });
+    }
     if (json_) {
         json_->append(
             json_document_tail(added_ > 0, line_.compare ? json_comparisons_member(comparisons) : std::string()));
@@ -120,6 +147,7 @@ BatchOutputs::Finished BatchOutputs::finish() {
             text_->append(format_comparisons_text(comparisons));
         }
         if (comparisons_csv_) comparisons_csv_->append(format_comparisons_csv(comparisons));
+        if (line_.plots) write_families_figures(comparisons);
     }
     // Each file waits for the disk to hold it before it is put in place: all
     // wait together, and what failed is said in the outputs' order.
@@ -134,8 +162,11 @@ BatchOutputs::Finished BatchOutputs::finish() {
         say(*error);
         written_ = false;
     }
-    const std::optional<std::string> workbook_error = workbook_ ? workbook_->finish() : std::nullopt;
-    const std::optional<std::string> html_error = html_ ? html_->finish() : std::nullopt;
+    std::optional<WorkbookComparisons> book_comparisons;
+    if (line_.compare) book_comparisons = WorkbookComparisons{comparisons, line_.comparison.pairwise};
+    const std::optional<std::string> workbook_error = workbook_ ? workbook_->finish(book_comparisons) : std::nullopt;
+    const std::optional<std::string> html_error =
+        html_ ? html_->finish(line_.compare ? std::optional(comparisons) : std::nullopt) : std::nullopt;
     for (const std::optional<std::string>* error : {&workbook_error, &html_error}) {
         if (!*error) continue;
         say(**error);

@@ -5,11 +5,14 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "tarnek_fit/analysis/compared_families.hpp"
 #include "tarnek_fit/analysis/comparison_member.hpp"
 #include "tarnek_fit/command_line/command_line.hpp"
+#include "tarnek_fit/command_line/figure_files.hpp"
 #include "tarnek_fit/command_line/formatted_data_set.hpp"
 #include "tarnek_fit/html/html_report_writer.hpp"
 #include "tarnek_fit/reports/streamed_file.hpp"
@@ -24,6 +27,10 @@ public:
     // be opened is said on standard error and leaves the others.
     explicit BatchOutputs(const CommandLine& line);
 
+    // The stem of the next data set's figures, in input order. The families'
+    // figures take theirs after every data set's.
+    std::string reserve_figure_stem(const std::string& name) { return figure_stems_.reserve(name); }
+
     // Whether each data set's part of a comparison must be kept.
     bool keeps_members() const { return line_.compare; }
 
@@ -32,7 +39,8 @@ public:
     // moved out of them; the rest is copied and left to the caller to free.
     void add(FormattedDataSet& pieces, std::optional<ComparisonMember> member);
 
-    // Puts every output in place; false when one could not be written (each
+    // Writes the families' figures (with --compare and --plots) and puts
+    // every output in place; false when one could not be written (each
     // said on standard error). The failures of data sets follow on standard
     // error, and the return value says whether any data set failed.
     struct Finished {
@@ -43,10 +51,15 @@ public:
 
 private:
     void open(std::optional<StreamedFile>& output, const std::optional<std::string>& path, std::string_view head);
+    // Each family's figures, from its comparisons among `comparisons`.
+    void write_families_figures(std::span<const Comparison> comparisons);
 
     const CommandLine& line_;
     std::optional<StreamedFile> text_, json_, jsonl_, csv_, curves_, comparisons_csv_;
-    std::vector<ComparisonMember> members_;  // of the family, with --compare
+    // The members of each family compared, in the order the families came.
+    FamilyGathering gathering_;
+    std::vector<FamilyMembers> families_;
+    FigureStems figure_stems_;
     std::size_t added_ = 0;
     bool written_ = true;
     std::vector<std::string> failures_;

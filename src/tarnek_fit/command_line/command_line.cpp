@@ -200,8 +200,10 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
         ->type_name("PATH");
     CLI::Option* plots_option =
         app.add_option("--plots", plots,
-                       "write each data set's figure (NAME.svg) and profiles (NAME-profile.svg) into DIR, "
-                       "created if need be, in each format of --figure-format")
+                       "write each data set's figure (NAME.svg) and profiles (NAME-profile.svg), and with "
+                       "--compare or --compare-by each family's forest plot and fitted curves "
+                       "(family-NAME-forest.svg, family-NAME-curves.svg), into DIR, created if need be, in each "
+                       "format of --figure-format")
             ->type_name("DIR");
     app.add_option_function<std::string>(
            "--figure-format",
@@ -232,6 +234,11 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
     app.add_flag("--compare", line.compare,
                  "compare every data set of the run: for each hypothesis of --share, the fit with it shared "
                  "against the separate fits (a likelihood-ratio test)");
+    std::string compare_by;
+    app.add_option("--compare-by", compare_by,
+                   "compare the data sets in families, as --compare does all of them: those whose rows share a "
+                   "value of the CSV or sheet column COLUMN form one, named by the value")
+        ->type_name("COLUMN");
     app.add_option_function<std::string>(
            "--share",
            [&line](const std::string& text) {
@@ -243,12 +250,12 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
                                                   text + "'");
                line.comparison.hypotheses = *hypotheses;
            },
-           "the hypotheses --compare tests, each a parameter shared by the data sets or the whole curve (A, B "
-           "and K): any of A, B, K, P and curve")
+           "the hypotheses --compare and --compare-by test, each a parameter shared by the data sets or the whole "
+           "curve (A, B and K): any of A, B, K, P and curve")
         ->type_name("LIST")
         ->default_str("K,P,curve");
     app.add_flag("--pairwise", line.comparison.pairwise,
-                 "with --compare and more than two data sets, the tests between every pair too, with Holm's "
+                 "with more than two data sets in a family, the tests between every pair too, with Holm's "
                  "adjusted P-values");
     std::string comparisons_csv;
     app.add_option("--comparisons-csv", comparisons_csv,
@@ -306,10 +313,20 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv) {
             throw CLI::ValidationError(conflict->option, conflict->reason);
         if (line.quiet && outputs.empty())
             throw CLI::ValidationError("--quiet", "nothing would be written: give an output such as --json or --csv");
+        const bool by_column = app.count("--compare-by") > 0;
+        if (by_column && line.compare)
+            throw CLI::ValidationError("--compare-by", "not with --compare, which puts every data set in one family");
+        if (by_column && compare_by.empty()) throw CLI::ValidationError("--compare-by", "expected a column name");
         for (const auto& [option, given] :
              {std::pair{"--share", app.count("--share") > 0}, std::pair{"--pairwise", line.comparison.pairwise},
               std::pair{"--comparisons-csv", !comparisons_csv.empty()}}) {
-            if (given && !line.compare) throw CLI::ValidationError(option, "needs --compare");
+            if (given && !line.compare && !by_column)
+                throw CLI::ValidationError(option, "needs --compare or --compare-by");
+        }
+        if (by_column) {
+            line.compare = true;
+            line.compare_by = compare_by;
+            line.input.family_column = compare_by;
         }
         if (const std::optional<InvalidComparisonOption> invalid = line.comparison.invalid_option();
             invalid && invalid->option == ComparisonOption::hypotheses)

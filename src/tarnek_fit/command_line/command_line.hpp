@@ -32,8 +32,12 @@ struct CommandLine {
     bool quiet = false;                    // no text report on standard output
     int threads = 0;                       // 0: all cores
     InputOptions input;                    // how the inputs are read: limits, column names, decimal commas
-    // Comparisons between data sets: every data set of the run in one family.
+    // Comparisons between data sets (--compare or --compare-by): with
+    // compare_by, one family of the data sets of each value of that column
+    // (input.family_column reads it); without, every data set of the run in
+    // one family.
     bool compare = false;
+    std::optional<std::string> compare_by;
     ComparisonOptions comparison;                // its level, bootstrap and seed are the analysis's
     std::optional<std::string> comparisons_csv;  // one row per family and hypothesis
 };

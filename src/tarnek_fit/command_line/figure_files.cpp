@@ -1,5 +1,6 @@
 #include "tarnek_fit/command_line/figure_files.hpp"
 
+#include <array>
 #include <set>
 
 #include "core/text_io/utf8_text.hpp"
@@ -10,6 +11,8 @@ namespace {
 
 constexpr std::size_t max_stem = 100;
 constexpr std::string_view profile_suffix = "-profile";
+constexpr std::string_view family_prefix = "family-";
+constexpr std::array<std::string_view, 2> family_suffixes{"-forest", "-curves"};
 
 bool kept_ascii(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-' ||
@@ -74,6 +77,26 @@ std::string FigureStems::reserve(const std::string& name) {
     for (int n = 2; !free(stem); ++n) stem = base + "-" + std::to_string(n);
     reserved_.insert(folded(stem));
     reserved_.insert(folded(stem + std::string(profile_suffix)));
+    return stem;
+}
+
+std::string FigureStems::reserve_family(const std::string& family) {
+    // A family's two figures are taken together, like a data set's.
+    const auto name_of = [](const std::string& stem, std::string_view suffix) {
+        std::string out = stem;
+        out += suffix;
+        return folded(out);
+    };
+    const auto free = [&](const std::string& stem) {
+        for (const std::string_view suffix : family_suffixes)
+            if (reserved_.contains(name_of(stem, suffix))) return false;
+        return true;
+    };
+    std::string base(family_prefix);
+    base += safe_stem(family);
+    std::string stem = base;
+    for (int n = 2; !free(stem); ++n) stem = base + "-" + std::to_string(n);
+    for (const std::string_view suffix : family_suffixes) reserved_.insert(name_of(stem, suffix));
     return stem;
 }
 

@@ -24,8 +24,14 @@ class FigureStems {
 public:
     std::string reserve(const std::string& name);
 
+    // The stem of a family's figures (stem-forest, stem-curves, in every
+    // format): "family-" and the family's name made safe as a data set's,
+    // its two names reserved together by the same rule, after the data sets'
+    // ("family-all-2" when a data set took "family-all-forest").
+    std::string reserve_family(const std::string& family);
+
 private:
-    std::set<std::string> reserved_;  // stems and profile stems, ASCII case folded
+    std::set<std::string> reserved_;  // every figure's name without its format, ASCII case folded
 };
 
 }  // namespace tarnek

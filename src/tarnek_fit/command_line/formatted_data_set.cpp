@@ -2,38 +2,15 @@
 
 #include <filesystem>
 
-#include "tarnek_fit/command_line/version.hpp"
-#include "tarnek_fit/figure_rendering/figure_rendering.hpp"
+#include "tarnek_fit/command_line/figure_writing.hpp"
 #include "tarnek_fit/figures/fit_figure.hpp"
 #include "tarnek_fit/figures/profile_figure.hpp"
-#include "tarnek_fit/reports/atomic_file.hpp"
 #include "tarnek_fit/reports/csv_report.hpp"
 #include "tarnek_fit/reports/curves_csv.hpp"
 #include "tarnek_fit/reports/json_report.hpp"
 #include "tarnek_fit/reports/text_report.hpp"
 
 namespace tarnek {
-
-namespace {
-
-// One figure at `stem` in each format, each file whole or not at all.
-void write_figure(const std::string& stem, const std::string& svg, const std::string& title,
-                  const FormatOptions& options, std::vector<std::string>& errors) {
-    const CommandLine& line = *options.line;
-    const RenderOptions render{line.dpi, options.date, title, "tarnek-fit " + std::string(fit_version())};
-    for (const FigureFormat format : line.figure_formats) {
-        const std::string path = stem + "." + std::string(name(format));
-        const RenderedFigure figure = render_figure(svg, format, render);
-        if (figure.error) {
-            errors.push_back(path + ": cannot render: " + *figure.error);
-            continue;
-        }
-        if (const std::optional<std::string> error = write_file_atomically(path, figure.bytes))
-            errors.push_back(*error);
-    }
-}
-
-}  // namespace
 
 FormattedDataSet format_data_set(const DataSetFit& fit, std::size_t index, const std::string& figure_stem,
                                  const FormatOptions& options) {
@@ -50,10 +27,12 @@ FormattedDataSet format_data_set(const DataSetFit& fit, std::size_t index, const
     if (line.plots) {
         const std::string base = (std::filesystem::path(*line.plots) / figure_stem).string();
         const std::string figure = fit_figure_svg(fit, line.figures);
-        if (!figure.empty()) write_figure(base, figure, "Fit of " + fit.name, options, out.figure_errors);
+        if (!figure.empty()) write_figure(base, figure, "Fit of " + fit.name, line, options.date, out.figure_errors);
         const std::string profiles = profile_figure_svg(fit);
-        if (!profiles.empty())
-            write_figure(base + "-profile", profiles, "Profile likelihood of " + fit.name, options, out.figure_errors);
+        if (!profiles.empty()) {
+            write_figure(base + "-profile", profiles, "Profile likelihood of " + fit.name, line, options.date,
+                         out.figure_errors);
+        }
     }
     if (line.html) out.html = html_data_set_part(fit, index, line.options.bootstrap > 0, line.figures);
     if (line.xlsx) out.workbook = workbook_rows(fit);

@@ -4,12 +4,12 @@
 #include <new>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include <tbb/parallel_pipeline.h>
 #include <tbb/task_arena.h>
 
 #include "tarnek_fit/command_line/batch.hpp"
-#include "tarnek_fit/command_line/figure_files.hpp"
 
 namespace tarnek {
 
@@ -35,7 +35,6 @@ void run_streaming_batch(DataSetSource& source, BatchOutputs& outputs, const For
                          const StreamProgress& progress) {
     tbb::task_arena arena(threads > 0 ? threads : tbb::task_arena::automatic);
     const std::size_t tokens = in_flight_per_thread * static_cast<std::size_t>(arena.max_concurrency());
-    FigureStems stems;
     const bool members = outputs.keeps_members();
     // Stems are kept for the whole batch: only when there are figures to name.
     const bool figures = options.line->plots.has_value();
@@ -52,7 +51,7 @@ void run_streaming_batch(DataSetSource& source, BatchOutputs& outputs, const For
         }
         auto item = std::make_unique<InFlight>();
         // Names are reserved in input order, so that they do not depend on the threads.
-        if (figures) item->figure_stem = stems.reserve(input->name());
+        if (figures) item->figure_stem = outputs.reserve_figure_stem(input->name());
         item->index = read++;
         item->input = std::move(input);
         return item.release();
@@ -62,7 +61,7 @@ void run_streaming_batch(DataSetSource& source, BatchOutputs& outputs, const For
         InputDataSet input = std::move(*item->input).read();
         item->input.reset();
         DataSetFit fit = analyse_one(input, fit_options);
-        if (members) item->member = comparison_member(fit, input.observations);
+        if (members) item->member = comparison_member(fit, input.observations, std::move(input.family));
         input = InputDataSet{};
         try {
             item->pieces = format_data_set(fit, item->index, item->figure_stem, options);

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "tarnek_fit/curves/model2_bands.hpp"
+#include "tarnek_fit/figures/concentration_axis.hpp"
 #include "tarnek_fit/figures/fitted_curves.hpp"
 #include "tarnek_fit/figures/palette.hpp"
 #include "tarnek_fit/figures/svg_writer.hpp"
@@ -26,14 +27,7 @@ constexpr double panel_gap = 8.0;
 constexpr double residuals_height = 50.0;
 constexpr double residuals_gap = 5.0;
 constexpr double bottom_margin = 26.0;
-// The place of zero on a logarithmic axis, the break, and where the
-// logarithmic part begins, from the panel's left edge.
-constexpr double zero_offset = 6.0;
-constexpr double break_offset = 12.0;
-constexpr double log_offset = 18.0;
 constexpr int grid_points = 241;
-constexpr double marker_radius = 2.3;
-constexpr double triangle_radius = 2.9;
 // Light enough that the curve, the observations and the other series' band
 // show through where the bands overlap.
 constexpr double band_opacity = 0.25;
@@ -166,41 +160,16 @@ Interval residual_span(const DataSetFit& fit, Series series) {
 
 AxisScale concentration_axis(const DataSetFit& fit, const FigureOptions& options, const PanelBox& box) {
     std::vector<double> concs;
-    bool zero = false;
     for (const Residual& r : fit.residuals) {
-        if (!drawable(r)) continue;
-        concs.push_back(r.conc);
-        zero = zero || r.conc <= 0.0;
+        if (drawable(r)) concs.push_back(r.conc);
     }
-    AxisScale x;
-    x.end = box.right();
-    if (options.log_x) {
-        const Interval span = log_span(concs, 0.05);
-        x.low = span.low;
-        x.high = span.high;
-        x.logarithmic = true;
-        x.start = box.x + (zero ? log_offset : 0.0);
-        if (zero) x.zero_at = box.x + zero_offset;
-    } else {
-        concs.push_back(0.0);
-        const Interval span = linear_span(concs, 0.04);
-        x.low = span.low;
-        x.high = span.high;
-        x.start = box.x;
-    }
-    return x;
+    return concentration_axis(concs, options.log_x, box);
 }
 
 AxisScale vertical_axis(Interval span, const PanelBox& box) { return linear_axis(span, box.bottom(), box.y); }
 
 void draw_marker(SvgWriter& svg, Point at, int type) {
-    if (type == 12) {
-        svg.circle(at, marker_radius, palette::series_12c);
-    } else {
-        const double r = triangle_radius;
-        svg.polygon({{at.x, at.y - r}, {at.x - 0.866 * r, at.y + 0.5 * r}, {at.x + 0.866 * r, at.y + 0.5 * r}},
-                    palette::series_13c);
-    }
+    draw_observation_marker(svg, at, type == 13, type == 12 ? palette::series_12c : palette::series_13c);
 }
 
 void draw_legend(SvgWriter& svg, const std::vector<LegendEntry>& legend) {
@@ -216,8 +185,8 @@ void draw_legend(SvgWriter& svg, const std::vector<LegendEntry>& legend) {
         double top = entry.at.y - 2.6;
         for (const Series series : entry.band_series) {
             const double left = entry.at.x, right = entry.at.x + legend_symbol_width;
-            svg.polygon({{left, top}, {right, top}, {right, top + stripe}, {left, top + stripe}},
-                        series_colour(series), band_opacity);
+            svg.polygon({{left, top}, {right, top}, {right, top + stripe}, {left, top + stripe}}, series_colour(series),
+                        band_opacity);
             top += stripe;
         }
         if (entry.line) {

@@ -9,6 +9,8 @@ namespace {
 constexpr Stroke frame_stroke{frame_colour, 0.5, ""};
 // A label's baseline sits this far below the middle of its digits.
 constexpr double digit_half_height_em = 0.35;
+constexpr double marker_radius = 2.3;
+constexpr double triangle_radius = 2.9;
 
 }  // namespace
 
@@ -126,6 +128,15 @@ std::vector<Point> clip_polygon(const std::vector<Point>& points, const PanelBox
 void draw_clipped_polygon(SvgWriter& svg, const std::vector<Point>& points, const PanelBox& box, std::string_view fill,
                           double opacity) {
     svg.polygon(clip_polygon(points, box), fill, opacity);
+}
+
+void draw_observation_marker(SvgWriter& svg, Point at, bool labelled_series, std::string_view colour) {
+    if (!labelled_series) {
+        svg.circle(at, marker_radius, colour);
+        return;
+    }
+    const double r = triangle_radius;
+    svg.polygon({{at.x, at.y - r}, {at.x - 0.866 * r, at.y + 0.5 * r}, {at.x + 0.866 * r, at.y + 0.5 * r}}, colour);
 }
 
 void draw_axis_break(SvgWriter& svg, const PanelBox& box, double x) {

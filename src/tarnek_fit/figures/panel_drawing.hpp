@@ -52,6 +52,10 @@ std::vector<Point> clip_polygon(const std::vector<Point>& points, const PanelBox
 void draw_clipped_polygon(SvgWriter& svg, const std::vector<Point>& points, const PanelBox& box, std::string_view fill,
                           double opacity);
 
+// An observation's mark: a circle for the 12C series, a triangle pointing
+// up for the 13C series, centred on `at`.
+void draw_observation_marker(SvgWriter& svg, Point at, bool labelled_series, std::string_view colour);
+
 // Two slanted strokes across the top and bottom edges at `x`, the edges
 // interrupted between them.
 void draw_axis_break(SvgWriter& svg, const PanelBox& box, double x);

@@ -104,6 +104,53 @@ double estimated_text_width(const std::vector<TextRun>& runs, double size) {
     return width;
 }
 
+std::string fitted_text(std::string_view text, double width, double size) {
+    if (estimated_text_width(text, size) <= width) return std::string(text);
+    // Every character counts as wide as any other: as many as fit beside the
+    // ellipsis, a little more of them from the end.
+    const double each = estimated_text_width("x", size);
+    const auto kept = static_cast<std::size_t>(std::max(0.0, std::floor(width / each) - 1.0));
+    const std::size_t head = kept / 2;
+    const std::size_t tail = kept - head;
+    // The byte where the character `n` (from 0) begins.
+    const auto start_of = [&](std::size_t n) {
+        std::size_t count = 0;
+        for (std::size_t at = 0; at < text.size(); ++at) {
+            if ((static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) continue;
+            if (count++ == n) return at;
+        }
+        return text.size();
+    };
+    const std::size_t total = code_points(text);
+    std::string out(text.substr(0, start_of(head)));
+    out += "\u2026";
+    out += text.substr(start_of(total - tail));
+    return out;
+}
+
+std::vector<std::string> wrapped_lines(std::string_view text, double width, double size) {
+    std::vector<std::string> lines;
+    std::string line;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t space = text.find(' ', at);
+        const std::string_view word = text.substr(at, space == std::string_view::npos ? text.size() - at : space - at);
+        at = space == std::string_view::npos ? text.size() : space + 1;
+        if (word.empty()) continue;
+        std::string longer = line;
+        if (!longer.empty()) longer += ' ';
+        longer += word;
+        if (!line.empty() && estimated_text_width(longer, size) > width) {
+            lines.push_back(line);
+            line = std::string(word);
+        } else {
+            line = std::move(longer);
+        }
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
 std::string svg_number(double x) {
     if (std::isnan(x)) return "0";
     std::string text = fmt::format("{:.2f}", std::clamp(x, -1e6, 1e6));

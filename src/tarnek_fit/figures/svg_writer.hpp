@@ -43,6 +43,15 @@ std::string escape_xml(std::string_view text);
 double estimated_text_width(std::string_view text, double size);
 double estimated_text_width(const std::vector<TextRun>& runs, double size);
 
+// The text as it fits within `width`: whole when it does, otherwise with "…"
+// in place of characters in its middle, so that its beginning and its end
+// (where names of one input differ) both show.
+std::string fitted_text(std::string_view text, double width, double size);
+
+// The text in lines that each fit within `width`, broken at its spaces; a
+// word longer than a line stands on a line of its own.
+std::vector<std::string> wrapped_lines(std::string_view text, double width, double size);
+
 // A coordinate or length with two decimals, never "-0.00"; clamped to a
 // million points either way, far off any page, so that the text stays short.
 std::string svg_number(double x);

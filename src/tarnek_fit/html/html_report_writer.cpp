@@ -3,6 +3,7 @@
 #include <system_error>
 #include <utility>
 
+#include "tarnek_fit/html/comparisons_section.hpp"
 #include "tarnek_fit/html/report_frame.hpp"
 
 namespace tarnek {
@@ -50,11 +51,13 @@ bool HtmlReportWriter::copy_sections(SectionsKept kept) {
     return sections_->copy(rest, sections_->size() - rest, sink);
 }
 
-std::optional<std::string> HtmlReportWriter::finish() {
+std::optional<std::string> HtmlReportWriter::finish(const std::optional<std::vector<Comparison>>& comparisons) {
     if (!sections_) return std::nullopt;
     const SectionsKept kept = sections_kept(rows_.size(), every_section_);
-    out_->append(report_head(options_, version_, rows_.size(), failed_));
-    write_summary_section(rows_, notations_, kept, [this](std::string_view bytes) { out_->append(bytes); });
+    out_->append(report_head(options_, version_, rows_.size(), failed_, comparisons.has_value()));
+    write_summary_section(
+        rows_, notations_, kept, [this](std::string_view bytes) { out_->append(bytes); }, comparisons.has_value());
+    if (comparisons) out_->append(comparisons_section(*comparisons, options_.level));
     if (!copy_sections(kept)) {
         const std::string name = out_->path() == "-" ? "standard output" : out_->path();
         const std::string error = name + ": cannot write: the sections put aside cannot be read back: " +

@@ -19,6 +19,7 @@
 #include "tarnek_fit/html/summary_section.hpp"
 #include "tarnek_fit/reports/scratch_file.hpp"
 #include "tarnek_fit/reports/streamed_file.hpp"
+#include "tarnek_fit/results/comparison.hpp"
 #include "tarnek_fit/results/fit_options.hpp"
 
 namespace tarnek {
@@ -37,8 +38,9 @@ public:
     void add(HtmlDataSetPart part);
 
     // Writes the report and puts it in place; nullopt, or why it failed.
-    // Once only; a writer never finished leaves no file.
-    std::optional<std::string> finish();
+    // With the run's `comparisons` their section follows the summary, which
+    // links to it. Once only; a writer never finished leaves no file.
+    std::optional<std::string> finish(const std::optional<std::vector<Comparison>>& comparisons = std::nullopt);
 
 private:
     HtmlReportWriter(StreamedFile out, ScratchFile sections, const FitOptions& options, std::string version,

@@ -31,13 +31,14 @@ std::string options_section(const FitOptions& options, std::size_t data_sets, st
 
 }  // namespace
 
-std::string report_head(const FitOptions& options, std::string_view version, std::size_t data_sets,
-                        std::size_t failed) {
+std::string report_head(const FitOptions& options, std::string_view version, std::size_t data_sets, std::size_t failed,
+                        bool with_comparisons) {
     std::string out =
         "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
         "<title>tarnek-fit report</title>\n<style>";
     out += report_style();
+    if (with_comparisons) out += comparisons_style();
     out += "</style>\n</head>\n<body>\n<header>\n<h1>tarnek-fit report</h1>\n";
     out += "<p class=\"version\">tarnek-fit " + html_text(version) + "</p>\n</header>\n";
     out += options_section(options, data_sets, failed);

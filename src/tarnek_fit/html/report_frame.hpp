@@ -10,8 +10,10 @@
 
 namespace tarnek {
 
-// Up to the options section, which counts the `data_sets` and the `failed`.
-std::string report_head(const FitOptions& options, std::string_view version, std::size_t data_sets, std::size_t failed);
+// Up to the options section, which counts the `data_sets` and the `failed`;
+// the style of the comparisons' tables too `with_comparisons`.
+std::string report_head(const FitOptions& options, std::string_view version, std::size_t data_sets, std::size_t failed,
+                        bool with_comparisons = false);
 
 std::string_view report_tail();
 

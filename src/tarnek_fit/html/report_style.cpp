@@ -60,4 +60,8 @@ a { color: #0072B2; }
 )css";
 }
 
+std::string_view comparisons_style() {
+    return "table.pairwise td:nth-child(-n+2) { overflow-wrap: anywhere; min-width: 6em; }\n";
+}
+
 }  // namespace tarnek

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "tarnek_fit/html/anchors.hpp"
+#include "tarnek_fit/html/comparisons_section.hpp"
 #include "tarnek_fit/html/sections_kept.hpp"
 #include "tarnek_fit/results/limit_reporting.hpp"
 
@@ -168,8 +169,15 @@ void SummaryNotations::add(const HtmlSummaryRow& row) {
 }
 
 void write_summary_section(const std::vector<HtmlSummaryRow>& rows, const SummaryNotations& notations,
-                           SectionsKept kept, const std::function<void(std::string_view)>& out) {
+                           SectionsKept kept, const std::function<void(std::string_view)>& out,
+                           bool comparisons_follow) {
     out("<section class=\"summary\">\n<h2>Summary</h2>\n");
+    if (comparisons_follow) {
+        out(
+            fmt::format("<p class=\"counts\">The <a href=\"#{}\">comparisons between the data sets</a> follow "
+                        "this summary.</p>\n",
+                        comparisons_anchor));
+    }
     if (kept == SectionsKept::failed_and_warned) out(sections_left_out_words(rows.size()));
     out("<div class=\"table-wrap\">\n");
     out(html_table_head("summary", {"Data set", "n12", "n13", "A", "B", "K", "P (%)", "P-value: equal variances",

@@ -70,7 +70,10 @@ private:
 
 // The summary section, given to `out` a row at a time. Its links lead only
 // to the sections `kept`; when some are left out it says so above the table.
+// With `comparisons_follow` it opens with a link to the comparisons'
+// section.
 void write_summary_section(const std::vector<HtmlSummaryRow>& rows, const SummaryNotations& notations,
-                           SectionsKept kept, const std::function<void(std::string_view)>& out);
+                           SectionsKept kept, const std::function<void(std::string_view)>& out,
+                           bool comparisons_follow = false);
 
 }  // namespace tarnek

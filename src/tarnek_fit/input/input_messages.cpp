@@ -108,6 +108,13 @@ std::string_view number_problem(NumberFault fault, bool integer) {
     return integer ? "expected an integer carbon type" : "expected a number";
 }
 
+std::string missing_family_column(std::string_view column) {
+    std::string message = "missing column ";
+    message += shown_field(column);
+    message += ", whose values name the families compared";
+    return message;
+}
+
 InputDataSet unreadable_input(std::string_view name, std::string error) {
     InputDataSet out;
     out.name = std::string(name);

@@ -34,6 +34,10 @@ std::string safe_name(std::string_view name);
 // was expected. NumberFault::none stands for a field that is no number at all.
 std::string_view number_problem(NumberFault fault, bool integer);
 
+// "missing column 'site', whose values name the families compared": the
+// column of the families is not in a table's header (or there is no header).
+std::string missing_family_column(std::string_view column);
+
 // The one data set that an input which cannot be read gives.
 InputDataSet unreadable_input(std::string_view name, std::string error);
 

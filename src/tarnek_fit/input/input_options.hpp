@@ -26,6 +26,10 @@ struct InputOptions {
     bool decimal_comma = false;        // numbers in text have a decimal comma, whatever a CSV file's delimiter
     std::optional<std::string> sheet;  // the workbook sheet read; the first when not given
     std::vector<ColumnAlias> columns;  // the user's own names of the columns
+    // A column of a table whose value on a data set's rows names the family
+    // it is compared in: read by its header name, in any case, with or
+    // without a unit, as a column the user names.
+    std::optional<std::string> family_column;
 };
 
 // The names a ColumnAlias may give a column for.

@@ -114,6 +114,15 @@ std::vector<InputDataSet> read_data_sets(std::string_view name, std::string_view
     if (const std::optional<std::string> not_text = binary_file_kind(contents)) {
         return {unreadable_input(name, std::string(name) + ": " + *not_text)};
     }
+    const bool table = looks_like_zip(contents) || begins_with_header(contents);
+    // An observation file has no columns: none can name its family.
+    if (!table && options.family_column) {
+        std::string error(name);
+        error += ": ";
+        error += missing_family_column(*options.family_column);
+        error += " (an observation file has no header)";
+        return {unreadable_input(name, std::move(error))};
+    }
     std::vector<InputDataSet> sets = looks_like_zip(contents) ? read_workbook_file(name, contents, options)
                                      : begins_with_header(contents)
                                          ? read_csv_file(name, contents, options)

@@ -80,7 +80,7 @@ InputDataSet SampleCutter::read_whole() {
         if (split_.ends_table)
             return unreadable_input(name_, rows_.field_place(split_, split_.error_at) + split_.error);
         Row row = read_row(split_, rows_, header);
-        if (!row.place.skipped) gather_row(gathering, std::move(row), split_.line);
+        if (!row.place.skipped) gather_row(gathering, std::move(row), split_, rows_, header);
     }
     InputDataSet set = finished_data_set(std::move(gathering), table_->notes);
     limit_observations(set, table_->options);

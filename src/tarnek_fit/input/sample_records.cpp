@@ -28,7 +28,7 @@ InputDataSet SampleRecords::read() const {
         // Only whole records were cut, so none of them leaves a quote open.
         while (rows.next(split, table.header.needed_fields)) {
             Row row = read_row(split, rows, table.header);
-            if (!row.place.skipped) gather_row(gathering, std::move(row), split.line);
+            if (!row.place.skipped) gather_row(gathering, std::move(row), split, rows, table.header);
         }
         InputDataSet set = finished_data_set(std::move(gathering), table.notes);
         limit_observations(set, table.options);

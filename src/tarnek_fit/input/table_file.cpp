@@ -63,7 +63,7 @@ std::vector<InputDataSet> read_table(std::string_view name, TableRows& rows, con
             if (is_new) sets.emplace_back().set.name = sample_data_set_name(name, row.place.sample);
             index = place->second;
         }
-        gather_row(sets[index], std::move(row), split.line);
+        gather_row(sets[index], std::move(row), split, rows, header);
     }
     if (sets.empty()) return {unreadable_input(name, std::string(name) + ": no observations")};
     std::vector<InputDataSet> out;

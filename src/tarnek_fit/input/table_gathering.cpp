@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "tarnek_fit/input/input_messages.hpp"
+
 namespace tarnek {
 
 namespace {
@@ -32,17 +34,51 @@ std::string unused_columns_note(const std::vector<std::string>& unused) {
     return note;
 }
 
+// The family the row names, held for its data set; why the data set fails
+// when it names none, or another than its rows before.
+std::optional<std::string> take_family(Gathering& gathering, const TableRow& split, const TableRows& rows,
+                                       const Header& header) {
+    if (!header.family_field) return std::nullopt;
+    const std::size_t at = *header.family_field;
+    // A sheet's row may end before the column: its cell there is empty.
+    static const TableField no_cell;
+    const TableField& field = at < split.fields.size() ? split.fields[at] : no_cell;
+    std::string place = rows.field_place(split, at);
+    if (field.text.empty()) return place + "empty family name in column " + header.family_header;
+    if (!gathering.family) {
+        gathering.family = field.text;
+        gathering.family_line = split.line;
+        return std::nullopt;
+    }
+    if (*gathering.family == field.text) return std::nullopt;
+    place += shown_field(field.text);
+    place += " in column ";
+    place += header.family_header;
+    place += " differs from ";
+    place += shown_field(*gathering.family);
+    place += " on ";
+    place += rows.row_word();
+    place += " ";
+    place += std::to_string(gathering.family_line);
+    place += ": the rows of a data set name one family";
+    return place;
+}
+
 }  // namespace
 
 TableNotes table_notes(const Header& header, const TableRows& rows) {
     return {header.conc_unit, header.rate_unit, unused_columns_note(header.unused), rows.row_word()};
 }
 
-void gather_row(Gathering& gathering, Row&& row, int line) {
+void gather_row(Gathering& gathering, Row&& row, const TableRow& split, const TableRows& rows, const Header& header) {
+    const int line = split.line;
     InputDataSet& set = gathering.set;
     if (!set.error.empty()) return;  // the first error of a data set is its reason
     if (!row.error.empty()) {
         set.error = std::move(row.error);
+    } else if (std::optional<std::string> error = take_family(gathering, split, rows, header)) {
+        set.error = std::move(*error);
+        gathering.family.reset();
     } else if (row.missing) {
         gathering.missing_lines.push_back(line);
     } else {
@@ -55,6 +91,7 @@ InputDataSet finished_data_set(Gathering&& gathering, const TableNotes& notes) {
     InputDataSet set = std::move(gathering.set);
     set.conc_unit = notes.conc_unit;
     set.rate_unit = notes.rate_unit;
+    if (gathering.family) set.family = safe_name(*gathering.family);
     if (!set.error.empty()) {
         set.observations.clear();
         set.lines.clear();

@@ -3,6 +3,7 @@
 // error among its rows, and the lines of the observations left out as
 // missing; finished with what the table's header says of every data set.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,9 @@ namespace tarnek {
 
 struct Gathering {
     InputDataSet set;
-    std::vector<int> missing_lines;  // of the observations left out as missing
+    std::vector<int> missing_lines;     // of the observations left out as missing
+    std::optional<std::string> family;  // as the first row read names it (InputOptions::family_column)
+    int family_line = 0;                // that row's line
 };
 
 // What a table's header adds to each of its data sets.
@@ -27,9 +30,12 @@ struct TableNotes {
 
 TableNotes table_notes(const Header& header, const TableRows& rows);
 
-// Adds a row that read_row read (not a skipped one) and that begins on
-// `line`; after the data set's first error its rows are passed over.
-void gather_row(Gathering& gathering, Row&& row, int line);
+// Adds a row that read_row read from `split` (not a skipped one); after the
+// data set's first error its rows are passed over. With the header's column
+// of the families, every row of a data set must name one family there: an
+// empty field, or a second value, fails the data set, which is then of no
+// family.
+void gather_row(Gathering& gathering, Row&& row, const TableRow& split, const TableRows& rows, const Header& header);
 
 // The data set once its rows have ended: its units, its warnings, or its
 // error alone.

@@ -39,12 +39,17 @@ std::optional<Column> column_named(std::string_view text) {
     return std::nullopt;
 }
 
-// A header field by the user's own names: the whole field or its name part,
-// in any case.
+// Whether a header field is the column the user names: the whole field or
+// its name part, in any case.
+bool names_header(std::string_view given, std::string_view field, std::string_view name) {
+    const std::string header = ascii_lower(given);
+    return header == ascii_lower(field) || header == ascii_lower(name);
+}
+
+// A header field by the user's own names.
 std::optional<Column> aliased_column(const InputOptions& options, std::string_view field, std::string_view name) {
     for (const ColumnAlias& alias : options.columns) {
-        const std::string header = ascii_lower(alias.header);
-        if (header != ascii_lower(field) && header != ascii_lower(name)) continue;
+        if (!names_header(alias.header, field, name)) continue;
         if (const std::optional<Column> column = column_named(alias.column)) return column;
     }
     return std::nullopt;
@@ -104,6 +109,16 @@ Header read_header(const TableRow& row, const TableRows& rows, const InputOption
             return header;
         }
         const HeaderName named = split_unit(field.text);
+        const bool names_family = options.family_column && names_header(*options.family_column, field.text, named.name);
+        if (names_family) {
+            if (header.family_field) {
+                header.error = at + "repeated column " + shown_field(field.text);
+                return header;
+            }
+            header.family_field = i;
+            header.family_header = shown_field(field.text);
+            header.needed_fields = std::max(header.needed_fields, i + 1);
+        }
         std::optional<Column> column = aliased_column(options, field.text, named.name);
         if (!column && options.columns.empty()) column = column_named(named.name);
         if (!column && !options.columns.empty()) {
@@ -115,7 +130,7 @@ Header read_header(const TableRow& row, const TableRows& rows, const InputOption
             if (!renamed) column = usual;
         }
         if (!column) {
-            header.unused.push_back(shown_field(field.text));
+            if (!names_family) header.unused.push_back(shown_field(field.text));
             continue;
         }
         std::optional<std::size_t>& place = field_of(header, *column);
@@ -135,6 +150,8 @@ Header read_header(const TableRow& row, const TableRows& rows, const InputOption
             return header;
         }
     }
+    if (options.family_column && !header.family_field)
+        header.error = rows.row_place(row) + missing_family_column(*options.family_column);
     return header;
 }
 

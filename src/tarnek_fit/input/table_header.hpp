@@ -24,6 +24,9 @@ struct Header {
     std::size_t named_fields = 0;     // without the empty ones at its end
     std::size_t needed_fields = 0;    // up to the last column read
     std::vector<std::string> unused;  // the columns not read, as shown
+    // The column of InputOptions::family_column, and its header as shown.
+    std::optional<std::size_t> family_field;
+    std::string family_header;
     std::string conc_unit, rate_unit;
     std::string error;
 };
@@ -33,7 +36,8 @@ std::optional<std::size_t> field_of(const Header& header, Column column);
 
 // The header names, in any case: conc or concentration, rate, type or
 // carbon_type, and optionally sample, each with a unit in parentheses or
-// brackets if wanted; `options` may name the columns otherwise. A header
+// brackets if wanted; `options` may name the columns otherwise, and the
+// column of the families, which may be one of those read too. A header
 // that cannot be read holds the error.
 Header read_header(const TableRow& row, const TableRows& rows, const InputOptions& options);
 

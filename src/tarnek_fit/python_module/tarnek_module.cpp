@@ -12,12 +12,14 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include "tarnek_fit/analysis/compared_families.hpp"
 #include "tarnek_fit/command_line/version.hpp"
 #include "tarnek_fit/figures/fit_figure.hpp"
+#include "tarnek_fit/input/input_messages.hpp"
+#include "tarnek_fit/in_process/frame_table.hpp"
+#include "tarnek_fit/in_process/input_failure.hpp"
+#include "tarnek_fit/in_process/module_fit.hpp"
 #include "tarnek_fit/input/read_input.hpp"
-#include "tarnek_fit/python_module/frame_table.hpp"
-#include "tarnek_fit/python_module/input_failure.hpp"
-#include "tarnek_fit/python_module/module_fit.hpp"
 
 namespace py = pybind11;
 
@@ -31,14 +33,25 @@ struct InputBatch {
 };
 
 // How the package describes the input's columns: (column, name) pairs as
-// --columns gives them, a decimal comma, and the workbook's sheet.
+// --columns gives them, a decimal comma, the workbook's sheet, and the
+// column of the families as --compare-by names it.
 InputOptions input_options(const std::vector<std::pair<std::string, std::string>>& columns, bool decimal_comma,
-                           const std::optional<std::string>& sheet) {
+                           const std::optional<std::string>& sheet, const std::optional<std::string>& family_column) {
     InputOptions options;
     for (const auto& [column, header] : columns) options.columns.push_back({column, header});
     options.decimal_comma = decimal_comma;
     options.sheet = sheet;
+    options.family_column = family_column;
     return options;
+}
+
+// A file without the column of the families fails whole, as a frame without
+// it does.
+std::optional<std::string> missing_family_failure(const std::vector<InputDataSet>& read, const InputOptions& options) {
+    if (!options.family_column || read.size() != 1) return std::nullopt;
+    const std::string& error = read.front().error;
+    if (error.find(missing_family_column(*options.family_column)) == std::string::npos) return std::nullopt;
+    return error;
 }
 
 // A column as the package hands it over: (name, numbers, integers) with a
@@ -73,8 +86,9 @@ FrameColumn frame_column(const py::tuple& described) {
 }
 
 InputBatch read_path(const std::string& path, const std::vector<std::pair<std::string, std::string>>& columns,
-                     bool decimal_comma, const std::optional<std::string>& sheet) {
-    const InputOptions options = input_options(columns, decimal_comma, sheet);
+                     bool decimal_comma, const std::optional<std::string>& sheet,
+                     const std::optional<std::string>& family_column) {
+    const InputOptions options = input_options(columns, decimal_comma, sheet, family_column);
     InputBatch batch;
     {
         py::gil_scoped_release unlocked;
@@ -82,17 +96,20 @@ InputBatch read_path(const std::string& path, const std::vector<std::pair<std::s
     }
     if (const std::optional<std::string> failure = whole_input_failure(batch.data_sets))
         throw py::value_error(*failure);
+    if (const std::optional<std::string> failure = missing_family_failure(batch.data_sets, options))
+        throw py::value_error(*failure);
     return batch;
 }
 
 InputBatch read_columns(const std::string& name, const py::list& specs,
-                        const std::vector<std::pair<std::string, std::string>>& columns, bool decimal_comma) {
+                        const std::vector<std::pair<std::string, std::string>>& columns, bool decimal_comma,
+                        const std::optional<std::string>& family_column) {
     std::vector<FrameColumn> frame;
     for (const py::handle described : specs) frame.push_back(frame_column(described.cast<py::tuple>()));
     for (const FrameColumn& column : frame)
         if (row_count(column) != row_count(frame.front()))
             throw py::value_error("the columns are not all of one length");
-    const InputOptions options = input_options(columns, decimal_comma, std::nullopt);
+    const InputOptions options = input_options(columns, decimal_comma, std::nullopt, family_column);
     FrameRead read;
     {
         py::gil_scoped_release unlocked;
@@ -108,13 +125,32 @@ std::vector<std::string> input_names(const InputBatch& batch) {
     return names;
 }
 
+// Each data set's family as the column of the families names it.
+std::vector<std::optional<std::string>> input_families(const InputBatch& batch) {
+    std::vector<std::optional<std::string>> families;
+    for (const InputDataSet& set : batch.data_sets) families.push_back(set.family);
+    return families;
+}
+
+// The families of the package's `compare`: "all", every data set in one, or
+// "values", one of each value of `values` (a data set's, in input order;
+// None is no family).
+std::vector<ComparedFamily> requested_families(const std::string& compare,
+                                               const std::vector<std::optional<std::string>>& values,
+                                               std::size_t data_sets) {
+    if (compare == "all") return gather_families(FamilyRule::all, std::vector<std::optional<std::string>>(data_sets));
+    if (compare != "values") throw py::value_error("compare: expected 'all' or 'values'");
+    if (values.size() != data_sets) throw py::value_error("a family is wanted for each data set");
+    return gather_families(FamilyRule::by_value, values);
+}
+
 // The analysis's request from the package's arguments; a choice the command
 // refuses raises ValueError with its reason.
 ModuleRequest module_request(double level, bool intervals, int bootstrap, std::uint64_t seed, int threads,
                              const std::optional<std::pair<double, double>>& start,
                              const std::optional<std::vector<std::string>>& share, bool pairwise,
-                             const std::vector<std::pair<std::string, std::vector<std::size_t>>>& families,
-                             std::size_t data_sets) {
+                             const std::optional<std::string>& compare,
+                             const std::vector<std::optional<std::string>>& family_values, std::size_t data_sets) {
     ModuleRequest request;
     request.options.level = level;
     request.options.intervals = intervals;
@@ -122,12 +158,16 @@ ModuleRequest module_request(double level, bool intervals, int bootstrap, std::u
     request.options.seed = seed;
     if (start) request.options.start = UserStart{start->first, start->second};
     request.threads = threads;
-    if (share) {
+    if (compare) {
+        const std::vector<std::string> listed_share = share.value_or(std::vector<std::string>{"K", "P", "curve"});
         ComparisonRequest comparison;
         comparison.hypotheses.clear();
         std::string listed;
-        for (const std::string& item : *share) listed += (listed.empty() ? "" : ",") + item;
-        for (const std::string& item : *share) {
+        for (const std::string& item : listed_share) {
+            if (!listed.empty()) listed += ",";
+            listed += item;
+        }
+        for (const std::string& item : listed_share) {
             const std::optional<Hypothesis> hypothesis = hypothesis_named(item);
             if (!hypothesis)
                 throw py::value_error("share: expected a list of A, B, K, P and curve separated by commas, found '" +
@@ -135,11 +175,7 @@ ModuleRequest module_request(double level, bool intervals, int bootstrap, std::u
             comparison.hypotheses.push_back(*hypothesis);
         }
         comparison.pairwise = pairwise;
-        for (const auto& [family, members] : families) {
-            for (const std::size_t member : members)
-                if (member >= data_sets) throw py::value_error("a family's member is no data set");
-            comparison.families.push_back({family, members});
-        }
+        comparison.families = requested_families(*compare, family_values, data_sets);
         request.comparison = std::move(comparison);
     }
     if (const std::optional<RequestError> error = request_error(request))
@@ -173,7 +209,9 @@ PYBIND11_MODULE(_tarnek, module) {
     module.doc() = "The reading, analysis and outputs of tarnek-fit, for the package tarnek.";
     module.attr("version") = std::string(fit_version());
 
-    py::class_<InputBatch>(module, "InputBatch").def_property_readonly("names", &input_names);
+    py::class_<InputBatch>(module, "InputBatch")
+        .def_property_readonly("names", &input_names)
+        .def_property_readonly("families", &input_families);
     py::class_<ModuleRequest>(module, "Request");
     py::class_<ModuleFit>(module, "Results")
         .def_property_readonly("names",
@@ -208,12 +246,15 @@ PYBIND11_MODULE(_tarnek, module) {
              py::arg("y_label") = py::none(), "The figure tarnek-fit --plots draws of the data set at `index`.");
 
     module.def("read_path", &read_path, py::arg("path"), py::arg("columns"), py::arg("decimal_comma"), py::arg("sheet"),
-               "Reads a file as tarnek-fit reads it.");
+               py::arg("family_column") = py::none(), "Reads a file as tarnek-fit reads it.");
     module.def("read_columns", &read_columns, py::arg("name"), py::arg("specs"), py::arg("columns"),
-               py::arg("decimal_comma"), "Reads a table's columns as tarnek-fit reads a CSV file of it.");
+               py::arg("decimal_comma"), py::arg("family_column") = py::none(),
+               "Reads a table's columns as tarnek-fit reads a CSV file of it.");
     module.def("request", &module_request, py::arg("level"), py::arg("intervals"), py::arg("bootstrap"),
                py::arg("seed"), py::arg("threads"), py::arg("start"), py::arg("share"), py::arg("pairwise"),
-               py::arg("families"), py::arg("data_sets"), "Checks the analysis's options as tarnek-fit does.");
+               py::arg("compare"), py::arg("family_values"), py::arg("data_sets"),
+               "Checks the analysis's options as tarnek-fit does; `compare` is None, 'all' or 'values' (one "
+               "family of each of `family_values`, a data set's each).");
     module.def("fit", &fit_batch, py::arg("batch"), py::arg("request"),
                "Analyses the data sets on tarnek-fit's parallel batch.");
 }

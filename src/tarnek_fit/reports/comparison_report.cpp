@@ -129,7 +129,8 @@ std::string format_comparisons_text(const std::vector<Comparison>& comparisons) 
     for (const Comparison& c : comparisons) {
         if (c.family != family || &c == &comparisons.front()) {
             family = c.family;
-            out += fmt::format("\n  Family {} ({} data sets", c.family, c.data_sets.size());
+            out += fmt::format("\n  Family {} ({} data {}", c.family, c.data_sets.size(),
+                               c.data_sets.size() == 1 ? "set" : "sets");
             out += c.data_sets.empty() ? ")\n" : fmt::format(": {})\n", fmt::join(c.data_sets, ", "));
         }
         out += fmt::format("  Shared {}: ", name(c.hypothesis));

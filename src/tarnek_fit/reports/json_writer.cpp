@@ -4,9 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
-#include <string>
 
 #include "core/text_io/utf8_text.hpp"
 
@@ -14,67 +12,18 @@ namespace tarnek {
 
 namespace {
 
-// Appends the text of a finite double: its shortest digits, from to_chars,
-// placed as a reader of tables expects: plain decimals while the point is
-// near the digits (0.0001, 1000.0), an exponent beyond. Written into a
-// buffer of its own, as a batch writes hundreds of numbers a data set.
-// Writes into `text` (48 bytes); returns the length.
-std::size_t number_text(std::array<char, 48>& text, double value) {
-    if (value == 0.0) {
-        const std::string_view zero = std::signbit(value) ? "-0.0" : "0.0";
-        std::copy(zero.begin(), zero.end(), text.begin());
-        return zero.size();
-    }
-    std::array<char, 40> scientific{};
-    const char* end = std::to_chars(scientific.data(), scientific.data() + scientific.size(), std::abs(value),
-                                    std::chars_format::scientific)
-                          .ptr;
-    // d.ddde[+-]xx: the digits without their point, and where the point goes
-    // (value = 0.DIGITS x 10^point).
-    std::array<char, 24> digits{};
-    int length = 0;
-    const char* at = scientific.data();
-    for (; *at != 'e'; ++at)
-        if (*at != '.') digits[static_cast<std::size_t>(length++)] = *at;
-    int exponent = 0;
-    std::from_chars(at + (at[1] == '+' ? 2 : 1), end, exponent);
-    const int point = exponent + 1;
-
-    char* o = text.data();
-    if (value < 0) *o++ = '-';
-    const auto put = [&o](const char* from, int count) {
-        for (int i = 0; i < count; ++i) *o++ = from[i];
-    };
-    const auto zeros = [&o](int count) {
-        for (int i = 0; i < count; ++i) *o++ = '0';
-    };
-    constexpr int least_point = -3, most_point = 15;
-    if (point >= length && point <= most_point) {
-        put(digits.data(), length);
-        zeros(point - length);
-        put(".0", 2);
-    } else if (point > 0 && point <= most_point) {
-        put(digits.data(), point);
-        *o++ = '.';
-        put(digits.data() + point, length - point);
-    } else if (point >= least_point && point <= 0) {
-        put("0.", 2);
-        zeros(-point);
-        put(digits.data(), length);
-    } else {
-        *o++ = digits[0];
-        if (length > 1) {
-            *o++ = '.';
-            put(digits.data() + 1, length - 1);
-        }
-        const int shown = point - 1;
-        put(shown < 0 ? "e-" : "e+", 2);
-        const int magnitude = std::abs(shown);
-        if (magnitude < 10) *o++ = '0';
-        o = std::to_chars(o, text.data() + text.size(), magnitude).ptr;
-    }
-    return static_cast<std::size_t>(o - text.data());
-}
+// The text between two members, the comma and in the indented layout the
+// line break and the indent of the level, copied in one piece of a fixed
+// length from one run of characters; what follows is written over the rest
+// of the piece. Breaks longer than the piece are written in parts.
+constexpr std::size_t break_piece = 32;
+constexpr std::array<char, 1 + break_piece> comma_line_indent = [] {
+    std::array<char, 1 + break_piece> text{};
+    text.fill(' ');
+    text[0] = ',';
+    text[1] = '\n';
+    return text;
+}();
 
 // Whether a string needs no escape and no check of its UTF-8: plain ASCII.
 bool plain_ascii(std::string_view value) {
@@ -85,26 +34,29 @@ bool plain_ascii(std::string_view value) {
     return true;
 }
 
+// The most characters of a 64-bit integer, its sign among them.
+constexpr std::size_t integer_room = 20;
+
 }  // namespace
 
-std::string json_number_text(double value) {
-    std::array<char, 48> text{};
-    return std::string(text.data(), number_text(text, value));
-}
-
 JsonWriter::JsonWriter(std::string& out, JsonLayout layout, int depth)
-    : out_(out), used_(out.size()), layout_(layout), base_depth_(depth) {
+    : out_(out), next_(out.data() + out.size()), end_(next_), layout_(layout), base_depth_(depth) {
     has_members_.reserve(8);
 }
 
-JsonWriter::~JsonWriter() { out_.resize(used_); }
+JsonWriter::~JsonWriter() { out_.resize(static_cast<std::size_t>(next_ - out_.data())); }
 
-void JsonWriter::put_number(double value) {
-    make_room(48);
-    std::array<char, 48> text{};
-    const std::size_t length = number_text(text, value);
-    std::memcpy(out_.data() + used_, text.data(), length);
-    used_ += length;
+void JsonWriter::grow(std::size_t bytes) {
+    // Grown in large steps, first into what the string already holds.
+    const auto used = static_cast<std::size_t>(next_ - out_.data());
+    out_.resize(std::max({out_.capacity(), 2 * out_.size(), used + bytes + 1024}));
+    next_ = out_.data() + used;
+    end_ = out_.data() + out_.size();
+}
+
+void JsonWriter::put_spaces(std::size_t count) {
+    std::memset(room(count), ' ', count);
+    next_ += count;
 }
 
 void JsonWriter::put_hex_escape(unsigned char byte) {
@@ -113,14 +65,19 @@ void JsonWriter::put_hex_escape(unsigned char byte) {
     put(std::string_view(escape, sizeof escape));
 }
 
-void JsonWriter::make_room(std::size_t bytes) {
-    // Grown in large steps; what lies past used_ is not yet written.
-    if (used_ + bytes > out_.size()) out_.resize(std::max(2 * out_.size(), used_ + bytes + 4096));
+inline void JsonWriter::line_break(bool comma, int depth) {
+    if (layout_ == JsonLayout::one_line) {
+        if (comma) put(',');
+        return;
+    }
+    const std::size_t length = (comma ? 2 : 1) + static_cast<std::size_t>(2 * depth);
+    if (length > break_piece) return long_line_break(comma, depth);
+    std::memcpy(room(break_piece), comma_line_indent.data() + (comma ? 0 : 1), break_piece);
+    next_ += length;
 }
 
-void JsonWriter::new_line(int depth) {
-    if (layout_ == JsonLayout::one_line) return;
-    put('\n');
+void JsonWriter::long_line_break(bool comma, int depth) {
+    put(comma ? std::string_view(",\n") : std::string_view("\n"));
     put_spaces(static_cast<std::size_t>(2 * depth));
 }
 
@@ -130,15 +87,33 @@ void JsonWriter::before_value() {
         return;
     }
     if (has_members_.empty()) return;
-    if (has_members_.back()) put(',');
-    has_members_.back() = 1;
-    new_line(base_depth_ + static_cast<int>(has_members_.size()));
+    char& has_members = has_members_.back();
+    line_break(has_members != 0, base_depth_ + static_cast<int>(has_members_.size()));
+    has_members = 1;
 }
 
-JsonWriter& JsonWriter::key(std::string_view name) {
+JsonWriter& JsonWriter::key(const JsonKey& name) {
+    before_value();
+    after_key_ = true;
+    // The name quoted and its colon, and a blank after them when indented.
+    const std::size_t length = name.name().size() + (layout_ == JsonLayout::indented ? 4 : 3);
+    if (const char* piece = name.piece_text()) {
+        std::memcpy(room(JsonKey::piece), piece, JsonKey::piece);
+        next_ += length;
+        return *this;
+    }
+    char* at = room(length);
+    *at = '"';
+    name.name().copy(at + 1, name.name().size());
+    std::memcpy(at + 1 + name.name().size(), "\": ", length - 1 - name.name().size());
+    next_ += length;
+    return *this;
+}
+
+JsonWriter& JsonWriter::key_escaped(std::string_view name) {
     before_value();
     append_quoted(name);
-    put(layout_ == JsonLayout::indented ? ": " : ":");
+    put(layout_ == JsonLayout::indented ? std::string_view(": ") : std::string_view(":"));
     after_key_ = true;
     return *this;
 }
@@ -149,23 +124,23 @@ void JsonWriter::begin_object() {
     has_members_.push_back(0);
 }
 
-void JsonWriter::end_object() {
-    if (has_members_.back()) new_line(base_depth_ + static_cast<int>(has_members_.size()) - 1);
-    has_members_.pop_back();
-    put('}');
-}
-
 void JsonWriter::begin_array() {
     before_value();
     put('[');
     has_members_.push_back(0);
 }
 
-void JsonWriter::end_array() {
-    if (has_members_.back()) new_line(base_depth_ + static_cast<int>(has_members_.size()) - 1);
+void JsonWriter::close(char bracket) {
+    const int depth = base_depth_ + static_cast<int>(has_members_.size()) - 1;
+    const bool any = has_members_.back() != 0;
     has_members_.pop_back();
-    put(']');
+    if (any && layout_ == JsonLayout::indented) line_break(false, depth);
+    put(bracket);
 }
+
+void JsonWriter::end_object() { close('}'); }
+
+void JsonWriter::end_array() { close(']'); }
 
 void JsonWriter::null() {
     before_value();
@@ -174,23 +149,25 @@ void JsonWriter::null() {
 
 void JsonWriter::boolean(bool value) {
     before_value();
-    put(value ? "true" : "false");
+    put(value ? std::string_view("true") : std::string_view("false"));
 }
 
 void JsonWriter::integer(std::int64_t value) {
     before_value();
-    put(std::string_view(std::to_string(value)));
+    char* at = room(integer_room);
+    next_ = std::to_chars(at, at + integer_room, value).ptr;
 }
 
 void JsonWriter::unsigned_integer(std::uint64_t value) {
     before_value();
-    put(std::string_view(std::to_string(value)));
+    char* at = room(integer_room);
+    next_ = std::to_chars(at, at + integer_room, value).ptr;
 }
 
 void JsonWriter::number(double value) {
     if (!std::isfinite(value)) return null();
     before_value();
-    put_number(value);
+    next_ = recent_numbers_.write(room(json_number_room), value);
 }
 
 void JsonWriter::number(const std::optional<double>& value) {
@@ -204,12 +181,19 @@ void JsonWriter::string(std::string_view value) {
 }
 
 void JsonWriter::append_quoted(std::string_view value) {
-    put('"');
-    if (plain_ascii(value)) {
-        put(value);
+    if (!plain_ascii(value)) {
         put('"');
-        return;
+        append_escaped(value);
+        return put('"');
     }
+    char* at = room(value.size() + 2);
+    *at = '"';
+    value.copy(at + 1, value.size());
+    at[value.size() + 1] = '"';
+    next_ += value.size() + 2;
+}
+
+void JsonWriter::append_escaped(std::string_view value) {
     for (std::size_t at = 0; at < value.size();) {
         const std::size_t length = utf8_sequence_length(value, at);
         if (length == 0) {
@@ -241,7 +225,6 @@ void JsonWriter::append_quoted(std::string_view value) {
         }
         at += length;
     }
-    put('"');
 }
 
 void JsonWriter::string_or_null(const std::optional<std::string_view>& value) {

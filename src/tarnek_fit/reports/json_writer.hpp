@@ -2,12 +2,18 @@
 // JSON written as it goes, into a string, with no document tree: objects and
 // arrays opened and closed, keys and values in order.
 
-#include <algorithm>
+#include <array>
+#include <concepts>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
+
+#include "tarnek_fit/reports/json_number.hpp"
+#include "tarnek_fit/reports/recent_json_numbers.hpp"
 
 namespace tarnek {
 
@@ -15,6 +21,43 @@ enum class JsonLayout {
     indented,  // two spaces a level, a key's value after ": ", empty containers as [] and {}
     one_line,  // no blanks at all: one line for JSON Lines
 };
+
+// A key whose name is written in the program: checked when the program is
+// compiled to need no escape, and held as it is written ("name": ), so that
+// writing it is one copy of a fixed length.
+class JsonKey {
+public:
+    static constexpr std::size_t piece = 32;
+
+    template <std::size_t N>
+    consteval JsonKey(const char (&name)[N]) : name_(name, N - 1) {
+        for (const char c : name_) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (byte < 0x20 || byte >= 0x80 || c == '"' || c == '\\')
+                throw "a key written in the program must need no escape";
+        }
+        if (name_.size() + 4 > piece) return;
+        piece_[0] = '"';
+        for (std::size_t i = 0; i < name_.size(); ++i) piece_[i + 1] = name_[i];
+        piece_[name_.size() + 1] = '"';
+        piece_[name_.size() + 2] = ':';
+        piece_[name_.size() + 3] = ' ';
+    }
+
+    std::string_view name() const { return name_; }
+    // The name quoted, its colon and a blank, in a piece of `piece` bytes;
+    // none for a name too long for the piece.
+    const char* piece_text() const { return name_.size() + 4 > piece ? nullptr : piece_.data(); }
+
+private:
+    std::string_view name_;
+    std::array<char, piece> piece_{};
+};
+
+// A name made at run time, for a key that is escaped as it is written (a
+// string literal is a JsonKey).
+template <class Name>
+concept RunTimeName = std::convertible_to<const Name&, std::string_view> && !std::is_array_v<Name>;
 
 class JsonWriter {
 public:
@@ -31,16 +74,20 @@ public:
     void end_object();
     void begin_array();
     void end_array();
-    // The key of the next value, in an object.
-    JsonWriter& key(std::string_view name);
+    // The key of the next value, in an object: a name written in the
+    // program, or one made at run time, which is escaped.
+    JsonWriter& key(const JsonKey& name);
+    template <RunTimeName Name>
+    JsonWriter& key(const Name& name) {
+        return key_escaped(name);
+    }
 
     void null();
     void boolean(bool value);
     void integer(std::int64_t value);
     void unsigned_integer(std::uint64_t value);
-    // The shortest text that reads back to `value`, with a point or an
-    // exponent so that it reads as a real ("1.0", "8.850208348217693e-05",
-    // "0.0001"); null for a not-a-number or an infinity, which JSON lacks.
+    // The shortest text that reads back to `value`, as json_number_text
+    // writes it; null for a not-a-number or an infinity, which JSON lacks.
     void number(double value);
     void number(const std::optional<double>& value);
     // Quoted and escaped; bytes that are not UTF-8 become U+FFFD.
@@ -48,36 +95,40 @@ public:
     void string_or_null(const std::optional<std::string_view>& value);
 
 private:
+    JsonWriter& key_escaped(std::string_view name);
     void before_value();
-    void new_line(int depth);
+    void close(char bracket);
+    void line_break(bool comma, int depth);
+    void long_line_break(bool comma, int depth);
     void append_quoted(std::string_view value);
-    void make_room(std::size_t bytes);
+    void append_escaped(std::string_view value);
+    // Where `bytes` more may be written; next_ moves on only as they are.
+    char* room(std::size_t bytes) {
+        if (static_cast<std::size_t>(end_ - next_) < bytes) grow(bytes);
+        return next_;
+    }
+    void grow(std::size_t bytes);
     void put(char c) {
-        make_room(1);
-        out_[used_++] = c;
+        *room(1) = c;
+        ++next_;
     }
     void put(std::string_view text) {
-        make_room(text.size());
-        text.copy(out_.data() + used_, text.size());
-        used_ += text.size();
+        text.copy(room(text.size()), text.size());
+        next_ += text.size();
     }
-    void put_spaces(std::size_t count) {
-        make_room(count);
-        std::fill_n(out_.data() + used_, count, ' ');
-        used_ += count;
-    }
-    void put_number(double value);
+    void put_spaces(std::size_t count);
     void put_hex_escape(unsigned char byte);
 
     std::string& out_;
-    std::size_t used_;  // of out_: the bytes written so far
+    // In out_, which is written past its size: where the next byte goes, and
+    // the end of the room.
+    char* next_;
+    char* end_;
     JsonLayout layout_;
     int base_depth_;
     std::vector<char> has_members_;  // of each open container: whether it has one yet
     bool after_key_ = false;
+    RecentJsonNumbers recent_numbers_;
 };
-
-// The text JsonWriter::number writes for a finite double.
-std::string json_number_text(double value);
 
 }  // namespace tarnek

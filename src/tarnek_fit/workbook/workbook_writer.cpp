@@ -68,7 +68,7 @@ void WorkbookWriter::add(const WorkbookRows& rows) {
     }
 }
 
-std::optional<std::string> WorkbookWriter::write() {
+std::optional<std::string> WorkbookWriter::write(const std::optional<WorkbookComparisons>& comparisons) {
     for (const DataSheet which : all_data_sheets) {
         const std::size_t rows = sheets_[static_cast<std::size_t>(which)].count;
         if (rows >= sheet_row_limit) {
@@ -97,6 +97,16 @@ std::optional<std::string> WorkbookWriter::write() {
         out.next_row = [&reader](std::vector<SheetCell>& row) { return reader.next(row); };
         sheets.push_back(std::move(out));
     }
+    // Held whole: a comparison's row is of a family, not of a data set.
+    std::optional<SheetTable> compared, pairwise;
+    if (comparisons) {
+        compared = comparisons_sheet(comparisons->comparisons, units, run_.options.level);
+        sheets.push_back(sheet_to_write(*compared));
+        if (comparisons->pairwise) {
+            pairwise = pairwise_sheet(comparisons->comparisons);
+            sheets.push_back(sheet_to_write(*pairwise));
+        }
+    }
     const SheetTable about = about_sheet(run_, batch_);
     sheets.push_back(sheet_to_write(about));
     if (std::optional<std::string> error = write_xlsx(workbook.name(), sheets, run_.date)) {
@@ -109,10 +119,10 @@ std::optional<std::string> WorkbookWriter::write() {
     return out_->finish();
 }
 
-std::optional<std::string> WorkbookWriter::finish() {
+std::optional<std::string> WorkbookWriter::finish(const std::optional<WorkbookComparisons>& comparisons) {
     if (finished_) return std::nullopt;
     finished_ = true;
-    std::optional<std::string> error = write();
+    std::optional<std::string> error = write(comparisons);
     // Whatever happened, nothing put aside is left, nor the temporary file
     // of an output that failed.
     for (PutAside& sheet : sheets_) sheet.rows.reset();

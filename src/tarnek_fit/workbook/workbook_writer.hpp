@@ -19,6 +19,7 @@
 #include "tarnek_fit/reports/streamed_file.hpp"
 #include "tarnek_fit/workbook/about_sheet.hpp"
 #include "tarnek_fit/workbook/column_facts.hpp"
+#include "tarnek_fit/workbook/comparisons_sheet.hpp"
 #include "tarnek_fit/workbook/workbook_rows.hpp"
 #include "tarnek_fit/workbook/workbook_run.hpp"
 
@@ -36,9 +37,11 @@ public:
 
     // Writes the workbook and puts it in place; nullopt, or why it failed
     // ("book.xlsx: cannot write: Residuals would have 1048577 rows, more
-    // than a sheet holds (1048576)"). Nothing is left of a failure, nor of
-    // a writer never finished. Once only.
-    std::optional<std::string> finish();
+    // than a sheet holds (1048576)"). With the run's `comparisons` the
+    // Comparisons sheet (and with pairwise tests the Pairwise sheet) comes
+    // before About. Nothing is left of a failure, nor of a writer never
+    // finished. Once only.
+    std::optional<std::string> finish(const std::optional<WorkbookComparisons>& comparisons = std::nullopt);
 
 private:
     struct PutAside {
@@ -47,7 +50,7 @@ private:
         ColumnFacts facts;
     };
     WorkbookWriter(StreamedFile out, WorkbookRun run);
-    std::optional<std::string> write();
+    std::optional<std::string> write(const std::optional<WorkbookComparisons>& comparisons);
     std::string cannot_write(const std::string& reason) const;
 
     std::optional<StreamedFile> out_;  // gone once finished

@@ -1,8 +1,12 @@
 // --compare end to end: the comparisons in the JSON, JSON Lines, the text
 // report and their CSV, and the options that need --compare.
 
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <map>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -12,23 +16,42 @@
 
 #include "support/command_run.hpp"
 #include "support/process_run.hpp"
+#include "tarnek_fit/workbook/xlsx_reading.hpp"
 
 namespace tarnek::testing {
 namespace {
 
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
+using testing::ReadCell;
+using testing::ReadSheet;
+using testing::ReadValue;
+using testing::ReadWorkbook;
 
 const std::string fit_binary = TARNEK_FIT_BINARY;
+
+// The example's observations dealt in turn to `samples` samples (a, b,
+// ...), written to `file`.
+void write_samples(const fs::path& file, int samples) {
+    std::istringstream example(read_file(fs::path(TARNEK_SOURCE_DIR) / "examples" / "ch4mm.dat"));
+    std::string csv = "sample,conc,rate,type\n", conc, rate, type;
+    for (int i = 0; example >> conc >> rate >> type; ++i) {
+        csv += static_cast<char>('a' + i % samples);
+        csv += ",";
+        csv += conc;
+        csv += ",";
+        csv += rate;
+        csv += ",";
+        csv += type;
+        csv += "\n";
+    }
+    write_file(file, csv);
+}
 
 // The example split into two samples, its observations alternately, and a
 // file that fails.
 void write_family(const fs::path& dir) {
-    std::istringstream example(read_file(fs::path(TARNEK_SOURCE_DIR) / "examples" / "ch4mm.dat"));
-    std::string csv = "sample,conc,rate,type\n", conc, rate, type;
-    for (int i = 0; example >> conc >> rate >> type; ++i)
-        csv += (i % 2 ? "b," : "a,") + conc + "," + rate + "," + type + "\n";
-    write_file(dir / "two.csv", csv);
+    write_samples(dir / "two.csv", 2);
     write_file(dir / "bad.dat", "0.1 0.9 12\n");
 }
 
@@ -79,14 +102,123 @@ TEST(ComparisonOutputs, EveryOutputCarriesTheComparisons) {
         << run.out;
 }
 
+std::string general(double x) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.6g", x);
+    return buffer;
+}
+
+void expect_number(const Json& expected, const ReadCell& cell) {
+    ASSERT_TRUE(std::holds_alternative<double>(cell.value)) << expected;
+    // The workbook's library writes 16 significant digits.
+    const double x = expected.get<double>();
+    EXPECT_NEAR(x, std::get<double>(cell.value), 1e-15 * std::abs(x));
+}
+
+const ReadSheet& sheet_named(const ReadWorkbook& book, const std::string& name) {
+    for (const ReadSheet& sheet : book.sheets)
+        if (sheet.name == name) return sheet;
+    throw std::runtime_error("no sheet " + name);
+}
+
+// The column under `heading` in the sheet's first row.
+std::size_t column_of(const ReadSheet& sheet, const std::string& heading) {
+    for (std::size_t c = 0; c < sheet.rows.at(0).size(); ++c)
+        if (sheet.rows[0][c].value == ReadValue{heading}) return c;
+    throw std::runtime_error("no column " + heading);
+}
+
+// A family of three samples with the pairwise tests: the workbook's
+// Comparisons and Pairwise sheets and the HTML report's section hold the
+// JSON's numbers, and a second run on other threads writes both files byte
+// for byte the same.
+TEST(ComparisonOutputs, TheWorkbookAndTheReportCarryTheComparisons) {
+    std::vector<std::map<std::string, std::string>> runs;
+    Json comparisons;
+    for (const char* threads : {"1", "3"}) {
+        TempDir dir;
+        write_samples(dir.path() / "three.csv", 3);
+        const CommandRun run = run_command(
+            "/usr/bin/env",
+            {"SOURCE_DATE_EPOCH=1767312000", fit_binary, "--quiet", "--threads", threads, "--compare", "--pairwise",
+             "--share", "A,K,P,curve", "--json", "r.json", "--xlsx", "r.xlsx", "--html", "r.html", "three.csv"},
+            dir.path());
+        ASSERT_EQ(run.exit_status, 0) << run.err;
+        runs.push_back({{"r.xlsx", read_file(dir.path() / "r.xlsx")}, {"r.html", read_file(dir.path() / "r.html")}});
+        if (!comparisons.is_null()) continue;
+        comparisons = Json::parse(read_file(dir.path() / "r.json"))["comparisons"];
+        ASSERT_EQ(comparisons.size(), 4u);
+        const ReadWorkbook book = read_workbook(dir.path() / "r.xlsx");
+        const ReadSheet& sheet = sheet_named(book, "Comparisons");
+        ASSERT_EQ(sheet.rows.size(), 1 + comparisons.size());
+        for (std::size_t i = 0; i < comparisons.size(); ++i) {
+            const Json& c = comparisons[i];
+            SCOPED_TRACE(c["hypothesis"].get<std::string>());
+            ASSERT_EQ(c["end"], "compared");
+            const std::vector<ReadCell>& row = sheet.rows[i + 1];
+            EXPECT_EQ(row[0].value, ReadValue{"all"});
+            EXPECT_EQ(row[2].value, ReadValue{"three.csv:a; three.csv:b; three.csv:c"});
+            EXPECT_EQ(row[4].value, ReadValue{"compared"});
+            expect_number(c["logLik_separate"], row[column_of(sheet, "Log-likelihood, separate fits")]);
+            expect_number(c["logLik_shared"], row[column_of(sheet, "Log-likelihood, shared fit")]);
+            expect_number(c["statistic"], row[column_of(sheet, "Likelihood-ratio statistic")]);
+            expect_number(c["df"], row[column_of(sheet, "Degrees of freedom")]);
+            expect_number(c["p_value"], row[column_of(sheet, "P-value")]);
+            for (const Json& e : c["shared"]) {
+                const std::string term = e["term"];
+                const std::string title = term == "A"   ? "Shared A, total production"
+                                          : term == "B" ? "Shared B, maximal acetoclastic rate"
+                                          : term == "K" ? "Shared K, Michaelis\u2013Menten constant"
+                                                        : "Shared P = 100B/A (%)";
+                const std::string bounds = "Shared " + term + ", 95 % profile interval: ";
+                const std::string unit = term == "P" ? " (%)" : "";
+                if (e["estimate"].is_number()) expect_number(e["estimate"], row[column_of(sheet, title)]);
+                if (e["conf_low"].is_number())
+                    expect_number(e["conf_low"], row[column_of(sheet, bounds + "lower bound" + unit)]);
+                if (e["conf_high"].is_number())
+                    expect_number(e["conf_high"], row[column_of(sheet, bounds + "upper bound" + unit)]);
+            }
+        }
+        // Each pair's test of each hypothesis, in the JSON's order.
+        const ReadSheet& pairs = sheet_named(book, "Pairwise");
+        std::size_t r = 1;
+        const std::string html = runs.back().at("r.html");
+        const std::size_t section = html.find("<section class=\"comparisons\" id=\"comparisons\">");
+        ASSERT_NE(section, std::string::npos);
+        const std::string shown = html.substr(section, html.find("</section>", section) - section);
+        for (const Json& c : comparisons) {
+            // The report shows the statistic and the P-value to six digits.
+            EXPECT_NE(shown.find("<td class=\"num\">" + general(c["statistic"]) + "</td>"), std::string::npos)
+                << c["statistic"];
+            ASSERT_EQ(c["pairwise"].size(), 3u);
+            for (const Json& t : c["pairwise"]) {
+                ASSERT_LT(r, pairs.rows.size());
+                const std::vector<ReadCell>& row = pairs.rows[r++];
+                EXPECT_EQ(row[2].value, ReadValue{t["data_set_1"].get<std::string>()});
+                EXPECT_EQ(row[3].value, ReadValue{t["data_set_2"].get<std::string>()});
+                expect_number(t["statistic"], row[4]);
+                expect_number(t["df"], row[5]);
+                expect_number(t["p_value"], row[6]);
+                expect_number(t["p_value_holm"], row[7]);
+                EXPECT_NE(shown.find("<td class=\"num\">" + general(t["p_value_holm"]) + "</td></tr>"),
+                          std::string::npos)
+                    << t["p_value_holm"];
+            }
+        }
+        EXPECT_EQ(r, pairs.rows.size());
+    }
+    EXPECT_TRUE(runs[0].at("r.xlsx") == runs[1].at("r.xlsx")) << "the workbooks differ";
+    EXPECT_TRUE(runs[0].at("r.html") == runs[1].at("r.html")) << "the reports differ";
+}
+
 TEST(ComparisonOutputs, OptionsOfTheComparisonsNeedCompare) {
     const struct {
         std::vector<std::string> args;
         std::string message;
     } cases[] = {
-        {{"--share", "K", "x.dat"}, "--share: needs --compare"},
-        {{"--pairwise", "x.dat"}, "--pairwise: needs --compare"},
-        {{"--comparisons-csv", "c.csv", "x.dat"}, "--comparisons-csv: needs --compare"},
+        {{"--share", "K", "x.dat"}, "--share: needs --compare or --compare-by"},
+        {{"--pairwise", "x.dat"}, "--pairwise: needs --compare or --compare-by"},
+        {{"--comparisons-csv", "c.csv", "x.dat"}, "--comparisons-csv: needs --compare or --compare-by"},
         {{"--compare", "--share", "K,Q", "x.dat"},
          "--share: expected a list of A, B, K, P and curve separated by commas, found 'K,Q'"},
         {{"--compare", "--share", "P,K,P", "x.dat"}, "--share: the hypothesis P is listed twice"},

@@ -42,5 +42,33 @@ TEST(FigureFiles, NamesFromTheInputNeverLeaveTheDirectory) {
     }
 }
 
+// A family's figures take their stem after every data set's, both names at
+// once, by the same rule: a data set keeps the name it took first.
+TEST(FigureFiles, AFamilysFiguresNeverTakeADataSetsName) {
+    const struct {
+        std::vector<std::string> data_sets;
+        std::vector<std::string> families;
+        std::vector<std::string> stems;
+    } cases[] = {
+        {{"a", "family-all"}, {"all"}, {"family-all"}},
+        {{"family-all-forest"}, {"all"}, {"family-all-2"}},
+        {{"FAMILY-ALL-CURVES", "family-all-2-forest"}, {"all"}, {"family-all-3"}},
+        // A data set's profile figure counts among its names.
+        {{"family-all-curves-profile"}, {"all"}, {"family-all"}},
+        {{"family-all-forest"}, {}, {}},
+        {{"family-site_1-forest"},
+         {"site 1", "site/1", "../x"},
+         {"family-site_1-2", "family-site_1-3", "family-_.._x"}},
+        {{}, {std::string(300, 'x')}, {"family-" + std::string(100, 'x')}},
+    };
+    for (const auto& c : cases) {
+        FigureStems stems;
+        for (const std::string& name : c.data_sets) stems.reserve(name);
+        std::vector<std::string> out;
+        for (const std::string& family : c.families) out.push_back(stems.reserve_family(family));
+        EXPECT_EQ(out, c.stems) << c.data_sets.size();
+    }
+}
+
 }  // namespace
 }  // namespace tarnek::testing

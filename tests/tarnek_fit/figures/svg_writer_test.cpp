@@ -34,5 +34,36 @@ TEST(SvgWriter, SuperscriptRunsComeBackToTheBaseline) {
         << out;
 }
 
+// At 10 points a character counts 6.6 points wide.
+TEST(SvgText, CutInTheMiddleToAWidthAtACharacter) {
+    const struct {
+        std::string text;
+        double width;
+        std::string fitted;
+    } cases[] = {
+        {"short", 40.0, "short"},
+        {"abcdefghij", 40.0, "ab\u2026hij"},
+        {"data.csv:site 12", 60.0, "data\u2026e 12"},
+        // Never inside a character of more than one byte.
+        {"\u00e9\u00e0\u00e9\u00e9\u00e9\u00e9\u00e9\u00fc", 34.0, "\u00e9\u00e0\u2026\u00e9\u00fc"},
+        {"abc", 3.0, "\u2026"},
+        {"", 0.0, ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(fitted_text(c.text, c.width, 10.0), c.fitted) << c.text;
+}
+
+TEST(SvgText, WrappedAtSpaces) {
+    const struct {
+        std::string text;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"one two three", {"one two", "three"}},
+        {"  spaced   out  ", {"spaced", "out"}},
+        {"unbreakablewordhere ok", {"unbreakablewordhere", "ok"}},
+        {"", {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(wrapped_lines(c.text, 50.0, 10.0), c.lines) << c.text;
+}
+
 }  // namespace
 }  // namespace tarnek

@@ -16,6 +16,11 @@ for a screen and at the width of an A4 page for print: its summary table must
 fit without scrolling sideways in both, and nothing else on the page may be
 wider than the page.
 
+The same 50 data sets compared (K and the curve shared, with the pairwise
+tests) give a report whose summary links to the comparisons' section, with a
+table of the family's hypotheses and one of the 1,225 pairs of each; laid out
+for a screen and for print, none of its tables may be wider than its place.
+
 Last, reports of 10 and of 1,000 data sets are loaded in turn, five times
 each: the median time the larger keeps the renderer busy until it is loaded
 and laid out must be at most five times the smaller's, a ratio of the two
@@ -290,8 +295,8 @@ class DevTools:
                     sys.exit(f"browser_check: {method}: {reply['error']}")
                 return reply["result"]
 
-    def measure(self, url, width, media):
-        """The page's widths, laid out `width` pixels wide for `media`."""
+    def measure(self, url, width, media, expression=WIDTHS):
+        """What `expression` (the page's widths) finds, laid out `width` pixels wide for `media`."""
         target = self.call("Target.createTarget", {"url": "about:blank"})["targetId"]
         session = self.call("Target.attachToTarget", {"targetId": target, "flatten": True})["sessionId"]
         self.call("Emulation.setDeviceMetricsOverride",
@@ -304,7 +309,7 @@ class DevTools:
             if state["result"]["value"] == "complete":
                 break
             time.sleep(0.05)
-        widths = self.call("Runtime.evaluate", {"expression": WIDTHS, "returnByValue": True}, session)
+        widths = self.call("Runtime.evaluate", {"expression": expression, "returnByValue": True}, session)
         self.call("Target.closeTarget", {"targetId": target})
         return json.loads(widths["result"]["value"])
 
@@ -364,6 +369,38 @@ def check_widths(url, directory, problems):
                                 f"its place {widths['wrap']} px: it scrolls sideways")
             if widths["page"] > width:
                 problems.append(f"{where}: the page is {widths['page']} px wide")
+    finally:
+        devtools.close()
+
+
+# The comparisons' section as laid out: what the summary links to, its
+# tables' widths against their places', and the rows of each table.
+COMPARISONS = """JSON.stringify({
+  link: !!document.querySelector('section.summary a[href="#comparisons"]'),
+  target: !!document.getElementById('comparisons'),
+  tables: Array.from(document.querySelectorAll('section.comparisons table')).map(t => ({
+    kind: t.className, width: t.scrollWidth, place: t.parentElement.clientWidth,
+    rows: t.querySelectorAll('tbody tr').length})),
+  page: document.documentElement.scrollWidth})"""
+
+
+def check_comparisons(url, directory, problems):
+    devtools = DevTools(directory)
+    try:
+        for width, media in ((SCREEN_WIDTH, "screen"), (A4_CONTENT_WIDTH, "print")):
+            found = devtools.measure(url, width, media, COMPARISONS)
+            where = f"comparisons, {media} at {width} px"
+            if not (found["link"] and found["target"]):
+                problems.append(f"{where}: the summary's link to the comparisons leads nowhere")
+            kinds = [(t["kind"], t["rows"]) for t in found["tables"]]
+            if kinds != [("comparisons", 2), ("pairwise", 1225), ("pairwise", 1225)]:
+                problems.append(f"{where}: the tables and their rows are {kinds}")
+            for table in found["tables"]:
+                if table["width"] > table["place"]:
+                    problems.append(f"{where}: a {table['kind']} table is {table['width']} px wide, "
+                                    f"its place {table['place']} px")
+            if found["page"] > width:
+                problems.append(f"{where}: the page is {found['page']} px wide")
     finally:
         devtools.close()
 
@@ -444,6 +481,9 @@ def main():
         wide = write_report(sys.argv[1], directory, ["long_names.csv"], "long_names.html",
                             ["--bootstrap", "19"], status=0)
         check_widths("file://" + wide, directory, problems)
+        compared = write_report(sys.argv[1], directory, ["long_names.csv"], "compared.html",
+                                ["--compare", "--pairwise", "--share", "K,curve"], status=0)
+        check_comparisons("file://" + compared, directory, problems)
         check_load_ratio(sys.argv[1], directory, problems)
     for problem in problems:
         print(problem)

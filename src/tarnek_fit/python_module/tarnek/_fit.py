@@ -10,26 +10,38 @@ from ._figure import Figure
 # The command's default seed of the bootstrap's random streams.
 DEFAULT_SEED = 20261222
 
-# The family of compare_by="all", as tarnek-fit --compare names it.
-ALL_FAMILY = "all"
+
+def _family_column(compare_by):
+    # The column whose value names each data set's family, as --compare-by.
+    if not isinstance(compare_by, str):
+        return None
+    if not compare_by:
+        raise ValueError("compare_by: expected a column name")
+    return compare_by
 
 
-def _families(compare_by, names):
-    # [(family, [indices])] in the order the families first appear.
-    if compare_by == ALL_FAMILY:
-        return [(ALL_FAMILY, list(range(len(names))))]
+def _comparison(compare_by, batch):
+    # (compare, family_values) for the request: every data set in one family
+    # (True, as --compare), or one family of each value, the column's (a
+    # string, as --compare-by) or a mapping's or function's of each data
+    # set's name (None: in no family).
+    if compare_by is None or compare_by is False:
+        return None, []
+    if compare_by is True:
+        return "all", []
+    if isinstance(compare_by, str):
+        return "values", batch.families
     if isinstance(compare_by, Mapping):
         family_of = compare_by.get
     elif isinstance(compare_by, Callable):
         family_of = compare_by
     else:
-        raise TypeError(f"compare_by: expected 'all', a mapping or a function, found {compare_by!r}")
-    families = {}
-    for index, name in enumerate(names):
+        raise TypeError(f"compare_by: expected True, a column name, a mapping or a function, found {compare_by!r}")
+    values = []
+    for name in batch.names:
         family = family_of(name)
-        if family is not None:
-            families.setdefault(str(family), []).append(index)
-    return list(families.items())
+        values.append(None if family is None else str(family))
+    return "values", values
 
 
 def _share(share):
@@ -77,19 +89,22 @@ def fit(
     level, intervals, bootstrap, seed, start: as --level, --no-intervals,
         --bootstrap, --seed and --start (a pair B, K).
     threads: None for all cores, as tarnek-fit without --threads.
-    compare_by: None, "all" (every data set in one family, as --compare), a
-        mapping or a function from a data set's name to its family (None:
-        left out); share the hypotheses (default "K,P,curve", as --share),
-        pairwise as --pairwise.
+    compare_by: None; True (every data set in one family "all", as
+        --compare); a column's name (the data sets whose rows share its value
+        form one family, as --compare-by COLUMN); or a mapping or a function
+        from a data set's name to its family (None: left out). share the
+        hypotheses (default "K,P,curve", as --share), pairwise as --pairwise.
     decimal_comma, sheet: as --decimal-comma and --sheet.
 
     Bad input (a missing column, a file that cannot be read) and options the
     command refuses raise ValueError with the command's message; a data set
     that fails is a row of Fit.errors.
     """
-    batch = _frames.read_input(data, _frames.column_aliases(conc, rate, type, sample), decimal_comma, sheet)
+    batch = _frames.read_input(
+        data, _frames.column_aliases(conc, rate, type, sample), decimal_comma, sheet, _family_column(compare_by)
+    )
     names = batch.names
-    families = _families(compare_by, names) if compare_by is not None else []
+    compare, family_values = _comparison(compare_by, batch)
     if start is not None:
         start = (float(start[0]), float(start[1]))
     if isinstance(bootstrap, bool) or not isinstance(bootstrap, int):
@@ -105,9 +120,10 @@ def fit(
         seed=seed,
         threads=_threads(threads),
         start=start,
-        share=_share(share) if compare_by is not None else None,
+        share=_share(share),
         pairwise=bool(pairwise),
-        families=families,
+        compare=compare,
+        family_values=family_values,
         data_sets=len(names),
     )
     return Fit(_tarnek.fit(batch, request), names)

@@ -58,13 +58,14 @@ def _column_spec(name, column):
     return (name, numpy.ascontiguousarray(codes, dtype="int64"), [_cell(value) for value in uniques])
 
 
-def read_input(data, aliases, decimal_comma, sheet):
-    """The data sets of `data`, read as tarnek-fit reads them."""
+def read_input(data, aliases, decimal_comma, sheet, family_column=None):
+    """The data sets of `data`, read as tarnek-fit reads them, each with its
+    family in `family_column` when one is named."""
     if isinstance(data, (str, bytes, os.PathLike)):
-        return _tarnek.read_path(os.fsencode(data), aliases, decimal_comma, sheet)
+        return _tarnek.read_path(os.fsencode(data), aliases, decimal_comma, sheet, family_column)
     if isinstance(data, Mapping):
         data = pandas.DataFrame(data)
     if not isinstance(data, pandas.DataFrame):
         raise TypeError(f"data: expected a pandas DataFrame, a dict of arrays or a path, found {type(data).__name__}")
     specs = [_column_spec(str(name), data.iloc[:, i]) for i, name in enumerate(data.columns)]
-    return _tarnek.read_columns(TABLE_NAME, specs, aliases, decimal_comma)
+    return _tarnek.read_columns(TABLE_NAME, specs, aliases, decimal_comma, family_column)

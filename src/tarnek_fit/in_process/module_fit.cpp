@@ -1,12 +1,10 @@
-#include "tarnek_fit/python_module/module_fit.hpp"
+#include "tarnek_fit/in_process/module_fit.hpp"
 
 #include <algorithm>
-#include <iterator>
 
 #include <tbb/task_arena.h>
 
 #include "tarnek_fit/analysis/comparison_member.hpp"
-#include "tarnek_fit/analysis/family_comparison.hpp"
 #include "tarnek_fit/command_line/batch.hpp"
 #include "tarnek_fit/command_line/version.hpp"
 #include "tarnek_fit/curves/curve_table.hpp"
@@ -43,18 +41,15 @@ ComparisonOptions comparison_options(const ModuleRequest& request) {
     return options;
 }
 
-std::vector<Comparison> compare_families(const std::vector<InputDataSet>& inputs, const std::vector<DataSetFit>& fits,
-                                         const ModuleRequest& request) {
-    const ComparisonOptions options = comparison_options(request);
-    std::vector<Comparison> comparisons;
+std::vector<Comparison> compare_requested(const std::vector<InputDataSet>& inputs, const std::vector<DataSetFit>& fits,
+                                          const ModuleRequest& request) {
+    std::vector<FamilyMembers> families;
     for (const ComparedFamily& family : request.comparison->families) {
-        std::vector<ComparisonMember> members;
+        FamilyMembers& members = families.emplace_back(FamilyMembers{family.name, {}});
         for (const std::size_t i : family.members)
-            members.push_back(comparison_member(fits[i], inputs[i].observations));
-        std::vector<Comparison> found = compare_family(family.name, members, options);
-        std::move(found.begin(), found.end(), std::back_inserter(comparisons));
+            members.members.push_back(comparison_member(fits[i], inputs[i].observations));
     }
-    return comparisons;
+    return compare_families(families, comparison_options(request));
 }
 
 }  // namespace
@@ -69,10 +64,24 @@ std::string module_json(const ModuleFit& fit) {
     return out;
 }
 
+namespace {
+
+CurveTableOptions curve_table_options(const ModuleFit& fit) {
+    return CurveTableOptions{fit.request.options.level, false, CurveTableOptions::default_points};
+}
+
+}  // namespace
+
 std::string module_curves_csv(const ModuleFit& fit) {
-    const CurveTableOptions table{fit.request.options.level, false, CurveTableOptions::default_points};
+    const CurveTableOptions table = curve_table_options(fit);
     std::string out = curves_csv_header();
     for (const DataSetFit& data_set : fit.fits) out += curves_csv_rows(data_set, table);
+    return out;
+}
+
+std::string module_curves_csv(const ModuleFit& fit, std::size_t data_set) {
+    std::string out = curves_csv_header();
+    if (data_set < fit.fits.size()) out += curves_csv_rows(fit.fits[data_set], curve_table_options(fit));
     return out;
 }
 
@@ -93,14 +102,15 @@ std::optional<RequestError> request_error(const ModuleRequest& request) {
     return std::nullopt;
 }
 
-ModuleFit run_module_fit(const std::vector<InputDataSet>& inputs, const ModuleRequest& request) {
+ModuleFit run_module_fit(const std::vector<InputDataSet>& inputs, const ModuleRequest& request,
+                         const ProgressCallback& progress) {
     ModuleFit fit;
     fit.request = request;
-    fit.fits = analyse_batch(inputs, request.options, request.threads);
+    fit.fits = analyse_batch(inputs, request.options, request.threads, progress);
     if (request.comparison) {
         // On the threads asked for, as the analysis.
         tbb::task_arena arena(request.threads > 0 ? request.threads : tbb::task_arena::automatic);
-        arena.execute([&] { fit.comparisons = compare_families(inputs, fit.fits, request); });
+        arena.execute([&] { fit.comparisons = compare_requested(inputs, fit.fits, request); });
     }
     return fit;
 }

@@ -1,4 +1,4 @@
-#include "tarnek_fit/python_module/input_failure.hpp"
+#include "tarnek_fit/in_process/input_failure.hpp"
 
 namespace tarnek {
 

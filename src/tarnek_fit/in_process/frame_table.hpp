@@ -21,6 +21,7 @@ namespace tarnek {
 enum class NumberText {
     integer,       // a column of whole numbers: "12"
     python_float,  // a column of floats, as Python writes them: "12.0", "0.005", "1e-05"
+    shortest,      // the shorter of positional and scientific, as R writes a number: "12", "0.005", "1e-05"
 };
 
 // A column of numbers, held as doubles; NaN is a missing value, as an empty

@@ -1,0 +1,4 @@
+library(testthat)
+library(tarnekfit)
+
+test_check("tarnekfit")
