@@ -1,6 +1,7 @@
 #include "tarnek_fit/analysis/shared_curve_fit.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -26,6 +27,9 @@ constexpr double settled = 1.0E-13;
 constexpr std::size_t refined_peaks = 3;
 constexpr int refine_bits = 26;
 constexpr std::uintmax_t refine_steps = 60;
+// Every start at the best point this far above the followed search
+// (relative to 1 + |l|): the followed search missed a maximum.
+constexpr double followed_tolerance = 1.0E-10;
 
 // One member's observations at one concentration, summed; rates scaled,
 // the 12C level means less the member's own 12C mean.
@@ -62,6 +66,20 @@ struct Candidate {
     double a = 0.0, b = 0.0;  // scaled
     double f = infinite;      // sum N ln Q, from the sums
 };
+
+// A maximum that Newton's method reached, and its exact likelihood.
+struct Found {
+    Candidate at;
+    double log_lik = -infinite;
+};
+
+// Two of Newton's ends this close (relative to 1 + |value|) are one maximum.
+constexpr double same_maximum = 1.0E-8;
+
+bool same_place(const Candidate& x, const Candidate& y) {
+    return std::fabs(x.a - y.a) <= same_maximum * (1.0 + std::fabs(x.a)) &&
+           std::fabs(x.b - y.b) <= same_maximum * (1.0 + std::fabs(x.b));
+}
 
 class CurveProblem {
 public:
@@ -183,6 +201,33 @@ public:
     // by its exact likelihood.
     Candidate best_at(const Shape& shape, const std::vector<MemberSums>& sums, std::optional<Candidate> near,
                       double& log_lik_out) const {
+        const std::vector<Found> found = maxima_from(shape, sums, every_start(sums, near));
+        if (found.empty()) {
+            log_lik_out = -infinite;
+            return Candidate{};
+        }
+        log_lik_out = found.front().log_lik;
+        return found.front().at;
+    }
+
+    // Newton from each start: the separate maxima it reached, the highest
+    // (by its exact likelihood) first, and of equal ones the first reached.
+    std::vector<Found> maxima_from(const Shape& shape, const std::vector<MemberSums>& sums,
+                                   const std::vector<Candidate>& starts) const {
+        std::vector<Found> out;
+        for (const Candidate& start : starts) {
+            const Candidate c = newton(sums, start);
+            if (!std::isfinite(c.f)) continue;
+            if (std::any_of(out.begin(), out.end(), [&](const Found& f) { return same_place(f.at, c); })) continue;
+            out.push_back(Found{c, log_lik(shape, sums, c.a, c.b)});
+        }
+        std::stable_sort(out.begin(), out.end(), [](const Found& x, const Found& y) { return x.log_lik > y.log_lik; });
+        return out;
+    }
+
+    // The neighbouring K's maximum, each member's own optimum at this shape
+    // and the pooled least-squares values.
+    std::vector<Candidate> every_start(const std::vector<MemberSums>& sums, std::optional<Candidate> near) const {
         std::vector<Candidate> starts;
         if (near) starts.push_back(*near);
         std::vector<double> w12, w13;
@@ -202,19 +247,28 @@ public:
             w13.push_back(own.q13 > 0.0 ? s.n13 / own.q13 : 0.0);
         }
         if (const std::optional<Candidate> pooled = pooled_start(sums, w12, w13)) starts.push_back(*pooled);
-        Candidate best;
-        double best_l = -infinite;
-        for (const Candidate& start : starts) {
-            const Candidate c = newton(sums, start);
-            if (!std::isfinite(c.f)) continue;
-            const double l = log_lik(shape, sums, c.a, c.b);
-            if (l > best_l) {
-                best_l = l;
-                best = c;
-            }
+        return starts;
+    }
+
+    // The pooled least-squares values alone, each member weighted by its
+    // own residual variances at this shape.
+    std::optional<Candidate> pooled_of(const std::vector<MemberSums>& sums) const {
+        std::vector<double> w12, w13;
+        for (const MemberSums& s : sums) {
+            SeriesQuadratics q;
+            q.n12 = s.n12;
+            q.n13 = s.n13;
+            q.ee = s.ee;
+            q.eh = s.eh;
+            q.hh = s.hh;
+            q.rr = s.rr;
+            q.gr = s.gr;
+            q.gg = s.gg;
+            const InnerMaximum own = inner_maximum(LinkedModel::two_variances, q, RootPolish::none);
+            w12.push_back(own.q12 > 0.0 ? s.n12 / own.q12 : 0.0);
+            w13.push_back(own.q13 > 0.0 ? s.n13 / own.q13 : 0.0);
         }
-        log_lik_out = best_l;
-        return best;
+        return pooled_start(sums, w12, w13);
     }
 
 private:
@@ -383,6 +437,75 @@ CurvePoint at_shape(const CurveProblem& problem, const Shape& shape, std::option
     return p;
 }
 
+std::vector<Candidate> places(const std::vector<Found>& found) {
+    std::vector<Candidate> out;
+    for (const Found& f : found) out.push_back(f.at);
+    return out;
+}
+
+std::vector<Candidate> joined(std::vector<Candidate> x, const std::vector<Candidate>& y) {
+    for (const Candidate& c : y)
+        if (std::none_of(x.begin(), x.end(), [&](const Candidate& d) { return same_place(c, d); })) x.push_back(c);
+    return x;
+}
+
+// The best over the scan of ln K and its refinements, the limits apart.
+// With `follow`, each point's (A, B) by Newton from the maxima found at its
+// neighbour (every start where none was found), the scan begun with every
+// start; otherwise every start at every point.
+struct OuterBest {
+    double log_lik = -infinite;
+    double x = not_a_number;
+};
+
+OuterBest outer_search(const CurveProblem& problem, const std::vector<double>& grid, bool follow) {
+    const std::size_t n = grid.size();
+    std::vector<double> l(n);
+    std::vector<std::vector<Candidate>> modes(n);
+    std::optional<Candidate> near;
+    for (std::size_t j = 0; j < n; ++j) {
+        const Shape shape = problem.finite_shape(grid[j]);
+        const std::vector<MemberSums> sums = problem.sums(shape);
+        if (follow) {
+            std::vector<Candidate> starts = problem.every_start(sums, near);
+            if (j > 0 && !modes[j - 1].empty()) {
+                starts = modes[j - 1];
+                if (const std::optional<Candidate> pooled = problem.pooled_of(sums)) starts = joined(starts, {*pooled});
+            }
+            const std::vector<Found> found = problem.maxima_from(shape, sums, starts);
+            modes[j] = places(found);
+            l[j] = found.empty() ? -infinite : found.front().log_lik;
+            if (!found.empty()) near = found.front().at;
+        } else {
+            const CurvePoint p = at_shape(problem, shape, near);
+            l[j] = p.log_lik;
+            if (std::isfinite(p.log_lik)) near = p.at;
+        }
+    }
+    OuterBest best;
+    for (std::size_t j = 0; j < n; ++j)
+        if (l[j] > best.log_lik) {
+            best.log_lik = l[j];
+            best.x = grid[j];
+        }
+    for (const std::size_t j : highest_peaks(l, refined_peaks)) {
+        const std::size_t before = j == 0 ? 0 : j - 1, after = std::min(j + 1, n - 1);
+        const std::vector<Candidate> starts = joined(joined(modes[before], modes[j]), modes[after]);
+        const auto at = [&](double t) {
+            const Shape shape = problem.finite_shape(t);
+            if (!follow || starts.empty()) return at_shape(problem, shape, std::nullopt).log_lik;
+            const std::vector<Found> found = problem.maxima_from(shape, problem.sums(shape), starts);
+            return found.empty() ? -infinite : found.front().log_lik;
+        };
+        const auto [x, value] = bracketed_maximum(at, grid[before], grid[after], refine_bits, refine_steps);
+        if (value > best.log_lik) {
+            best.log_lik = value;
+            best.x = x;
+        }
+    }
+    return best;
+}
+
 }  // namespace
 
 SharedCurveFit fit_shared_curve(std::span<const PreparedMember* const> members) {
@@ -395,34 +518,37 @@ SharedCurveFit fit_shared_curve(std::span<const PreparedMember* const> members) 
         conc_high = std::max(conc_high, std::log(m->series.max_conc));
     }
     const std::vector<double> grid = k_scan_points(low, high, conc_low, conc_high);
-    std::vector<double> l(grid.size());
-    std::optional<Candidate> near;
-    for (std::size_t j = 0; j < grid.size(); ++j) {
-        const CurvePoint p = at_shape(problem, problem.finite_shape(grid[j]), near);
-        l[j] = p.log_lik;
-        if (std::isfinite(p.log_lik)) near = p.at;
+    // Followed first; where every start at the best point finds more than
+    // the followed search did, it missed a maximum, and is done again with
+    // every start everywhere.
+    OuterBest outer = outer_search(problem, grid, true);
+    bool searched_again = false;  // done again with every start
+    if (std::isfinite(outer.x)) {
+        double checked = -infinite;
+        problem.best_at(problem.finite_shape(outer.x), problem.sums(problem.finite_shape(outer.x)), std::nullopt,
+                        checked);
+        if (checked > outer.log_lik + followed_tolerance * (1.0 + std::fabs(outer.log_lik))) {
+            outer = outer_search(problem, grid, false);
+            searched_again = true;
+        }
     }
     // The best so far: where (a finite ln K, or a limit), and its (a, b).
-    double best_l = -infinite, best_x = not_a_number;
+    double best_l = outer.log_lik, best_x = outer.x;
     std::optional<KLimit> best_limit;
-    for (std::size_t j = 0; j < grid.size(); ++j)
-        if (l[j] > best_l) {
-            best_l = l[j];
-            best_x = grid[j];
-        }
-    for (const std::size_t j : highest_peaks(l, refined_peaks)) {
-        const auto [x, value] = bracketed_maximum(
-            [&](double t) { return at_shape(problem, problem.finite_shape(t), std::nullopt).log_lik; },
-            grid[j == 0 ? 0 : j - 1], grid[std::min(j + 1, grid.size() - 1)], refine_bits, refine_steps);
-        if (value > best_l) {
-            best_l = value;
-            best_x = x;
-        }
+    std::array<double, 2> limits{};
+    for (const KLimit limit : {KLimit::zero, KLimit::infinity})
+        limits[limit == KLimit::zero ? 0 : 1] = at_shape(problem, problem.limit_shape(limit), std::nullopt).log_lik;
+    // A limit above the followed search: the finite K were seen only by
+    // following, and are searched again with every start.
+    if (!searched_again && std::max(limits[0], limits[1]) > best_l) {
+        outer = outer_search(problem, grid, false);
+        best_l = outer.log_lik;
+        best_x = outer.x;
     }
     for (const KLimit limit : {KLimit::zero, KLimit::infinity}) {
-        const CurvePoint p = at_shape(problem, problem.limit_shape(limit), std::nullopt);
-        if (p.log_lik > best_l) {
-            best_l = p.log_lik;
+        const double l = limits[limit == KLimit::zero ? 0 : 1];
+        if (l > best_l) {
+            best_l = l;
             best_limit = limit;
         }
     }
