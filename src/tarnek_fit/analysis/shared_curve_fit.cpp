@@ -30,6 +30,9 @@ constexpr std::uintmax_t refine_steps = 60;
 // Every start at the best point this far above the followed search
 // (relative to 1 + |l|): the followed search missed a maximum.
 constexpr double followed_tolerance = 1.0E-10;
+// A followed scan starts Newton from every start at every so many points
+// too, where a maximum in (A, B) may have arisen that none it follows leads to.
+constexpr std::size_t every_starts_spacing = 8;
 
 // One member's observations at one concentration, summed; rates scaled,
 // the 12C level means less the member's own 12C mean.
@@ -250,27 +253,6 @@ public:
         return starts;
     }
 
-    // The pooled least-squares values alone, each member weighted by its
-    // own residual variances at this shape.
-    std::optional<Candidate> pooled_of(const std::vector<MemberSums>& sums) const {
-        std::vector<double> w12, w13;
-        for (const MemberSums& s : sums) {
-            SeriesQuadratics q;
-            q.n12 = s.n12;
-            q.n13 = s.n13;
-            q.ee = s.ee;
-            q.eh = s.eh;
-            q.hh = s.hh;
-            q.rr = s.rr;
-            q.gr = s.gr;
-            q.gg = s.gg;
-            const InnerMaximum own = inner_maximum(LinkedModel::two_variances, q, RootPolish::none);
-            w12.push_back(own.q12 > 0.0 ? s.n12 / own.q12 : 0.0);
-            w13.push_back(own.q13 > 0.0 ? s.n13 / own.q13 : 0.0);
-        }
-        return pooled_start(sums, w12, w13);
-    }
-
 private:
     // The member's levels of concentration, ascending, scaled.
     Member member_of(const TwoSeries& series) const {
@@ -451,8 +433,9 @@ std::vector<Candidate> joined(std::vector<Candidate> x, const std::vector<Candid
 
 // The best over the scan of ln K and its refinements, the limits apart.
 // With `follow`, each point's (A, B) by Newton from the maxima found at its
-// neighbour (every start where none was found), the scan begun with every
-// start; otherwise every start at every point.
+// neighbour, and from every start as well at the scan's first point, at
+// every `every_starts_spacing`-th and where none was found; a refinement
+// from the maxima of its bracket's points. Otherwise every start everywhere.
 struct OuterBest {
     double log_lik = -infinite;
     double x = not_a_number;
@@ -467,11 +450,10 @@ OuterBest outer_search(const CurveProblem& problem, const std::vector<double>& g
         const Shape shape = problem.finite_shape(grid[j]);
         const std::vector<MemberSums> sums = problem.sums(shape);
         if (follow) {
-            std::vector<Candidate> starts = problem.every_start(sums, near);
-            if (j > 0 && !modes[j - 1].empty()) {
-                starts = modes[j - 1];
-                if (const std::optional<Candidate> pooled = problem.pooled_of(sums)) starts = joined(starts, {*pooled});
-            }
+            const bool every = j % every_starts_spacing == 0 || modes[j - 1].empty();
+            const std::vector<Candidate> starts =
+                every ? joined(j > 0 ? modes[j - 1] : std::vector<Candidate>{}, problem.every_start(sums, near))
+                      : modes[j - 1];
             const std::vector<Found> found = problem.maxima_from(shape, sums, starts);
             modes[j] = places(found);
             l[j] = found.empty() ? -infinite : found.front().log_lik;
