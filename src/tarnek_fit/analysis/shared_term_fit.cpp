@@ -250,10 +250,33 @@ SharedTermFit fit_k(std::span<const PreparedMember* const> members, std::span<co
                     return -(own12 ? m.share12 : m.share13);
                 };
                 const double bottom = brent_maximum(own_share, grid[j - 1], grid[j + 1], dip_bits).first;
-                best.consider(bottom, at(bottom));
+                const std::vector<HeldMaximum> there = sum.maxima(std::exp(bottom));
+                best.consider(bottom, SummedProfile::sum(there));
+                const double rest_there = SummedProfile::sum(there) - usable(there[i].log_lik);
+                const auto own = [&](double x) {
+                    return usable(members[i]->profile.at(Profiled::K, std::exp(x)).log_lik);
+                };
                 for (const double width : dip_widths) {
-                    const auto [x, v] = brent_maximum(at, bottom - width, bottom + width);
-                    best.consider(x, v);
+                    // The others' profiles are smooth this close: their sum as
+                    // the parabola through the window's ends and middle, the
+                    // peak sought with this member's own profile exact, and
+                    // the whole sum taken there.
+                    const double below = sum.at(std::exp(bottom - width)) - own(bottom - width);
+                    const double beyond = sum.at(std::exp(bottom + width)) - own(bottom + width);
+                    const double slope = (beyond - below) / (2.0 * width);
+                    const double bend = (beyond - 2.0 * rest_there + below) / (width * width);
+                    if (!std::isfinite(slope) || !std::isfinite(bend)) {
+                        const auto [x, v] = brent_maximum(at, bottom - width, bottom + width);
+                        best.consider(x, v);
+                        continue;
+                    }
+                    const auto rest = [&](double x) {
+                        const double d = x - bottom;
+                        return rest_there + d * (slope + 0.5 * bend * d);
+                    };
+                    const double x =
+                        brent_maximum([&](double t) { return own(t) + rest(t); }, bottom - width, bottom + width).first;
+                    best.consider(x, at(x));
                 }
             }
         }
