@@ -110,6 +110,8 @@ HeldProfile::HeldProfile(std::span<const Observation> data) {
     if (!(max_rate13_ > 0.0)) max_rate13_ = 1.0;
     grid_ = k_scan_points(log_k_low_, log_k_high_, log_conc_low_, log_conc_high_);
     for (const double log_k : grid_) grid_shapes_.push_back(finite_shape(log_k));
+    plateau_ = limit_shape(KLimit::zero);
+    line_ = limit_shape(KLimit::infinity);
 }
 
 HeldProfile::Shape HeldProfile::finite_shape(double log_k) const {
@@ -319,8 +321,12 @@ HeldMaximum HeldProfile::at_k(Profiled term, double value, double log_k) const {
 }
 
 HeldMaximum HeldProfile::at_limit(Profiled term, double value, KLimit limit) const {
-    const Shape shape = limit_shape(limit);
     Work w = work();
+    return at_limit(term, value, limit, w);
+}
+
+HeldMaximum HeldProfile::at_limit(Profiled term, double value, KLimit limit, Work& w) const {
+    const Shape& shape = limit == KLimit::zero ? plateau_ : line_;
     HeldMaximum m;
     const bool zero = limit == KLimit::zero;
     switch (term) {
@@ -369,12 +375,17 @@ NearMaximum HeldProfile::near(Profiled term, double value, double log_k) const {
     }
     Work w = work();
     Shape shape;
+    // Each evaluation starts its inner maximum from the last one's, as a
+    // scan does: the search's points lie close together.
+    std::optional<double> inner;
     const auto exact = [&](double x) {
         fill_shape(x, shape);
-        return at_k(term, value, x, shape, w);
+        const HeldMaximum m = at_k(term, value, x, shape, w, inner);
+        inner = m.inner;
+        return m;
     };
-    out.best = at_limit(term, value, KLimit::zero);
-    const HeldMaximum top = at_limit(term, value, KLimit::infinity);
+    out.best = at_limit(term, value, KLimit::zero, w);
+    const HeldMaximum top = at_limit(term, value, KLimit::infinity, w);
     if (top.log_lik > out.best.log_lik) out.best = top;
     double centre = std::clamp(log_k, -near_reach, near_reach), reach = near_first_reach;
     const HeldMaximum there = exact(centre);
@@ -522,13 +533,13 @@ HeldMaximum HeldProfile::scan(Profiled term, double value, std::vector<double>* 
 
 std::array<double, 2> HeldProfile::far_log_liks(Profiled term) const {
     if (term != Profiled::P) return {far_log_lik(term, -1), far_log_lik(term, 1)};
-    const Shape line = limit_shape(KLimit::infinity);
+    const Shape& line = line_;
     const double at_zero = at(Profiled::A, 0.0).log_lik;
     return {std::max(at_zero, signed_sup(line, -1, true)), std::max(at_zero, signed_sup(line, 1, true))};
 }
 
 double HeldProfile::far_log_lik(Profiled term, int direction) const {
-    const Shape plateau = limit_shape(KLimit::zero), line = limit_shape(KLimit::infinity);
+    const Shape &plateau = plateau_, &line = line_;
     switch (term) {
         case Profiled::A:
             return -infinite;

@@ -137,6 +137,7 @@ private:
     // (in `inner`) and the likelihood there.
     HeldMaximum fit_linear(Work& w, std::optional<double> near) const;
     HeldMaximum held_b(const Shape& shape, double b, Work& w) const;
+    HeldMaximum at_limit(Profiled term, double value, KLimit limit, Work& w) const;
     HeldMaximum evaluate(Profiled term, double value, const Shape& shape, double log_k, Work& w,
                          std::optional<double> near = std::nullopt) const;
     HeldMaximum at_k(Profiled term, double value, double log_k, const Shape& shape, Work& w,
@@ -163,6 +164,8 @@ private:
     // The scan of ln K and the curve's shape at each of its points.
     std::vector<double> grid_;
     std::vector<Shape> grid_shapes_;
+    // The shapes at K -> 0 and K -> infinity.
+    Shape plateau_, line_;
 };
 
 }  // namespace tarnek
