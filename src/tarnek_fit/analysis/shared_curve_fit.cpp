@@ -103,19 +103,27 @@ public:
     double rate_scale() const { return rate_scale_; }
 
     Shape finite_shape(double log_k) const {
-        const double k = std::exp(log_k) / conc_scale_;
         Shape s;
-        for (const Member& m : members_) {
-            std::vector<double> g, u;
-            for (const Level& level : m.levels) {
-                const double d = 1.0 / (k + level.conc);
-                g.push_back(level.conc * d);
-                u.push_back(k * d);
-            }
-            s.g.push_back(std::move(g));
-            s.u.push_back(std::move(u));
-        }
+        fill_finite_shape(log_k, s);
         return s;
+    }
+    // The same into `s`, its room reused along a search.
+    void fill_finite_shape(double log_k, Shape& s) const {
+        const double k = std::exp(log_k) / conc_scale_;
+        s.g.resize(members_.size());
+        s.u.resize(members_.size());
+        for (std::size_t i = 0; i < members_.size(); ++i) {
+            const std::vector<Level>& levels = members_[i].levels;
+            std::vector<double>& g = s.g[i];
+            std::vector<double>& u = s.u[i];
+            g.resize(levels.size());
+            u.resize(levels.size());
+            for (std::size_t l = 0; l < levels.size(); ++l) {
+                const double d = 1.0 / (k + levels[l].conc);
+                g[l] = levels[l].conc * d;
+                u[l] = k * d;
+            }
+        }
     }
 
     Shape limit_shape(KLimit limit) const {
@@ -446,8 +454,9 @@ OuterBest outer_search(const CurveProblem& problem, const std::vector<double>& g
     std::vector<double> l(n);
     std::vector<std::vector<Candidate>> modes(n);
     std::optional<Candidate> near;
+    Shape shape;  // reused at every point
     for (std::size_t j = 0; j < n; ++j) {
-        const Shape shape = problem.finite_shape(grid[j]);
+        problem.fill_finite_shape(grid[j], shape);
         const std::vector<MemberSums> sums = problem.sums(shape);
         if (follow) {
             const bool every = j % every_starts_spacing == 0 || modes[j - 1].empty();
@@ -474,7 +483,7 @@ OuterBest outer_search(const CurveProblem& problem, const std::vector<double>& g
         const std::size_t before = j == 0 ? 0 : j - 1, after = std::min(j + 1, n - 1);
         const std::vector<Candidate> starts = joined(joined(modes[before], modes[j]), modes[after]);
         const auto at = [&](double t) {
-            const Shape shape = problem.finite_shape(t);
+            problem.fill_finite_shape(t, shape);
             if (!follow || starts.empty()) return at_shape(problem, shape, std::nullopt).log_lik;
             const std::vector<Found> found = problem.maxima_from(shape, problem.sums(shape), starts);
             return found.empty() ? -infinite : found.front().log_lik;
