@@ -360,6 +360,14 @@ HeldMaximum HeldProfile::at_limit(Profiled term, double value, KLimit limit, Wor
 
 HeldMaximum HeldProfile::at(Profiled term, double value) const { return scan(term, value, nullptr); }
 
+HeldMaximum HeldProfile::at(Profiled term, double value, Scratch& scratch) const {
+    if (term != Profiled::K) return at(term, value);
+    if (scratch.work.e.size() != levels_.size()) scratch.work = work();
+    const double log_k = std::log(value);
+    fill_shape(log_k, scratch.shape);
+    return at_k(term, value, log_k, scratch.shape, scratch.work);
+}
+
 HeldModes HeldProfile::at_with_modes(Profiled term, double value) const {
     HeldModes out;
     out.best = scan(term, value, &out.log_k);

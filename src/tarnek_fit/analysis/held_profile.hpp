@@ -79,6 +79,11 @@ public:
     // highest local maxima refined, and the limits of K. With K held, model
     // 2 at that K.
     HeldMaximum at(Profiled term, double value) const;
+    // Room for one evaluation's terms, kept by a caller that evaluates a
+    // profile many times (a shared K's sum along its searches).
+    struct Scratch;
+    // As `at`, with K held in `scratch`'s room (the rest as `at`).
+    HeldMaximum at(Profiled term, double value, Scratch& scratch) const;
     HeldModes at_with_modes(Profiled term, double value) const;
     // A local search: the best over ln K about `log_k` (followed outwards
     // while the maximum lies at the bracket's end), beside the limits of K.
@@ -161,6 +166,14 @@ private:
     double conc_scale_ = 1.0, rate_scale_ = 1.0;
     double log_k_low_ = 0.0, log_k_high_ = 0.0;
     double log_conc_low_ = 0.0, log_conc_high_ = 0.0;
+
+public:
+    struct Scratch {
+        Work work;
+        Shape shape;
+    };
+
+private:
     // The scan of ln K and the curve's shape at each of its points.
     std::vector<double> grid_;
     std::vector<Shape> grid_shapes_;

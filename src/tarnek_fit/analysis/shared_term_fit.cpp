@@ -76,15 +76,17 @@ bool above(double global, double followed) {
 class SummedProfile {
 public:
     SummedProfile(Term term, std::span<const PreparedMember* const> members)
-        : term_(profiled(term)), members_(members), highest_(members.size(), -infinite) {}
+        : term_(profiled(term)), members_(members), highest_(members.size(), -infinite), scratch_(members.size()) {}
 
     std::vector<HeldMaximum> maxima(double value) {
         std::vector<HeldMaximum> out;
         out.reserve(members_.size());
-        for (const PreparedMember* m : members_) out.push_back(m->profile.at(term_, value));
+        for (std::size_t i = 0; i < members_.size(); ++i) out.push_back(own(i, value));
         note(out);
         return out;
     }
+    // One member's profile alone.
+    HeldMaximum own(std::size_t i, double value) { return members_[i]->profile.at(term_, value, scratch_[i]); }
     // The global profiles, and where each one's scan saw its maxima.
     std::vector<HeldMaximum> discover(double value, Seeds& seeds) {
         std::vector<HeldMaximum> out;
@@ -155,6 +157,7 @@ private:
     std::span<const PreparedMember* const> members_;
     std::vector<double> highest_;
     std::optional<std::array<double, 2>> far_;
+    std::vector<HeldProfile::Scratch> scratch_;  // each member's room
 };
 
 struct Best {
@@ -246,16 +249,14 @@ SharedTermFit fit_k(std::span<const PreparedMember* const> members, std::span<co
             if (dips.size() > max_dips) dips.resize(max_dips);
             for (const std::size_t j : dips) {
                 const auto own_share = [&](double x) {
-                    const HeldMaximum m = members[i]->profile.at(Profiled::K, std::exp(x));
+                    const HeldMaximum m = sum.own(i, std::exp(x));
                     return -(own12 ? m.share12 : m.share13);
                 };
                 const double bottom = brent_maximum(own_share, grid[j - 1], grid[j + 1], dip_bits).first;
                 const std::vector<HeldMaximum> there = sum.maxima(std::exp(bottom));
                 best.consider(bottom, SummedProfile::sum(there));
                 const double rest_there = SummedProfile::sum(there) - usable(there[i].log_lik);
-                const auto own = [&](double x) {
-                    return usable(members[i]->profile.at(Profiled::K, std::exp(x)).log_lik);
-                };
+                const auto own = [&](double x) { return usable(sum.own(i, std::exp(x)).log_lik); };
                 for (const double width : dip_widths) {
                     // The others' profiles are smooth this close: their sum as
                     // the parabola through the window's ends and middle, the
