@@ -103,23 +103,11 @@ public:
     }
     // Each profile by local searches from its seeds, which move to where
     // their searches ended.
-    std::vector<HeldMaximum> followed(double value, Seeds& seeds) {
-        std::vector<HeldMaximum> out;
-        out.reserve(members_.size());
-        for (std::size_t i = 0; i < members_.size(); ++i) {
-            std::optional<HeldMaximum> best;
-            for (double& seed : seeds[i]) {
-                const NearMaximum found = members_[i]->profile.near(term_, value, seed);
-                seed = found.log_k;
-                if (!best || found.best.log_lik > best->log_lik) best = found.best;
-            }
-            if (!best) best = members_[i]->profile.at(term_, value);
-            out.push_back(*best);
-            drop_repeats(seeds[i]);
-        }
-        note(out);
-        return out;
-    }
+    std::vector<HeldMaximum> followed(double value, Seeds& seeds) { return followed(value, seeds, true); }
+    // The same from seeds that stay where they are: a search over the held
+    // value that closes in on its maximum sees the sum change smoothly, as
+    // each local search starts from the same bracket.
+    std::vector<HeldMaximum> followed_fixed(double value, Seeds seeds) { return followed(value, seeds, false); }
     double at(double value) { return sum(maxima(value)); }
     // K shared, at a limit of K.
     std::vector<HeldMaximum> at_limit(KLimit limit) {
@@ -149,6 +137,23 @@ public:
     const std::vector<double>& highest() const { return highest_; }
 
 private:
+    std::vector<HeldMaximum> followed(double value, Seeds& seeds, bool move) {
+        std::vector<HeldMaximum> out;
+        out.reserve(members_.size());
+        for (std::size_t i = 0; i < members_.size(); ++i) {
+            std::optional<HeldMaximum> best;
+            for (double& seed : seeds[i]) {
+                const NearMaximum found = members_[i]->profile.near(term_, value, seed);
+                if (move) seed = found.log_k;
+                if (!best || found.best.log_lik > best->log_lik) best = found.best;
+            }
+            if (!best) best = members_[i]->profile.at(term_, value);
+            out.push_back(*best);
+            if (move) drop_repeats(seeds[i]);
+        }
+        note(out);
+        return out;
+    }
     void note(const std::vector<HeldMaximum>& maxima) {
         for (std::size_t i = 0; i < maxima.size(); ++i) highest_[i] = std::max(highest_[i], usable(maxima[i].log_lik));
     }
@@ -348,11 +353,15 @@ std::optional<SharedTermFit> search_linear_term(Term term, std::span<const Prepa
     }
     for (std::size_t j = 0; j < n; ++j) best.consider(points[j], l[j]);
     Seeds seeds;
-    const auto at = [&](double x) { return follow ? SummedProfile::sum(sum.followed(x, seeds)) : sum.at(x); };
+    const auto at = [&](double x) { return follow ? SummedProfile::sum(sum.followed_fixed(x, seeds)) : sum.at(x); };
     for (const std::size_t j : highest_peaks(l, refined_peaks)) {
-        if (follow)
+        if (follow) {
+            // The bracket's seeds, those that lead to one maximum at its
+            // peak made one.
             seeds =
                 merged(merged(point_seeds[j == 0 ? 0 : j - 1], point_seeds[j]), point_seeds[std::min(j + 1, n - 1)]);
+            best.consider(points[j], SummedProfile::sum(sum.followed(points[j], seeds)));
+        }
         double from = points[j == 0 ? 0 : j - 1], to = points[std::min(j + 1, n - 1)];
         // A maximum at an end of the grid: outwards while the sum still
         // rises, the bracket the last three points.
