@@ -374,7 +374,7 @@ HeldModes HeldProfile::at_with_modes(Profiled term, double value) const {
     return out;
 }
 
-NearMaximum HeldProfile::near(Profiled term, double value, double log_k) const {
+NearMaximum HeldProfile::near(Profiled term, double value, double log_k, int bits) const {
     NearMaximum out;
     if (term == Profiled::K) {
         out.best = at_k(term, value, std::log(value));
@@ -408,7 +408,7 @@ NearMaximum HeldProfile::near(Profiled term, double value, double log_k) const {
                                  if (m.log_lik > out.best.log_lik) out.best = m;
                                  return -usable(m.log_lik);
                              },
-                             low, high, refine_bits, steps)
+                             low, high, bits, steps)
                              .first;
         centre = x;
         // Inside the bracket: a local maximum. At its end the profile still

@@ -47,6 +47,8 @@ constexpr double same_seed = 1.0E-3;
 // (relative to 1 + |l|): the local searches missed a maximum, and the
 // search is done again with the global profile at every point.
 constexpr double followed_tolerance = 1.0E-10;
+// The bits of ln K the local searches settle at the grid's points.
+constexpr int grid_bits = 14;
 
 double usable(double log_lik) { return std::isnan(log_lik) ? -infinite : log_lik; }
 
@@ -103,11 +105,18 @@ public:
     }
     // Each profile by local searches from its seeds, which move to where
     // their searches ended.
-    std::vector<HeldMaximum> followed(double value, Seeds& seeds) { return followed(value, seeds, true); }
+    std::vector<HeldMaximum> followed(double value, Seeds& seeds) { return followed(value, seeds, true, refine_bits); }
+    // The same, each local search settled to fewer digits: where only the
+    // grid's shape and the seeds' places are wanted.
+    std::vector<HeldMaximum> followed_coarsely(double value, Seeds& seeds) {
+        return followed(value, seeds, true, grid_bits);
+    }
     // The same from seeds that stay where they are: a search over the held
     // value that closes in on its maximum sees the sum change smoothly, as
     // each local search starts from the same bracket.
-    std::vector<HeldMaximum> followed_fixed(double value, Seeds seeds) { return followed(value, seeds, false); }
+    std::vector<HeldMaximum> followed_fixed(double value, Seeds seeds) {
+        return followed(value, seeds, false, refine_bits);
+    }
     double at(double value) { return sum(maxima(value)); }
     // K shared, at a limit of K.
     std::vector<HeldMaximum> at_limit(KLimit limit) {
@@ -137,13 +146,13 @@ public:
     const std::vector<double>& highest() const { return highest_; }
 
 private:
-    std::vector<HeldMaximum> followed(double value, Seeds& seeds, bool move) {
+    std::vector<HeldMaximum> followed(double value, Seeds& seeds, bool move, int bits) {
         std::vector<HeldMaximum> out;
         out.reserve(members_.size());
         for (std::size_t i = 0; i < members_.size(); ++i) {
             std::optional<HeldMaximum> best;
             for (double& seed : seeds[i]) {
-                const NearMaximum found = members_[i]->profile.near(term_, value, seed);
+                const NearMaximum found = members_[i]->profile.near(term_, value, seed, bits);
                 if (move) seed = found.log_k;
                 if (!best || found.best.log_lik > best->log_lik) best = found.best;
             }
@@ -342,11 +351,11 @@ std::optional<SharedTermFit> search_linear_term(Term term, std::span<const Prepa
         l[middle] = SummedProfile::sum(sum.discover(points[middle], point_seeds[middle]));
         for (std::size_t j = middle + 1; j < n; ++j) {
             point_seeds[j] = point_seeds[j - 1];
-            l[j] = SummedProfile::sum(sum.followed(points[j], point_seeds[j]));
+            l[j] = SummedProfile::sum(sum.followed_coarsely(points[j], point_seeds[j]));
         }
         for (std::size_t j = middle; j-- > 0;) {
             point_seeds[j] = point_seeds[j + 1];
-            l[j] = SummedProfile::sum(sum.followed(points[j], point_seeds[j]));
+            l[j] = SummedProfile::sum(sum.followed_coarsely(points[j], point_seeds[j]));
         }
     } else {
         for (std::size_t j = 0; j < n; ++j) l[j] = sum.at(points[j]);
