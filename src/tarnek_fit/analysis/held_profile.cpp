@@ -374,6 +374,10 @@ HeldModes HeldProfile::at_with_modes(Profiled term, double value) const {
     return out;
 }
 
+NearMaximum HeldProfile::near(Profiled term, double value, double log_k) const {
+    return near(term, value, log_k, refine_bits);
+}
+
 NearMaximum HeldProfile::near(Profiled term, double value, double log_k, int bits) const {
     NearMaximum out;
     if (term == Profiled::K) {

@@ -89,7 +89,7 @@ public:
     // while the maximum lies at the bracket's end), beside the limits of K.
     // Cheaper than `at` by the scan, and never higher than the global value
     // but by its own last digits; it can miss a maximum elsewhere in ln K.
-    NearMaximum near(Profiled term, double value, double log_k) const { return near(term, value, log_k, 26); }
+    NearMaximum near(Profiled term, double value, double log_k) const;
     // The same with its search over ln K settled to `bits` only.
     NearMaximum near(Profiled term, double value, double log_k, int bits) const;
     // At one finite K, and at a limit of K.

@@ -14,7 +14,11 @@
 //   over every member's interval widened by a quarter of their span, its
 //   highest maxima refined by Brent's method (a maximum at the grid's end
 //   followed outwards first), and the sums of each profile's supremum as
-//   the term runs to -infinity and +infinity compared.
+//   the term runs to -infinity and +infinity compared. Each profile there
+//   is followed by local searches in ln K from the maxima a global scan
+//   saw at the grid's middle; the estimate and the interval's ends are
+//   then checked against the global profiles, and where those are higher
+//   the search (or the interval) is done again with them at every point.
 
 #include <array>
 #include <limits>
