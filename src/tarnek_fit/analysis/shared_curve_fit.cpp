@@ -439,6 +439,18 @@ std::vector<Candidate> joined(std::vector<Candidate> x, const std::vector<Candid
     return x;
 }
 
+// The maxima found at one K as starts at the next: as they were, and with B
+// scaled so that the curve keeps its value at the highest concentration
+// (B / K nearly constant where K is far above the concentrations).
+std::vector<Candidate> carried_on(const std::vector<Candidate>& modes, double from_log_k, double to_log_k,
+                                  double conc_scale) {
+    const double ratio = (std::exp(to_log_k) / conc_scale + 1.0) / (std::exp(from_log_k) / conc_scale + 1.0);
+    std::vector<Candidate> out = modes;
+    std::vector<Candidate> scaled;
+    for (const Candidate& c : modes) scaled.push_back(Candidate{c.a, c.b * ratio});
+    return joined(out, scaled);
+}
+
 // The best over the scan of ln K and its refinements, the limits apart.
 // With `follow`, each point's (A, B) by Newton from the maxima found at its
 // neighbour, and from every start as well at the scan's first point, at
@@ -460,9 +472,9 @@ OuterBest outer_search(const CurveProblem& problem, const std::vector<double>& g
         const std::vector<MemberSums> sums = problem.sums(shape);
         if (follow) {
             const bool every = j % every_starts_spacing == 0 || modes[j - 1].empty();
-            const std::vector<Candidate> starts =
-                every ? joined(j > 0 ? modes[j - 1] : std::vector<Candidate>{}, problem.every_start(sums, near))
-                      : modes[j - 1];
+            const std::vector<Candidate> carried =
+                j > 0 ? carried_on(modes[j - 1], grid[j - 1], grid[j], problem.conc_scale()) : std::vector<Candidate>{};
+            const std::vector<Candidate> starts = every ? joined(carried, problem.every_start(sums, near)) : carried;
             const std::vector<Found> found = problem.maxima_from(shape, sums, starts);
             modes[j] = places(found);
             l[j] = found.empty() ? -infinite : found.front().log_lik;
