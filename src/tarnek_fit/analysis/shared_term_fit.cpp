@@ -49,6 +49,9 @@ constexpr double same_seed = 1.0E-3;
 constexpr double followed_tolerance = 1.0E-10;
 // The bits of ln K the local searches settle at the grid's points.
 constexpr int grid_bits = 14;
+// How often the estimate's neighbourhood is searched again from maxima
+// that the global profiles see there and no refinement followed.
+constexpr int estimate_rechecks = 2;
 
 double usable(double log_lik) { return std::isnan(log_lik) ? -infinite : log_lik; }
 
@@ -67,6 +70,19 @@ void drop_repeats(std::vector<double>& seeds) {
     for (const double x : seeds)
         if (kept.empty() || x - kept.back() > same_seed) kept.push_back(x);
     seeds = std::move(kept);
+}
+
+// Whether a member's maxima include one farther than a scan's step from
+// every seed it was followed from.
+bool any_new(const Seeds& modes, const Seeds& seeds) {
+    for (std::size_t i = 0; i < modes.size(); ++i)
+        for (const double x : modes[i]) {
+            const bool known = i < seeds.size() && std::any_of(seeds[i].begin(), seeds[i].end(), [&](double y) {
+                                   return std::fabs(x - y) <= k_scan_inner_spacing;
+                               });
+            if (!known) return true;
+        }
+    return false;
 }
 
 bool above(double global, double followed) {
@@ -329,10 +345,12 @@ std::optional<SharedTermFit> search_linear_term(Term term, std::span<const Prepa
     double low = infinite, high = -infinite;
     for (const PreparedMember* m : members) add_span(m->estimates[term], low, high);
     std::vector<double> points;
+    double grid_step = 0.0;  // of the even grid
     if (low <= high) {
         double width = high - low;
         if (!(width > 0.0)) width = std::max(std::fabs(low), 1.0);
         const double from = low - span_widening * width, to = high + span_widening * width;
+        grid_step = (to - from) / (even_points - 1);
         for (int j = 0; j < even_points; ++j) points.push_back(from + (to - from) * j / (even_points - 1));
         for (const PreparedMember* m : members)
             if (std::isfinite(m->estimates[term].estimate)) points.push_back(m->estimates[term].estimate);
@@ -361,7 +379,7 @@ std::optional<SharedTermFit> search_linear_term(Term term, std::span<const Prepa
         for (std::size_t j = 0; j < n; ++j) l[j] = sum.at(points[j]);
     }
     for (std::size_t j = 0; j < n; ++j) best.consider(points[j], l[j]);
-    Seeds seeds;
+    Seeds seeds, used;  // the refinement's, and all the refinements' together
     const auto at = [&](double x) { return follow ? SummedProfile::sum(sum.followed_fixed(x, seeds)) : sum.at(x); };
     for (const std::size_t j : highest_peaks(l, refined_peaks)) {
         if (follow) {
@@ -370,6 +388,7 @@ std::optional<SharedTermFit> search_linear_term(Term term, std::span<const Prepa
             seeds =
                 merged(merged(point_seeds[j == 0 ? 0 : j - 1], point_seeds[j]), point_seeds[std::min(j + 1, n - 1)]);
             best.consider(points[j], SummedProfile::sum(sum.followed(points[j], seeds)));
+            used = used.empty() ? seeds : merged(used, seeds);
         }
         double from = points[j == 0 ? 0 : j - 1], to = points[std::min(j + 1, n - 1)];
         // A maximum at an end of the grid: outwards while the sum still
@@ -407,11 +426,31 @@ std::optional<SharedTermFit> search_linear_term(Term term, std::span<const Prepa
     }
     if (follow && out.runs_to) return std::nullopt;
     if (!out.runs_to && std::isfinite(best.x)) {
+        for (int round = 0;; ++round) {
+            out.members = sum.discover(best.x, out.modes);
+            const double global = SummedProfile::sum(out.members);
+            if (follow && above(global, best.log_lik)) return std::nullopt;
+            // A maximum the global profiles see at the estimate that no
+            // refinement followed may be higher beside it: the estimate's
+            // neighbourhood searched once more from those maxima.
+            if (!follow || round == estimate_rechecks || !any_new(out.modes, used)) {
+                best.log_lik = std::max(best.log_lik, global);
+                break;
+            }
+            seeds = out.modes;
+            used = merged(used, out.modes);
+            const double reach = grid_step > 0.0 ? grid_step : std::max(std::fabs(best.x), 1.0);
+            Best again;
+            again.consider(best.x, SummedProfile::sum(sum.followed(best.x, seeds)));
+            const auto [x, v] = brent_maximum(at, best.x - reach, best.x + reach);
+            again.consider(x, v);
+            if (!above(again.log_lik, std::max(best.log_lik, global))) {
+                best.log_lik = std::max(best.log_lik, global);
+                break;
+            }
+            best = again;
+        }
         out.estimate = best.x;
-        out.members = sum.discover(best.x, out.modes);
-        const double global = SummedProfile::sum(out.members);
-        if (follow && above(global, best.log_lik)) return std::nullopt;
-        best.log_lik = std::max(best.log_lik, global);
     }
     out.log_lik = best.log_lik;
     out.highest = sum.highest();
