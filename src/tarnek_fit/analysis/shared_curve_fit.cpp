@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
 #include <utility>
 
@@ -23,16 +24,14 @@ constexpr double infinite = std::numeric_limits<double>::infinity();
 constexpr int newton_steps = 60;
 constexpr int halvings = 40;
 constexpr double settled = 1.0E-13;
-// The scan's highest local maxima that are refined, and Brent's search.
-constexpr std::size_t refined_peaks = 3;
+// The steps of the scan over ln K scanned again finely: those with an end
+// within so much of the scan's highest log-likelihood, each in so many
+// steps; the local maxima of the finer scan within as much refined by
+// Brent's search.
+constexpr double fine_margin = 4.0;
+constexpr int fine_steps = 8;
 constexpr int refine_bits = 26;
 constexpr std::uintmax_t refine_steps = 60;
-// Every start at the best point this far above the followed search
-// (relative to 1 + |l|): the followed search missed a maximum.
-constexpr double followed_tolerance = 1.0E-10;
-// A followed scan starts Newton from every start at every so many points
-// too, where a maximum in (A, B) may have arisen that none it follows leads to.
-constexpr std::size_t every_starts_spacing = 8;
 
 // One member's observations at one concentration, summed; rates scaled,
 // the 12C level means less the member's own 12C mean.
@@ -427,84 +426,106 @@ CurvePoint at_shape(const CurveProblem& problem, const Shape& shape, std::option
     return p;
 }
 
-std::vector<Candidate> places(const std::vector<Found>& found) {
+// The maxima found at one K as starts at another: as they were, and with B
+// scaled so that the curve keeps its value at the highest concentration
+// (B / K nearly constant where K is far above the concentrations).
+std::vector<Candidate> carried_on(const std::vector<Found>& found, double from_log_k, double to_log_k,
+                                  double conc_scale) {
+    const double ratio = (std::exp(to_log_k) / conc_scale + 1.0) / (std::exp(from_log_k) / conc_scale + 1.0);
     std::vector<Candidate> out;
-    for (const Found& f : found) out.push_back(f.at);
+    for (const Found& f : found) {
+        out.push_back(f.at);
+        out.push_back(Candidate{f.at.a, f.at.b * ratio});
+    }
     return out;
 }
 
-std::vector<Candidate> joined(std::vector<Candidate> x, const std::vector<Candidate>& y) {
-    for (const Candidate& c : y)
-        if (std::none_of(x.begin(), x.end(), [&](const Candidate& d) { return same_place(c, d); })) x.push_back(c);
-    return x;
+// Every maximum in (A, B) that Newton's method reaches at ln K from every
+// start and from the maxima found at the points beside it, the highest
+// first. A maximum with a small basin is missed by the starts at some K and
+// reached at others: carried along from where it was found, it is not lost
+// between them.
+std::vector<Found> maxima_at(const CurveProblem& problem, double log_k, Shape& shape,
+                             std::initializer_list<std::pair<double, const std::vector<Found>*>> beside) {
+    problem.fill_finite_shape(log_k, shape);
+    const std::vector<MemberSums> sums = problem.sums(shape);
+    std::vector<Candidate> starts = problem.every_start(sums, std::nullopt);
+    for (const auto& [from_log_k, found] : beside) {
+        if (!found) continue;
+        for (const Candidate& c : carried_on(*found, from_log_k, log_k, problem.conc_scale())) starts.push_back(c);
+    }
+    return problem.maxima_from(shape, sums, starts);
 }
 
-// The maxima found at one K as starts at the next: as they were, and with B
-// scaled so that the curve keeps its value at the highest concentration
-// (B / K nearly constant where K is far above the concentrations).
-std::vector<Candidate> carried_on(const std::vector<Candidate>& modes, double from_log_k, double to_log_k,
-                                  double conc_scale) {
-    const double ratio = (std::exp(to_log_k) / conc_scale + 1.0) / (std::exp(from_log_k) / conc_scale + 1.0);
-    std::vector<Candidate> out = modes;
-    std::vector<Candidate> scaled;
-    for (const Candidate& c : modes) scaled.push_back(Candidate{c.a, c.b * ratio});
-    return joined(out, scaled);
-}
+double best_of(const std::vector<Found>& found) { return found.empty() ? -infinite : found.front().log_lik; }
 
-// The best over the scan of ln K and its refinements, the limits apart.
-// With `follow`, each point's (A, B) by Newton from the maxima found at its
-// neighbour, and from every start as well at the scan's first point, at
-// every `every_starts_spacing`-th and where none was found; a refinement
-// from the maxima of its bracket's points. Otherwise every start everywhere.
+// The best over the scan of ln K and its refinements, the limits apart. The
+// profile over ln K is the highest of several smooth branches (one for each
+// maximum in (A, B)), and a branch can peak narrowly between two points of
+// the scan that lie below another branch's: every step of the scan with an
+// end near the top is scanned again finely, and each local maximum of the
+// finer scan near the top refined.
 struct OuterBest {
     double log_lik = -infinite;
     double x = not_a_number;
+    Candidate at;  // the maximum in (A, B) there
 };
 
-OuterBest outer_search(const CurveProblem& problem, const std::vector<double>& grid, bool follow) {
+OuterBest outer_search(const CurveProblem& problem, const std::vector<double>& grid) {
     const std::size_t n = grid.size();
-    std::vector<double> l(n);
-    std::vector<std::vector<Candidate>> modes(n);
-    std::optional<Candidate> near;
+    std::vector<std::vector<Found>> found(n);
     Shape shape;  // reused at every point
-    for (std::size_t j = 0; j < n; ++j) {
-        problem.fill_finite_shape(grid[j], shape);
-        const std::vector<MemberSums> sums = problem.sums(shape);
-        if (follow) {
-            const bool every = j % every_starts_spacing == 0 || modes[j - 1].empty();
-            const std::vector<Candidate> carried =
-                j > 0 ? carried_on(modes[j - 1], grid[j - 1], grid[j], problem.conc_scale()) : std::vector<Candidate>{};
-            const std::vector<Candidate> starts = every ? joined(carried, problem.every_start(sums, near)) : carried;
-            const std::vector<Found> found = problem.maxima_from(shape, sums, starts);
-            modes[j] = places(found);
-            l[j] = found.empty() ? -infinite : found.front().log_lik;
-            if (!found.empty()) near = found.front().at;
-        } else {
-            const CurvePoint p = at_shape(problem, shape, near);
-            l[j] = p.log_lik;
-            if (std::isfinite(p.log_lik)) near = p.at;
-        }
+    for (std::size_t j = 0; j < n; ++j)
+        found[j] = maxima_at(problem, grid[j], shape, {{j > 0 ? grid[j - 1] : 0.0, j > 0 ? &found[j - 1] : nullptr}});
+    // Once more backwards, so that a maximum found late is carried to the
+    // points before it too.
+    for (std::size_t j = n - 1; j-- > 0;) {
+        const std::vector<Found> again = maxima_at(problem, grid[j], shape, {{grid[j + 1], &found[j + 1]}});
+        if (best_of(again) > best_of(found[j])) found[j] = again;
     }
     OuterBest best;
-    for (std::size_t j = 0; j < n; ++j)
-        if (l[j] > best.log_lik) {
-            best.log_lik = l[j];
-            best.x = grid[j];
-        }
-    for (const std::size_t j : highest_peaks(l, refined_peaks)) {
-        const std::size_t before = j == 0 ? 0 : j - 1, after = std::min(j + 1, n - 1);
-        const std::vector<Candidate> starts = joined(joined(modes[before], modes[j]), modes[after]);
-        const auto at = [&](double t) {
-            problem.fill_finite_shape(t, shape);
-            if (!follow || starts.empty()) return at_shape(problem, shape, std::nullopt).log_lik;
-            const std::vector<Found> found = problem.maxima_from(shape, problem.sums(shape), starts);
-            return found.empty() ? -infinite : found.front().log_lik;
-        };
-        const auto [x, value] = bracketed_maximum(at, grid[before], grid[after], refine_bits, refine_steps);
-        if (value > best.log_lik) {
-            best.log_lik = value;
+    const auto consider = [&](double x, const std::vector<Found>& here) {
+        if (best_of(here) > best.log_lik) {
+            best.log_lik = best_of(here);
             best.x = x;
+            best.at = here.front().at;
         }
+    };
+    for (std::size_t j = 0; j < n; ++j) consider(grid[j], found[j]);
+    if (!(best.log_lik > -infinite)) return best;
+    const double top = best.log_lik;
+    struct Scanned {
+        double log_k;
+        std::vector<Found> found;
+    };
+    std::vector<Scanned> scanned;  // the scan's points and the finer scans'
+    for (std::size_t j = 0; j < n; ++j) {
+        scanned.push_back({grid[j], found[j]});
+        if (j + 1 == n || !(std::max(best_of(found[j]), best_of(found[j + 1])) >= top - fine_margin)) continue;
+        for (int i = 1; i < fine_steps; ++i) {
+            const double x = grid[j] + (grid[j + 1] - grid[j]) * i / fine_steps;
+            std::vector<Found> here = maxima_at(
+                problem, x, shape, {{scanned.back().log_k, &scanned.back().found}, {grid[j + 1], &found[j + 1]}});
+            consider(x, here);
+            scanned.push_back({x, std::move(here)});
+        }
+    }
+    const std::size_t m = scanned.size();
+    for (std::size_t i = 0; i < m; ++i) {
+        const double value = best_of(scanned[i].found);
+        if (!(value >= top - fine_margin)) continue;
+        const std::size_t before = i == 0 ? 0 : i - 1, after = std::min(i + 1, m - 1);
+        if (!(value >= best_of(scanned[before].found) && value >= best_of(scanned[after].found))) continue;
+        const double low = scanned[before].log_k, high = scanned[after].log_k;
+        if (!(high > low)) continue;
+        const auto maxima = [&](double t) {
+            return maxima_at(
+                problem, t, shape,
+                {{scanned[i].log_k, &scanned[i].found}, {low, &scanned[before].found}, {high, &scanned[after].found}});
+        };
+        const auto at = [&](double t) { return best_of(maxima(t)); };
+        const double x = bracketed_maximum_from(at, low, scanned[i].log_k, high, refine_bits, refine_steps).first;
+        consider(x, maxima(x));
     }
     return best;
 }
@@ -521,33 +542,13 @@ SharedCurveFit fit_shared_curve(std::span<const PreparedMember* const> members) 
         conc_high = std::max(conc_high, std::log(m->series.max_conc));
     }
     const std::vector<double> grid = k_scan_points(low, high, conc_low, conc_high);
-    // Followed first; where every start at the best point finds more than
-    // the followed search did, it missed a maximum, and is done again with
-    // every start everywhere.
-    OuterBest outer = outer_search(problem, grid, true);
-    bool searched_again = false;  // done again with every start
-    if (std::isfinite(outer.x)) {
-        double checked = -infinite;
-        problem.best_at(problem.finite_shape(outer.x), problem.sums(problem.finite_shape(outer.x)), std::nullopt,
-                        checked);
-        if (checked > outer.log_lik + followed_tolerance * (1.0 + std::fabs(outer.log_lik))) {
-            outer = outer_search(problem, grid, false);
-            searched_again = true;
-        }
-    }
+    const OuterBest outer = outer_search(problem, grid);
     // The best so far: where (a finite ln K, or a limit), and its (a, b).
     double best_l = outer.log_lik, best_x = outer.x;
     std::optional<KLimit> best_limit;
     std::array<double, 2> limits{};
     for (const KLimit limit : {KLimit::zero, KLimit::infinity})
         limits[limit == KLimit::zero ? 0 : 1] = at_shape(problem, problem.limit_shape(limit), std::nullopt).log_lik;
-    // A limit above the followed search: the finite K were seen only by
-    // following, and are searched again with every start.
-    if (!searched_again && std::max(limits[0], limits[1]) > best_l) {
-        outer = outer_search(problem, grid, false);
-        best_l = outer.log_lik;
-        best_x = outer.x;
-    }
     for (const KLimit limit : {KLimit::zero, KLimit::infinity}) {
         const double l = limits[limit == KLimit::zero ? 0 : 1];
         if (l > best_l) {
@@ -561,7 +562,9 @@ SharedCurveFit fit_shared_curve(std::span<const PreparedMember* const> members) 
     const Shape shape = best_limit ? problem.limit_shape(*best_limit) : problem.finite_shape(best_x);
     const std::vector<MemberSums> sums = problem.sums(shape);
     double log_lik = -infinite;
-    const Candidate c = problem.best_at(shape, sums, std::nullopt, log_lik);
+    // At a finite K the outer search's own maximum in (A, B): every start
+    // alone may miss it there.
+    const Candidate c = best_limit ? problem.best_at(shape, sums, std::nullopt, log_lik) : outer.at;
     std::vector<std::pair<double, double>> q;
     out.log_lik = problem.log_lik(shape, sums, c.a, c.b, &q);
     const double rate_scale = problem.rate_scale();

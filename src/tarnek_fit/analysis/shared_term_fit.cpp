@@ -207,6 +207,13 @@ std::pair<double, double> brent_maximum(F f, double low, double high, int bits =
     return bracketed_maximum(f, low, high, bits, refine_steps);
 }
 
+// The same begun at `start` inside it, where a scan saw f highest: it ends
+// no lower than there.
+template <class F>
+std::pair<double, double> brent_maximum_from(F f, double low, double start, double high) {
+    return bracketed_maximum_from(f, low, start, high, refine_bits, refine_steps);
+}
+
 double combined_std_error(Term term, std::span<const PreparedMember* const> members) {
     double information = 0.0;
     for (const PreparedMember* m : members) {
@@ -257,11 +264,11 @@ SharedTermFit fit_k(std::span<const PreparedMember* const> members, std::span<co
     const auto at = [&](double x) { return sum.at(std::exp(x)); };
     const std::vector<std::size_t> peaks = highest_peaks(l, refined_peaks);
     for (const std::size_t j : peaks) {
-        const auto [x, v] = brent_maximum(at, grid[j == 0 ? 0 : j - 1], grid[std::min(j + 1, n - 1)]);
+        const auto [x, v] = brent_maximum_from(at, grid[j == 0 ? 0 : j - 1], grid[j], grid[std::min(j + 1, n - 1)]);
         best.consider(x, v);
     }
     for (const double x : also) {
-        const auto [at_x, v] = brent_maximum(at, x - k_scan_inner_spacing, x + k_scan_inner_spacing);
+        const auto [at_x, v] = brent_maximum_from(at, x - k_scan_inner_spacing, x, x + k_scan_inner_spacing);
         best.consider(at_x, v);
     }
     // Where one member's series is fitted nearly exactly its profile can
@@ -390,7 +397,7 @@ std::optional<SharedTermFit> search_linear_term(Term term, std::span<const Prepa
             best.consider(points[j], SummedProfile::sum(sum.followed(points[j], seeds)));
             used = used.empty() ? seeds : merged(used, seeds);
         }
-        double from = points[j == 0 ? 0 : j - 1], to = points[std::min(j + 1, n - 1)];
+        double from = points[j == 0 ? 0 : j - 1], to = points[std::min(j + 1, n - 1)], peak = points[j];
         // A maximum at an end of the grid: outwards while the sum still
         // rises, the bracket the last three points.
         if (j == 0 || j + 1 == n) {
@@ -409,9 +416,10 @@ std::optional<SharedTermFit> search_linear_term(Term term, std::span<const Prepa
             }
             from = std::min(before, beyond);
             to = std::max(before, beyond);
+            peak = edge;
         }
         if (to > from) {
-            const auto [x, v] = brent_maximum(at, from, to);
+            const auto [x, v] = brent_maximum_from(at, from, peak, to);
             best.consider(x, v);
         }
     }
@@ -442,7 +450,7 @@ std::optional<SharedTermFit> search_linear_term(Term term, std::span<const Prepa
             const double reach = grid_step > 0.0 ? grid_step : std::max(std::fabs(best.x), 1.0);
             Best again;
             again.consider(best.x, SummedProfile::sum(sum.followed(best.x, seeds)));
-            const auto [x, v] = brent_maximum(at, best.x - reach, best.x + reach);
+            const auto [x, v] = brent_maximum_from(at, best.x - reach, best.x, best.x + reach);
             again.consider(x, v);
             if (!above(again.log_lik, std::max(best.log_lik, global))) {
                 best.log_lik = std::max(best.log_lik, global);

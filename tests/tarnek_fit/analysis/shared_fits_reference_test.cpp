@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,12 @@ const FamilyCase cases[] = {
      3,
      {Hypothesis::P},
      5},
+    {true,
+     "very different noise, seed 6",
+     {SetKind::unequal_variances, SetKind::wide_range, SetKind::unequal_variances},
+     7,
+     every,
+     6},
 };
 
 reference::HeldTerm held(Hypothesis h) {
@@ -90,7 +97,9 @@ reference::HeldTerm held(Hypothesis h) {
 
 TEST(ComparisonReference, SharedLogLikelihoodsAgreeWithABruteForceJointFit) {
     std::vector<double> largest(all_hypotheses.size(), 0.0);
-    for (const FamilyCase& c : cases) {
+    const char* env = std::getenv("SWEEP_SEED");
+    for (FamilyCase c : cases) {
+        if (env) c.seed_of_sets = std::strtoull(env, nullptr, 10);
 #ifndef TARNEK_RELEASE_BUILD
         if (!c.every_build) continue;
 #endif
@@ -118,10 +127,12 @@ TEST(ComparisonReference, SharedLogLikelihoodsAgreeWithABruteForceJointFit) {
                 comparison.hypothesis == Hypothesis::curve
                     ? reference::shared_curve_supremum(family)
                     : reference::shared_term_supremum(family, held(comparison.hypothesis));
+            // The reference's grids can miss a narrow peak too: a shared fit
+            // above it is no fault, one below it is.
             const double shared = *comparison.log_lik_shared;
-            const double gap = std::fabs(shared - joint.log_lik) / (std::fabs(joint.log_lik) + 1.0);
+            const double gap = (joint.log_lik - shared) / (std::fabs(joint.log_lik) + 1.0);
             EXPECT_LE(gap, tolerance) << "shared " << shared << " reference " << joint.log_lik;
-            const double statistic = 2.0 * (separate - joint.log_lik);
+            const double statistic = 2.0 * (separate - std::max(joint.log_lik, shared));
             EXPECT_NEAR(*comparison.statistic, statistic, 4.0 * tolerance * (std::fabs(separate) + 1.0));
             double& worst = largest[static_cast<std::size_t>(comparison.hypothesis)];
             worst = std::max(worst, gap);
