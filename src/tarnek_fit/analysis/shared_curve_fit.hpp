@@ -13,12 +13,14 @@
 // near each), so Newton starts from each data set's own optimum at that K,
 // from the pooled least-squares values (each data set weighted by its own
 // residual variances there) and from the neighbouring K's maximum, and the
-// best is kept. The outer search is the scan over ln K of the fits, its
-// highest maxima refined by Brent's method, with the limits K -> 0 (the
-// plateau) and K -> infinity (the line beta c) compared. Along the scan
-// Newton starts from the maxima found at the neighbouring K, and from every
-// start at every eighth K; where every start at the best K finds more, or a
-// limit of K wins, the scan is done again with every start at every K.
+// best is kept; the maxima found at the neighbouring K are carried along as
+// starts too, both ways along the scan, since a maximum with a small basin
+// is missed by the starts at some K and reached at others. The outer search
+// is the scan over ln K of the fits; the profile over ln K is the highest of
+// several smooth branches, so every step of the scan near the top is
+// scanned again finely and each local maximum of that refined by Brent's
+// method begun at it, with the limits K -> 0 (the plateau) and K -> infinity
+// (the line beta c) compared.
 
 #include <optional>
 #include <span>
