@@ -1,6 +1,8 @@
 // Reading a batch's input: a CSV file of 10,000 generated samples of 32
 // observations each, through InputDataSets, its samples together (a sample's
-// data set given as soon as its rows end) and interleaved (gathered whole).
+// data set given as soon as its rows end) and interleaved (gathered whole);
+// and, its samples together, only cut into each sample's records, as the
+// batch's one reading thread does.
 
 #include <cstdio>
 #include <cstdlib>
@@ -61,5 +63,18 @@ void BM_ReadCsvThroughInputDataSets(benchmark::State& state) {
     state.SetLabel(state.range(0) ? "interleaved" : "together");
 }
 BENCHMARK(BM_ReadCsvThroughInputDataSets)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_CutCsvIntoSamples(benchmark::State& state) {
+    constexpr std::size_t samples = 10000;
+    const GeneratedCsvFile file(samples, false);
+    std::size_t cut = 0;
+    for (auto _ : state) {
+        InputDataSets sets({file.path()}, {});
+        while (std::optional<DataSetToRead> set = sets.next_to_read()) cut += set->name().size();
+    }
+    benchmark::DoNotOptimize(cut);
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(samples));
+}
+BENCHMARK(BM_CutCsvIntoSamples)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -33,6 +33,15 @@ constexpr double close_neighbour = 5.0E-2;
 constexpr std::size_t max_dips = 4;  // of each series, the lowest
 constexpr double dip_widths[] = {4.0E-3, 3.0E-2};
 constexpr int dip_bits = 20;
+// The local search: a first bracket of so much either side in ln K, widened
+// twice at most so many times while the maximum lies within this share of
+// its end; never beyond ln K of this size. The scan's local maxima handed
+// on as modes, at most so many.
+constexpr double near_first_reach = k_scan_inner_spacing;
+constexpr int near_rounds = 12;
+constexpr double near_end_share = 0.05;
+constexpr double near_reach = 700.0;
+constexpr std::size_t max_modes = 4;
 
 double usable(double log_lik) { return std::isnan(log_lik) ? -infinite : log_lik; }
 
@@ -101,6 +110,8 @@ HeldProfile::HeldProfile(std::span<const Observation> data) {
     if (!(max_rate13_ > 0.0)) max_rate13_ = 1.0;
     grid_ = k_scan_points(log_k_low_, log_k_high_, log_conc_low_, log_conc_high_);
     for (const double log_k : grid_) grid_shapes_.push_back(finite_shape(log_k));
+    plateau_ = limit_shape(KLimit::zero);
+    line_ = limit_shape(KLimit::infinity);
 }
 
 HeldProfile::Shape HeldProfile::finite_shape(double log_k) const {
@@ -310,8 +321,12 @@ HeldMaximum HeldProfile::at_k(Profiled term, double value, double log_k) const {
 }
 
 HeldMaximum HeldProfile::at_limit(Profiled term, double value, KLimit limit) const {
-    const Shape shape = limit_shape(limit);
     Work w = work();
+    return at_limit(term, value, limit, w);
+}
+
+HeldMaximum HeldProfile::at_limit(Profiled term, double value, KLimit limit, Work& w) const {
+    const Shape& shape = limit == KLimit::zero ? plateau_ : line_;
     HeldMaximum m;
     const bool zero = limit == KLimit::zero;
     switch (term) {
@@ -343,8 +358,79 @@ HeldMaximum HeldProfile::at_limit(Profiled term, double value, KLimit limit) con
     return m;
 }
 
-HeldMaximum HeldProfile::at(Profiled term, double value) const {
-    if (term == Profiled::K) return at_k(term, value, std::log(value));
+HeldMaximum HeldProfile::at(Profiled term, double value) const { return scan(term, value, nullptr); }
+
+HeldMaximum HeldProfile::at(Profiled term, double value, Scratch& scratch) const {
+    if (term != Profiled::K) return at(term, value);
+    if (scratch.work.e.size() != levels_.size()) scratch.work = work();
+    const double log_k = std::log(value);
+    fill_shape(log_k, scratch.shape);
+    return at_k(term, value, log_k, scratch.shape, scratch.work);
+}
+
+HeldModes HeldProfile::at_with_modes(Profiled term, double value) const {
+    HeldModes out;
+    out.best = scan(term, value, &out.log_k);
+    return out;
+}
+
+NearMaximum HeldProfile::near(Profiled term, double value, double log_k) const {
+    return near(term, value, log_k, refine_bits);
+}
+
+NearMaximum HeldProfile::near(Profiled term, double value, double log_k, int bits) const {
+    NearMaximum out;
+    if (term == Profiled::K) {
+        out.best = at_k(term, value, std::log(value));
+        out.log_k = std::log(value);
+        return out;
+    }
+    Work w = work();
+    Shape shape;
+    // Each evaluation starts its inner maximum from the last one's, as a
+    // scan does: the search's points lie close together.
+    std::optional<double> inner;
+    const auto exact = [&](double x) {
+        fill_shape(x, shape);
+        const HeldMaximum m = at_k(term, value, x, shape, w, inner);
+        inner = m.inner;
+        return m;
+    };
+    out.best = at_limit(term, value, KLimit::zero, w);
+    const HeldMaximum top = at_limit(term, value, KLimit::infinity, w);
+    if (top.log_lik > out.best.log_lik) out.best = top;
+    double centre = std::clamp(log_k, -near_reach, near_reach), reach = near_first_reach;
+    const HeldMaximum there = exact(centre);
+    if (there.log_lik > out.best.log_lik) out.best = there;
+    for (int round = 0; round < near_rounds; ++round) {
+        const double low = centre - reach, high = centre + reach;
+        std::uintmax_t steps = refine_steps;
+        // The best point the search met is the one it returns.
+        const double x = boost::math::tools::brent_find_minima(
+                             [&](double t) {
+                                 const HeldMaximum m = exact(t);
+                                 if (m.log_lik > out.best.log_lik) out.best = m;
+                                 return -usable(m.log_lik);
+                             },
+                             low, high, bits, steps)
+                             .first;
+        centre = x;
+        // Inside the bracket: a local maximum. At its end the profile still
+        // rises beyond, and the next bracket, twice as wide, starts there.
+        if (x - low > near_end_share * reach && high - x > near_end_share * reach) break;
+        if (std::fabs(x) >= near_reach) break;
+        reach *= 2.0;
+    }
+    out.log_k = centre;
+    return out;
+}
+
+HeldMaximum HeldProfile::scan(Profiled term, double value, std::vector<double>* modes) const {
+    if (term == Profiled::K) {
+        const HeldMaximum m = at_k(term, value, std::log(value));
+        if (modes) modes->push_back(std::log(value));
+        return m;
+    }
     // With B or P held far above the data, the line beta c is reached only at
     // K = B / beta: the scan goes that much further.
     std::vector<double> further;
@@ -450,11 +536,22 @@ HeldMaximum HeldProfile::at(Profiled term, double value) const {
             }
         }
     }
+    if (modes) {
+        if (!best.limit) modes->push_back(std::log(best.k));
+        for (const std::size_t i : highest_peaks(l, max_modes)) modes->push_back(grid_at(i));
+    }
     return best;
 }
 
+std::array<double, 2> HeldProfile::far_log_liks(Profiled term) const {
+    if (term != Profiled::P) return {far_log_lik(term, -1), far_log_lik(term, 1)};
+    const Shape& line = line_;
+    const double at_zero = at(Profiled::A, 0.0).log_lik;
+    return {std::max(at_zero, signed_sup(line, -1, true)), std::max(at_zero, signed_sup(line, 1, true))};
+}
+
 double HeldProfile::far_log_lik(Profiled term, int direction) const {
-    const Shape plateau = limit_shape(KLimit::zero), line = limit_shape(KLimit::infinity);
+    const Shape &plateau = plateau_, &line = line_;
     switch (term) {
         case Profiled::A:
             return -infinite;

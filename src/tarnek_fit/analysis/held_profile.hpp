@@ -13,6 +13,7 @@
 // held (beta free), the line with its own slope with B / K held, and f = 0
 // with B or P held.
 
+#include <array>
 #include <optional>
 #include <span>
 #include <vector>
@@ -54,6 +55,20 @@ struct HeldMaximum {
     double share12 = 1.0, share13 = 1.0;
 };
 
+// The profile at one held value with the ln K of its scan's local maxima
+// (the best's first): where searches that follow the held value start.
+struct HeldModes {
+    HeldMaximum best;
+    std::vector<double> log_k;
+};
+
+// The best near one ln K, and where the search over ln K ended: the place to
+// start from at a neighbouring held value.
+struct NearMaximum {
+    HeldMaximum best;
+    double log_k = 0.0;
+};
+
 class HeldProfile {
 public:
     // `data` holds 12C and 13C observations only, with a positive
@@ -64,6 +79,19 @@ public:
     // highest local maxima refined, and the limits of K. With K held, model
     // 2 at that K.
     HeldMaximum at(Profiled term, double value) const;
+    // Room for one evaluation's terms, kept by a caller that evaluates a
+    // profile many times (a shared K's sum along its searches).
+    struct Scratch;
+    // As `at`, with K held in `scratch`'s room (the rest as `at`).
+    HeldMaximum at(Profiled term, double value, Scratch& scratch) const;
+    HeldModes at_with_modes(Profiled term, double value) const;
+    // A local search: the best over ln K about `log_k` (followed outwards
+    // while the maximum lies at the bracket's end), beside the limits of K.
+    // Cheaper than `at` by the scan, and never higher than the global value
+    // but by its own last digits; it can miss a maximum elsewhere in ln K.
+    NearMaximum near(Profiled term, double value, double log_k) const;
+    // The same with its search over ln K settled to `bits` only.
+    NearMaximum near(Profiled term, double value, double log_k, int bits) const;
     // At one finite K, and at a limit of K.
     HeldMaximum at_k(Profiled term, double value, double log_k) const;
     HeldMaximum at_limit(Profiled term, double value, KLimit limit) const;
@@ -71,6 +99,9 @@ public:
     // (direction +1) or to -infinity (-1); for K, to infinity (+1) or to 0
     // (-1). Minus infinity where the likelihood falls without bound.
     double far_log_lik(Profiled term, int direction) const;
+    // Both at once, towards -infinity (or 0) first: with P held they share
+    // the profile at A = 0.
+    std::array<double, 2> far_log_liks(Profiled term) const;
 
     double log_k_low() const { return log_k_low_; }
     double log_k_high() const { return log_k_high_; }
@@ -113,6 +144,7 @@ private:
     // (in `inner`) and the likelihood there.
     HeldMaximum fit_linear(Work& w, std::optional<double> near) const;
     HeldMaximum held_b(const Shape& shape, double b, Work& w) const;
+    HeldMaximum at_limit(Profiled term, double value, KLimit limit, Work& w) const;
     HeldMaximum evaluate(Profiled term, double value, const Shape& shape, double log_k, Work& w,
                          std::optional<double> near = std::nullopt) const;
     HeldMaximum at_k(Profiled term, double value, double log_k, const Shape& shape, Work& w,
@@ -122,6 +154,7 @@ private:
     double signed_sup(const Shape& shape, int sign, bool a_sign) const;
     double log_lik_of(double q12, double q13) const;
     HeldMaximum unscaled(HeldMaximum m, double log_k) const;
+    HeldMaximum scan(Profiled term, double value, std::vector<double>* modes) const;
 
     std::vector<Level> levels_;
     double n12_ = 0.0, n13_ = 0.0;
@@ -135,9 +168,19 @@ private:
     double conc_scale_ = 1.0, rate_scale_ = 1.0;
     double log_k_low_ = 0.0, log_k_high_ = 0.0;
     double log_conc_low_ = 0.0, log_conc_high_ = 0.0;
+
+public:
+    struct Scratch {
+        Work work;
+        Shape shape;
+    };
+
+private:
     // The scan of ln K and the curve's shape at each of its points.
     std::vector<double> grid_;
     std::vector<Shape> grid_shapes_;
+    // The shapes at K -> 0 and K -> infinity.
+    Shape plateau_, line_;
 };
 
 }  // namespace tarnek

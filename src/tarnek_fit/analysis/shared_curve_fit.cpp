@@ -1,6 +1,7 @@
 #include "tarnek_fit/analysis/shared_curve_fit.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -26,6 +27,12 @@ constexpr double settled = 1.0E-13;
 constexpr std::size_t refined_peaks = 3;
 constexpr int refine_bits = 26;
 constexpr std::uintmax_t refine_steps = 60;
+// Every start at the best point this far above the followed search
+// (relative to 1 + |l|): the followed search missed a maximum.
+constexpr double followed_tolerance = 1.0E-10;
+// A followed scan starts Newton from every start at every so many points
+// too, where a maximum in (A, B) may have arisen that none it follows leads to.
+constexpr std::size_t every_starts_spacing = 8;
 
 // One member's observations at one concentration, summed; rates scaled,
 // the 12C level means less the member's own 12C mean.
@@ -63,6 +70,20 @@ struct Candidate {
     double f = infinite;      // sum N ln Q, from the sums
 };
 
+// A maximum that Newton's method reached, and its exact likelihood.
+struct Found {
+    Candidate at;
+    double log_lik = -infinite;
+};
+
+// Two of Newton's ends this close (relative to 1 + |value|) are one maximum.
+constexpr double same_maximum = 1.0E-8;
+
+bool same_place(const Candidate& x, const Candidate& y) {
+    return std::fabs(x.a - y.a) <= same_maximum * (1.0 + std::fabs(x.a)) &&
+           std::fabs(x.b - y.b) <= same_maximum * (1.0 + std::fabs(x.b));
+}
+
 class CurveProblem {
 public:
     explicit CurveProblem(std::span<const PreparedMember* const> members) {
@@ -82,19 +103,27 @@ public:
     double rate_scale() const { return rate_scale_; }
 
     Shape finite_shape(double log_k) const {
-        const double k = std::exp(log_k) / conc_scale_;
         Shape s;
-        for (const Member& m : members_) {
-            std::vector<double> g, u;
-            for (const Level& level : m.levels) {
-                const double d = 1.0 / (k + level.conc);
-                g.push_back(level.conc * d);
-                u.push_back(k * d);
-            }
-            s.g.push_back(std::move(g));
-            s.u.push_back(std::move(u));
-        }
+        fill_finite_shape(log_k, s);
         return s;
+    }
+    // The same into `s`, its room reused along a search.
+    void fill_finite_shape(double log_k, Shape& s) const {
+        const double k = std::exp(log_k) / conc_scale_;
+        s.g.resize(members_.size());
+        s.u.resize(members_.size());
+        for (std::size_t i = 0; i < members_.size(); ++i) {
+            const std::vector<Level>& levels = members_[i].levels;
+            std::vector<double>& g = s.g[i];
+            std::vector<double>& u = s.u[i];
+            g.resize(levels.size());
+            u.resize(levels.size());
+            for (std::size_t l = 0; l < levels.size(); ++l) {
+                const double d = 1.0 / (k + levels[l].conc);
+                g[l] = levels[l].conc * d;
+                u[l] = k * d;
+            }
+        }
     }
 
     Shape limit_shape(KLimit limit) const {
@@ -183,6 +212,33 @@ public:
     // by its exact likelihood.
     Candidate best_at(const Shape& shape, const std::vector<MemberSums>& sums, std::optional<Candidate> near,
                       double& log_lik_out) const {
+        const std::vector<Found> found = maxima_from(shape, sums, every_start(sums, near));
+        if (found.empty()) {
+            log_lik_out = -infinite;
+            return Candidate{};
+        }
+        log_lik_out = found.front().log_lik;
+        return found.front().at;
+    }
+
+    // Newton from each start: the separate maxima it reached, the highest
+    // (by its exact likelihood) first, and of equal ones the first reached.
+    std::vector<Found> maxima_from(const Shape& shape, const std::vector<MemberSums>& sums,
+                                   const std::vector<Candidate>& starts) const {
+        std::vector<Found> out;
+        for (const Candidate& start : starts) {
+            const Candidate c = newton(sums, start);
+            if (!std::isfinite(c.f)) continue;
+            if (std::any_of(out.begin(), out.end(), [&](const Found& f) { return same_place(f.at, c); })) continue;
+            out.push_back(Found{c, log_lik(shape, sums, c.a, c.b)});
+        }
+        std::stable_sort(out.begin(), out.end(), [](const Found& x, const Found& y) { return x.log_lik > y.log_lik; });
+        return out;
+    }
+
+    // The neighbouring K's maximum, each member's own optimum at this shape
+    // and the pooled least-squares values.
+    std::vector<Candidate> every_start(const std::vector<MemberSums>& sums, std::optional<Candidate> near) const {
         std::vector<Candidate> starts;
         if (near) starts.push_back(*near);
         std::vector<double> w12, w13;
@@ -202,19 +258,7 @@ public:
             w13.push_back(own.q13 > 0.0 ? s.n13 / own.q13 : 0.0);
         }
         if (const std::optional<Candidate> pooled = pooled_start(sums, w12, w13)) starts.push_back(*pooled);
-        Candidate best;
-        double best_l = -infinite;
-        for (const Candidate& start : starts) {
-            const Candidate c = newton(sums, start);
-            if (!std::isfinite(c.f)) continue;
-            const double l = log_lik(shape, sums, c.a, c.b);
-            if (l > best_l) {
-                best_l = l;
-                best = c;
-            }
-        }
-        log_lik_out = best_l;
-        return best;
+        return starts;
     }
 
 private:
@@ -383,6 +427,88 @@ CurvePoint at_shape(const CurveProblem& problem, const Shape& shape, std::option
     return p;
 }
 
+std::vector<Candidate> places(const std::vector<Found>& found) {
+    std::vector<Candidate> out;
+    for (const Found& f : found) out.push_back(f.at);
+    return out;
+}
+
+std::vector<Candidate> joined(std::vector<Candidate> x, const std::vector<Candidate>& y) {
+    for (const Candidate& c : y)
+        if (std::none_of(x.begin(), x.end(), [&](const Candidate& d) { return same_place(c, d); })) x.push_back(c);
+    return x;
+}
+
+// The maxima found at one K as starts at the next: as they were, and with B
+// scaled so that the curve keeps its value at the highest concentration
+// (B / K nearly constant where K is far above the concentrations).
+std::vector<Candidate> carried_on(const std::vector<Candidate>& modes, double from_log_k, double to_log_k,
+                                  double conc_scale) {
+    const double ratio = (std::exp(to_log_k) / conc_scale + 1.0) / (std::exp(from_log_k) / conc_scale + 1.0);
+    std::vector<Candidate> out = modes;
+    std::vector<Candidate> scaled;
+    for (const Candidate& c : modes) scaled.push_back(Candidate{c.a, c.b * ratio});
+    return joined(out, scaled);
+}
+
+// The best over the scan of ln K and its refinements, the limits apart.
+// With `follow`, each point's (A, B) by Newton from the maxima found at its
+// neighbour, and from every start as well at the scan's first point, at
+// every `every_starts_spacing`-th and where none was found; a refinement
+// from the maxima of its bracket's points. Otherwise every start everywhere.
+struct OuterBest {
+    double log_lik = -infinite;
+    double x = not_a_number;
+};
+
+OuterBest outer_search(const CurveProblem& problem, const std::vector<double>& grid, bool follow) {
+    const std::size_t n = grid.size();
+    std::vector<double> l(n);
+    std::vector<std::vector<Candidate>> modes(n);
+    std::optional<Candidate> near;
+    Shape shape;  // reused at every point
+    for (std::size_t j = 0; j < n; ++j) {
+        problem.fill_finite_shape(grid[j], shape);
+        const std::vector<MemberSums> sums = problem.sums(shape);
+        if (follow) {
+            const bool every = j % every_starts_spacing == 0 || modes[j - 1].empty();
+            const std::vector<Candidate> carried =
+                j > 0 ? carried_on(modes[j - 1], grid[j - 1], grid[j], problem.conc_scale()) : std::vector<Candidate>{};
+            const std::vector<Candidate> starts = every ? joined(carried, problem.every_start(sums, near)) : carried;
+            const std::vector<Found> found = problem.maxima_from(shape, sums, starts);
+            modes[j] = places(found);
+            l[j] = found.empty() ? -infinite : found.front().log_lik;
+            if (!found.empty()) near = found.front().at;
+        } else {
+            const CurvePoint p = at_shape(problem, shape, near);
+            l[j] = p.log_lik;
+            if (std::isfinite(p.log_lik)) near = p.at;
+        }
+    }
+    OuterBest best;
+    for (std::size_t j = 0; j < n; ++j)
+        if (l[j] > best.log_lik) {
+            best.log_lik = l[j];
+            best.x = grid[j];
+        }
+    for (const std::size_t j : highest_peaks(l, refined_peaks)) {
+        const std::size_t before = j == 0 ? 0 : j - 1, after = std::min(j + 1, n - 1);
+        const std::vector<Candidate> starts = joined(joined(modes[before], modes[j]), modes[after]);
+        const auto at = [&](double t) {
+            problem.fill_finite_shape(t, shape);
+            if (!follow || starts.empty()) return at_shape(problem, shape, std::nullopt).log_lik;
+            const std::vector<Found> found = problem.maxima_from(shape, problem.sums(shape), starts);
+            return found.empty() ? -infinite : found.front().log_lik;
+        };
+        const auto [x, value] = bracketed_maximum(at, grid[before], grid[after], refine_bits, refine_steps);
+        if (value > best.log_lik) {
+            best.log_lik = value;
+            best.x = x;
+        }
+    }
+    return best;
+}
+
 }  // namespace
 
 SharedCurveFit fit_shared_curve(std::span<const PreparedMember* const> members) {
@@ -395,34 +521,37 @@ SharedCurveFit fit_shared_curve(std::span<const PreparedMember* const> members) 
         conc_high = std::max(conc_high, std::log(m->series.max_conc));
     }
     const std::vector<double> grid = k_scan_points(low, high, conc_low, conc_high);
-    std::vector<double> l(grid.size());
-    std::optional<Candidate> near;
-    for (std::size_t j = 0; j < grid.size(); ++j) {
-        const CurvePoint p = at_shape(problem, problem.finite_shape(grid[j]), near);
-        l[j] = p.log_lik;
-        if (std::isfinite(p.log_lik)) near = p.at;
+    // Followed first; where every start at the best point finds more than
+    // the followed search did, it missed a maximum, and is done again with
+    // every start everywhere.
+    OuterBest outer = outer_search(problem, grid, true);
+    bool searched_again = false;  // done again with every start
+    if (std::isfinite(outer.x)) {
+        double checked = -infinite;
+        problem.best_at(problem.finite_shape(outer.x), problem.sums(problem.finite_shape(outer.x)), std::nullopt,
+                        checked);
+        if (checked > outer.log_lik + followed_tolerance * (1.0 + std::fabs(outer.log_lik))) {
+            outer = outer_search(problem, grid, false);
+            searched_again = true;
+        }
     }
     // The best so far: where (a finite ln K, or a limit), and its (a, b).
-    double best_l = -infinite, best_x = not_a_number;
+    double best_l = outer.log_lik, best_x = outer.x;
     std::optional<KLimit> best_limit;
-    for (std::size_t j = 0; j < grid.size(); ++j)
-        if (l[j] > best_l) {
-            best_l = l[j];
-            best_x = grid[j];
-        }
-    for (const std::size_t j : highest_peaks(l, refined_peaks)) {
-        const auto [x, value] = bracketed_maximum(
-            [&](double t) { return at_shape(problem, problem.finite_shape(t), std::nullopt).log_lik; },
-            grid[j == 0 ? 0 : j - 1], grid[std::min(j + 1, grid.size() - 1)], refine_bits, refine_steps);
-        if (value > best_l) {
-            best_l = value;
-            best_x = x;
-        }
+    std::array<double, 2> limits{};
+    for (const KLimit limit : {KLimit::zero, KLimit::infinity})
+        limits[limit == KLimit::zero ? 0 : 1] = at_shape(problem, problem.limit_shape(limit), std::nullopt).log_lik;
+    // A limit above the followed search: the finite K were seen only by
+    // following, and are searched again with every start.
+    if (!searched_again && std::max(limits[0], limits[1]) > best_l) {
+        outer = outer_search(problem, grid, false);
+        best_l = outer.log_lik;
+        best_x = outer.x;
     }
     for (const KLimit limit : {KLimit::zero, KLimit::infinity}) {
-        const CurvePoint p = at_shape(problem, problem.limit_shape(limit), std::nullopt);
-        if (p.log_lik > best_l) {
-            best_l = p.log_lik;
+        const double l = limits[limit == KLimit::zero ? 0 : 1];
+        if (l > best_l) {
+            best_l = l;
             best_limit = limit;
         }
     }

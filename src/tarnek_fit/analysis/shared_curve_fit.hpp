@@ -15,7 +15,10 @@
 // residual variances there) and from the neighbouring K's maximum, and the
 // best is kept. The outer search is the scan over ln K of the fits, its
 // highest maxima refined by Brent's method, with the limits K -> 0 (the
-// plateau) and K -> infinity (the line beta c) compared.
+// plateau) and K -> infinity (the line beta c) compared. Along the scan
+// Newton starts from the maxima found at the neighbouring K, and from every
+// start at every eighth K; where every start at the best K finds more, or a
+// limit of K wins, the scan is done again with every start at every K.
 
 #include <optional>
 #include <span>

@@ -1,10 +1,13 @@
 #include "tarnek_fit/analysis/shared_term_fit.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <memory>
+#include <optional>
 #include <utility>
 
 #include "tarnek_fit/analysis/bracketed_maximum.hpp"
@@ -37,21 +40,98 @@ constexpr std::size_t max_dips = 2;
 constexpr double dip_widths[] = {4.0E-3, 3.0E-2};
 constexpr int dip_bits = 20;
 
+// Seeds of the local searches that follow the held value: two that end this
+// close in ln K have found the same maximum, and one of them is dropped.
+constexpr double same_seed = 1.0E-3;
+// A global value at a reported point this far above the followed one
+// (relative to 1 + |l|): the local searches missed a maximum, and the
+// search is done again with the global profile at every point.
+constexpr double followed_tolerance = 1.0E-10;
+// The bits of ln K the local searches settle at the grid's points.
+constexpr int grid_bits = 14;
+// How often the estimate's neighbourhood is searched again from maxima
+// that the global profiles see there and no refinement followed.
+constexpr int estimate_rechecks = 2;
+
 double usable(double log_lik) { return std::isnan(log_lik) ? -infinite : log_lik; }
+
+// For each member, the ln K where its profile's maxima were last seen.
+using Seeds = std::vector<std::vector<double>>;
+
+Seeds merged(const Seeds& x, const Seeds& y) {
+    Seeds out = x;
+    for (std::size_t i = 0; i < out.size() && i < y.size(); ++i) out[i].insert(out[i].end(), y[i].begin(), y[i].end());
+    return out;
+}
+
+void drop_repeats(std::vector<double>& seeds) {
+    std::sort(seeds.begin(), seeds.end());
+    std::vector<double> kept;
+    for (const double x : seeds)
+        if (kept.empty() || x - kept.back() > same_seed) kept.push_back(x);
+    seeds = std::move(kept);
+}
+
+// Whether a member's maxima include one farther than a scan's step from
+// every seed it was followed from.
+bool any_new(const Seeds& modes, const Seeds& seeds) {
+    for (std::size_t i = 0; i < modes.size(); ++i)
+        for (const double x : modes[i]) {
+            const bool known = i < seeds.size() && std::any_of(seeds[i].begin(), seeds[i].end(), [&](double y) {
+                                   return std::fabs(x - y) <= k_scan_inner_spacing;
+                               });
+            if (!known) return true;
+        }
+    return false;
+}
+
+bool above(double global, double followed) {
+    return global > followed + followed_tolerance * (1.0 + std::fabs(followed));
+}
 
 // The sum of the members' profiles in the members' order, and each one's
 // highest value met.
 class SummedProfile {
 public:
     SummedProfile(Term term, std::span<const PreparedMember* const> members)
-        : term_(profiled(term)), members_(members), highest_(members.size(), -infinite) {}
+        : term_(profiled(term)), members_(members), highest_(members.size(), -infinite), scratch_(members.size()) {}
 
     std::vector<HeldMaximum> maxima(double value) {
         std::vector<HeldMaximum> out;
         out.reserve(members_.size());
-        for (const PreparedMember* m : members_) out.push_back(m->profile.at(term_, value));
+        for (std::size_t i = 0; i < members_.size(); ++i) out.push_back(own(i, value));
         note(out);
         return out;
+    }
+    // One member's profile alone.
+    HeldMaximum own(std::size_t i, double value) { return members_[i]->profile.at(term_, value, scratch_[i]); }
+    // The global profiles, and where each one's scan saw its maxima.
+    std::vector<HeldMaximum> discover(double value, Seeds& seeds) {
+        std::vector<HeldMaximum> out;
+        out.reserve(members_.size());
+        seeds.assign(members_.size(), {});
+        for (std::size_t i = 0; i < members_.size(); ++i) {
+            HeldModes found = members_[i]->profile.at_with_modes(term_, value);
+            out.push_back(found.best);
+            seeds[i] = std::move(found.log_k);
+            drop_repeats(seeds[i]);
+        }
+        note(out);
+        return out;
+    }
+    // Each profile by local searches from its seeds, which move to where
+    // their searches ended.
+    std::vector<HeldMaximum> followed(double value, Seeds& seeds) { return followed(value, seeds, true, refine_bits); }
+    // The same, each local search settled to fewer digits: where only the
+    // grid's shape and the seeds' places are wanted.
+    std::vector<HeldMaximum> followed_coarsely(double value, Seeds& seeds) {
+        return followed(value, seeds, true, grid_bits);
+    }
+    // The same from seeds that stay where they are: a search over the held
+    // value that closes in on its maximum sees the sum change smoothly, as
+    // each local search starts from the same bracket.
+    std::vector<HeldMaximum> followed_fixed(double value, Seeds seeds) {
+        return followed(value, seeds, false, refine_bits);
     }
     double at(double value) { return sum(maxima(value)); }
     // K shared, at a limit of K.
@@ -61,10 +141,18 @@ public:
         note(out);
         return out;
     }
-    double far(int direction) const {
-        double total = 0.0;
-        for (const PreparedMember* m : members_) total += usable(m->profile.far_log_lik(term_, direction));
-        return total;
+    // The sums towards -infinity (or 0) and towards +infinity, found once.
+    std::array<double, 2> far() {
+        if (!far_) {
+            std::array<double, 2> total{0.0, 0.0};
+            for (const PreparedMember* m : members_) {
+                const std::array<double, 2> each = m->profile.far_log_liks(term_);
+                total[0] += usable(each[0]);
+                total[1] += usable(each[1]);
+            }
+            far_ = total;
+        }
+        return *far_;
     }
     static double sum(const std::vector<HeldMaximum>& maxima) {
         double total = 0.0;
@@ -74,6 +162,23 @@ public:
     const std::vector<double>& highest() const { return highest_; }
 
 private:
+    std::vector<HeldMaximum> followed(double value, Seeds& seeds, bool move, int bits) {
+        std::vector<HeldMaximum> out;
+        out.reserve(members_.size());
+        for (std::size_t i = 0; i < members_.size(); ++i) {
+            std::optional<HeldMaximum> best;
+            for (double& seed : seeds[i]) {
+                const NearMaximum found = members_[i]->profile.near(term_, value, seed, bits);
+                if (move) seed = found.log_k;
+                if (!best || found.best.log_lik > best->log_lik) best = found.best;
+            }
+            if (!best) best = members_[i]->profile.at(term_, value);
+            out.push_back(*best);
+            if (move) drop_repeats(seeds[i]);
+        }
+        note(out);
+        return out;
+    }
     void note(const std::vector<HeldMaximum>& maxima) {
         for (std::size_t i = 0; i < maxima.size(); ++i) highest_[i] = std::max(highest_[i], usable(maxima[i].log_lik));
     }
@@ -81,6 +186,8 @@ private:
     Profiled term_;
     std::span<const PreparedMember* const> members_;
     std::vector<double> highest_;
+    std::optional<std::array<double, 2>> far_;
+    std::vector<HeldProfile::Scratch> scratch_;  // each member's room
 };
 
 struct Best {
@@ -172,14 +279,35 @@ SharedTermFit fit_k(std::span<const PreparedMember* const> members, std::span<co
             if (dips.size() > max_dips) dips.resize(max_dips);
             for (const std::size_t j : dips) {
                 const auto own_share = [&](double x) {
-                    const HeldMaximum m = members[i]->profile.at(Profiled::K, std::exp(x));
+                    const HeldMaximum m = sum.own(i, std::exp(x));
                     return -(own12 ? m.share12 : m.share13);
                 };
                 const double bottom = brent_maximum(own_share, grid[j - 1], grid[j + 1], dip_bits).first;
-                best.consider(bottom, at(bottom));
+                const std::vector<HeldMaximum> there = sum.maxima(std::exp(bottom));
+                best.consider(bottom, SummedProfile::sum(there));
+                const double rest_there = SummedProfile::sum(there) - usable(there[i].log_lik);
+                const auto own = [&](double x) { return usable(sum.own(i, std::exp(x)).log_lik); };
                 for (const double width : dip_widths) {
-                    const auto [x, v] = brent_maximum(at, bottom - width, bottom + width);
-                    best.consider(x, v);
+                    // The others' profiles are smooth this close: their sum as
+                    // the parabola through the window's ends and middle, the
+                    // peak sought with this member's own profile exact, and
+                    // the whole sum taken there.
+                    const double below = sum.at(std::exp(bottom - width)) - own(bottom - width);
+                    const double beyond = sum.at(std::exp(bottom + width)) - own(bottom + width);
+                    const double slope = (beyond - below) / (2.0 * width);
+                    const double bend = (beyond - 2.0 * rest_there + below) / (width * width);
+                    if (!std::isfinite(slope) || !std::isfinite(bend)) {
+                        const auto [x, v] = brent_maximum(at, bottom - width, bottom + width);
+                        best.consider(x, v);
+                        continue;
+                    }
+                    const auto rest = [&](double x) {
+                        const double d = x - bottom;
+                        return rest_there + d * (slope + 0.5 * bend * d);
+                    };
+                    const double x =
+                        brent_maximum([&](double t) { return own(t) + rest(t); }, bottom - width, bottom + width).first;
+                    best.consider(x, at(x));
                 }
             }
         }
@@ -187,7 +315,7 @@ SharedTermFit fit_k(std::span<const PreparedMember* const> members, std::span<co
     SharedTermFit out;
     out.std_error = combined_std_error(Term::K, members);
     for (const KLimit limit : {KLimit::zero, KLimit::infinity}) {
-        const double edge = sum.far(limit == KLimit::zero ? -1 : 1);
+        const double edge = sum.far()[limit == KLimit::zero ? 0 : 1];
         if (edge > best.log_lik) {
             best.log_lik = edge;
             out.k_limit = limit;
@@ -202,18 +330,27 @@ SharedTermFit fit_k(std::span<const PreparedMember* const> members, std::span<co
     }
     out.log_lik = best.log_lik;
     out.highest = sum.highest();
+    out.far_log_liks = sum.far();
     return out;
 }
 
-SharedTermFit fit_linear_term(Term term, std::span<const PreparedMember* const> members, std::span<const double> also) {
+// With `follow`, the grid's points and the refinements see each profile by
+// local searches that follow its maxima from a global scan at the grid's
+// middle; the estimate is then checked against the global profiles, and the
+// search is done without following where they are higher (none when the
+// term would run out, which only the global profiles may say).
+std::optional<SharedTermFit> search_linear_term(Term term, std::span<const PreparedMember* const> members,
+                                                std::span<const double> also, bool follow) {
     SummedProfile sum(term, members);
     double low = infinite, high = -infinite;
     for (const PreparedMember* m : members) add_span(m->estimates[term], low, high);
     std::vector<double> points;
+    double grid_step = 0.0;  // of the even grid
     if (low <= high) {
         double width = high - low;
         if (!(width > 0.0)) width = std::max(std::fabs(low), 1.0);
         const double from = low - span_widening * width, to = high + span_widening * width;
+        grid_step = (to - from) / (even_points - 1);
         for (int j = 0; j < even_points; ++j) points.push_back(from + (to - from) * j / (even_points - 1));
         for (const PreparedMember* m : members)
             if (std::isfinite(m->estimates[term].estimate)) points.push_back(m->estimates[term].estimate);
@@ -224,13 +361,35 @@ SharedTermFit fit_linear_term(Term term, std::span<const PreparedMember* const> 
     }
     const std::size_t n = points.size();
     std::vector<double> l(n);
+    std::vector<Seeds> point_seeds(n);
     Best best;
-    for (std::size_t j = 0; j < n; ++j) {
-        l[j] = sum.at(points[j]);
-        best.consider(points[j], l[j]);
+    if (follow && n > 0) {
+        // From the middle outwards, each point's seeds from its neighbour's.
+        const std::size_t middle = n / 2;
+        l[middle] = SummedProfile::sum(sum.discover(points[middle], point_seeds[middle]));
+        for (std::size_t j = middle + 1; j < n; ++j) {
+            point_seeds[j] = point_seeds[j - 1];
+            l[j] = SummedProfile::sum(sum.followed_coarsely(points[j], point_seeds[j]));
+        }
+        for (std::size_t j = middle; j-- > 0;) {
+            point_seeds[j] = point_seeds[j + 1];
+            l[j] = SummedProfile::sum(sum.followed_coarsely(points[j], point_seeds[j]));
+        }
+    } else {
+        for (std::size_t j = 0; j < n; ++j) l[j] = sum.at(points[j]);
     }
-    const auto at = [&](double x) { return sum.at(x); };
+    for (std::size_t j = 0; j < n; ++j) best.consider(points[j], l[j]);
+    Seeds seeds, used;  // the refinement's, and all the refinements' together
+    const auto at = [&](double x) { return follow ? SummedProfile::sum(sum.followed_fixed(x, seeds)) : sum.at(x); };
     for (const std::size_t j : highest_peaks(l, refined_peaks)) {
+        if (follow) {
+            // The bracket's seeds, those that lead to one maximum at its
+            // peak made one.
+            seeds =
+                merged(merged(point_seeds[j == 0 ? 0 : j - 1], point_seeds[j]), point_seeds[std::min(j + 1, n - 1)]);
+            best.consider(points[j], SummedProfile::sum(sum.followed(points[j], seeds)));
+            used = used.empty() ? seeds : merged(used, seeds);
+        }
         double from = points[j == 0 ? 0 : j - 1], to = points[std::min(j + 1, n - 1)];
         // A maximum at an end of the grid: outwards while the sum still
         // rises, the bracket the last three points.
@@ -259,20 +418,49 @@ SharedTermFit fit_linear_term(Term term, std::span<const PreparedMember* const> 
     SharedTermFit out;
     out.std_error = combined_std_error(term, members);
     for (const int direction : {-1, 1}) {
-        const double far = sum.far(direction);
+        const double far = sum.far()[direction < 0 ? 0 : 1];
         if (far > best.log_lik) {
             best.log_lik = far;
             out.runs_to = direction < 0 ? RunsTo::minus_infinity : RunsTo::plus_infinity;
         }
     }
+    if (follow && out.runs_to) return std::nullopt;
     if (!out.runs_to && std::isfinite(best.x)) {
+        for (int round = 0;; ++round) {
+            out.members = sum.discover(best.x, out.modes);
+            const double global = SummedProfile::sum(out.members);
+            if (follow && above(global, best.log_lik)) return std::nullopt;
+            // A maximum the global profiles see at the estimate that no
+            // refinement followed may be higher beside it: the estimate's
+            // neighbourhood searched once more from those maxima.
+            if (!follow || round == estimate_rechecks || !any_new(out.modes, used)) {
+                best.log_lik = std::max(best.log_lik, global);
+                break;
+            }
+            seeds = out.modes;
+            used = merged(used, out.modes);
+            const double reach = grid_step > 0.0 ? grid_step : std::max(std::fabs(best.x), 1.0);
+            Best again;
+            again.consider(best.x, SummedProfile::sum(sum.followed(best.x, seeds)));
+            const auto [x, v] = brent_maximum(at, best.x - reach, best.x + reach);
+            again.consider(x, v);
+            if (!above(again.log_lik, std::max(best.log_lik, global))) {
+                best.log_lik = std::max(best.log_lik, global);
+                break;
+            }
+            best = again;
+        }
         out.estimate = best.x;
-        out.members = sum.maxima(best.x);
-        best.log_lik = std::max(best.log_lik, SummedProfile::sum(out.members));
     }
     out.log_lik = best.log_lik;
     out.highest = sum.highest();
+    out.far_log_liks = sum.far();
     return out;
+}
+
+SharedTermFit fit_linear_term(Term term, std::span<const PreparedMember* const> members, std::span<const double> also) {
+    if (std::optional<SharedTermFit> followed = search_linear_term(term, members, also, true)) return *followed;
+    return *search_linear_term(term, members, also, false);
 }
 
 }  // namespace
@@ -304,10 +492,25 @@ ProfileFunction summed_profile(Term term, std::span<const PreparedMember* const>
                            low, high};
 }
 
-SharedTermInterval shared_term_interval(Term term, std::span<const PreparedMember* const> members,
-                                        const SharedTermFit& fit, double cutoff) {
-    // The walk's own check of a rise above the fit, with where it was.
+namespace {
+
+// The summed profile by local searches that follow each member's maxima
+// from the global scans at the fit's estimate.
+ProfileFunction followed_profile(Term term, std::span<const PreparedMember* const> members, const SharedTermFit& fit) {
     ProfileFunction profile = summed_profile(term, members);
+    auto sum = std::make_shared<SummedProfile>(term, members);
+    auto seeds = std::make_shared<Seeds>(fit.modes);
+    if (seeds->size() != members.size()) sum->discover(fit.estimate, *seeds);
+    profile.at = [sum, seeds](double value) {
+        HeldMaximum m;
+        m.log_lik = SummedProfile::sum(sum->followed(value, *seeds));
+        return m;
+    };
+    return profile;
+}
+
+SharedTermInterval interval_on(ProfileFunction profile, Term term, const SharedTermFit& fit, double cutoff) {
+    // The walk's own check of a rise above the fit, with where it was.
     double highest = fit.log_lik;
     std::optional<double> highest_at;
     const std::function<HeldMaximum(double)> sum = profile.at;
@@ -329,6 +532,33 @@ SharedTermInterval shared_term_interval(Term term, std::span<const PreparedMembe
     out.search = profile_interval(profile, target, fit.log_lik);
     if (out.search.higher) out.higher_at = highest_at;
     return out;
+}
+
+// Whether the global profile agrees at each end of the set's pieces.
+bool ends_agree(const ProfileFunction& followed, const ProfileFunction& global, const ProfileInterval& interval) {
+    for (const ProfilePiece& piece : interval.pieces)
+        for (const std::optional<double>& end : {piece.low, piece.high})
+            if (end && above(global.at(*end).log_lik, followed.at(*end).log_lik)) return false;
+    return true;
+}
+
+}  // namespace
+
+SharedTermInterval shared_term_interval(Term term, std::span<const PreparedMember* const> members,
+                                        const SharedTermFit& fit, double cutoff) {
+    ProfileFunction global = summed_profile(term, members);
+    // The limits the fit found already.
+    global.far_log_lik = [far = fit.far_log_liks](int direction) { return far[direction < 0 ? 0 : 1]; };
+    // A shared A, B or P: each profile followed from the estimate, the
+    // set's ends then checked against the global profiles. A rise above the
+    // fit on the way is a value the profile has, and is reported as found.
+    if (term != Term::K && std::isfinite(fit.estimate)) {
+        ProfileFunction followed = followed_profile(term, members, fit);
+        followed.far_log_lik = global.far_log_lik;
+        SharedTermInterval out = interval_on(followed, term, fit, cutoff);
+        if (out.search.higher || ends_agree(followed, global, out.search.interval)) return out;
+    }
+    return interval_on(global, term, fit, cutoff);
 }
 
 }  // namespace tarnek

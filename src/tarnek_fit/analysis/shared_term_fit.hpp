@@ -14,8 +14,14 @@
 //   over every member's interval widened by a quarter of their span, its
 //   highest maxima refined by Brent's method (a maximum at the grid's end
 //   followed outwards first), and the sums of each profile's supremum as
-//   the term runs to -infinity and +infinity compared.
+//   the term runs to -infinity and +infinity compared. Each profile there
+//   is followed by local searches in ln K from the maxima a global scan
+//   saw at the grid's middle; the estimate and the interval's ends are
+//   then checked against the global profiles, and where those are higher
+//   the search (or the interval) is done again with them at every point.
 
+#include <array>
+#include <limits>
 #include <optional>
 #include <span>
 #include <vector>
@@ -29,6 +35,8 @@
 
 namespace tarnek {
 
+inline constexpr double infinite_log_lik = std::numeric_limits<double>::infinity();
+
 struct SharedTermFit {
     double log_lik = not_a_number;   // the supremum; +infinity when unbounded, -infinity where nowhere finite
     double estimate = not_a_number;  // where it lies; not-a-number at a limit or running out
@@ -41,6 +49,12 @@ struct SharedTermFit {
     // supremum, its own fit fell short.
     std::vector<double> highest;
     double std_error = not_a_number;  // combined from the members' own: the interval walk's first step
+    // The sums of the profiles' suprema as the term runs to -infinity and to
+    // +infinity (K: to 0 and to infinity), where the interval's sides end.
+    std::array<double, 2> far_log_liks{-infinite_log_lik, -infinite_log_lik};
+    // Each member's maxima in ln K at the estimate, from its global profile
+    // there: where the interval's local searches start.
+    std::vector<std::vector<double>> modes;
 };
 
 // `members`: at least one, each prepared. `also`: further values of the

@@ -4,6 +4,7 @@
 #include <utility>
 #include <variant>
 
+#include <tbb/parallel_for.h>
 #include <tbb/task_arena.h>
 #include <unistd.h>
 
@@ -81,7 +82,7 @@ void BatchOutputs::open(std::optional<StreamedFile>& output, const std::optional
     output->append(head);
 }
 
-void BatchOutputs::add(FormattedDataSet pieces, std::optional<ComparisonMember> member) {
+void BatchOutputs::add(FormattedDataSet& pieces, std::optional<ComparisonMember> member) {
     const bool first = added_ == 0;
     ++added_;
     if (text_) {
@@ -148,12 +149,18 @@ BatchOutputs::Finished BatchOutputs::finish() {
         if (comparisons_csv_) comparisons_csv_->append(format_comparisons_csv(comparisons));
         if (line_.plots) write_families_figures(comparisons);
     }
+    // Each file waits for the disk to hold it before it is put in place: all
+    // wait together, and what failed is said in the outputs' order.
+    std::vector<StreamedFile*> files;
     for (std::optional<StreamedFile>* output : {&text_, &json_, &jsonl_, &csv_, &curves_, &comparisons_csv_}) {
-        if (!*output) continue;
-        if (const std::optional<std::string> error = (*output)->finish()) {
-            say(*error);
-            written_ = false;
-        }
+        if (*output) files.push_back(&**output);
+    }
+    std::vector<std::optional<std::string>> errors(files.size());
+    tbb::parallel_for(std::size_t{0}, files.size(), [&](std::size_t i) { errors[i] = files[i]->finish(); });
+    for (const std::optional<std::string>& error : errors) {
+        if (!error) continue;
+        say(*error);
+        written_ = false;
     }
     std::optional<WorkbookComparisons> book_comparisons;
     if (line_.compare) book_comparisons = WorkbookComparisons{comparisons, line_.comparison.pairwise};

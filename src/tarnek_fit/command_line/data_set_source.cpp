@@ -17,7 +17,7 @@ DataSetSource::DataSetSource(std::vector<std::string> files, const InputOptions&
     }
 }
 
-std::optional<InputDataSet> DataSetSource::next() { return sets_.next(); }
+std::optional<DataSetToRead> DataSetSource::next() { return sets_.next_to_read(); }
 
 std::optional<double> DataSetSource::fraction_done() const {
     if (!sizes_known_ || total_bytes_ == 0 || files_.size() < 2) return std::nullopt;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tarnek_fit/input/input_data_set.hpp"
+#include "tarnek_fit/input/data_set_to_read.hpp"
 #include "tarnek_fit/input/input_options.hpp"
 #include "tarnek_fit/input/input_stream.hpp"
 
@@ -17,8 +17,10 @@ class DataSetSource {
 public:
     DataSetSource(std::vector<std::string> files, const InputOptions& options);
 
-    // The next data set of the files, in order; nothing once all are read.
-    std::optional<InputDataSet> next();
+    // The next data set of the files, in order; nothing once all are read. A
+    // sample of a CSV file read as a stream comes as its records, left to the
+    // caller to read, so that the numbers are read in parallel.
+    std::optional<DataSetToRead> next();
 
     // The share of the input's bytes in the files read to their end, from 0
     // to 1: known only with several files whose sizes are known (not

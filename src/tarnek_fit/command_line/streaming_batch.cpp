@@ -15,9 +15,10 @@ namespace tarnek {
 
 namespace {
 
-// A data set on its way through: read, then analysed and formatted.
+// A data set on its way through: cut from its file, then read, analysed and
+// formatted.
 struct InFlight {
-    InputDataSet input;
+    std::optional<DataSetToRead> input;
     std::string figure_stem;
     FormattedDataSet pieces;
     std::size_t index = 0;                   // in the batch, from 0
@@ -35,48 +36,58 @@ void run_streaming_batch(DataSetSource& source, BatchOutputs& outputs, const For
     tbb::task_arena arena(threads > 0 ? threads : tbb::task_arena::automatic);
     const std::size_t tokens = in_flight_per_thread * static_cast<std::size_t>(arena.max_concurrency());
     const bool members = outputs.keeps_members();
+    // Stems are kept for the whole batch: only when there are figures to name.
+    const bool figures = options.line->plots.has_value();
     const FitOptions& fit_options = options.line->options;
     std::size_t done = 0, read = 0;
+
+    // In input order: each data set cut from its file (its numbers are read
+    // by the worker), its figures' names reserved.
+    const auto cut = [&](tbb::flow_control& control) -> InFlight* {
+        std::optional<DataSetToRead> input = source.next();
+        if (!input) {
+            control.stop();
+            return nullptr;
+        }
+        auto item = std::make_unique<InFlight>();
+        // Names are reserved in input order, so that they do not depend on the threads.
+        if (figures) item->figure_stem = outputs.reserve_figure_stem(input->name());
+        item->index = read++;
+        item->input = std::move(input);
+        return item.release();
+    };
+    // In parallel: read, analysed, formatted for every output.
+    const auto analyse = [&](InFlight* item) {
+        InputDataSet input = std::move(*item->input).read();
+        item->input.reset();
+        DataSetFit fit = analyse_one(input, fit_options);
+        if (members) item->member = comparison_member(fit, input.observations, std::move(input.family));
+        input = InputDataSet{};
+        try {
+            item->pieces = format_data_set(fit, item->index, item->figure_stem, options);
+        } catch (const std::bad_alloc&) {
+            // The pieces of this one data set are lost; the batch goes on.
+            item->pieces = FormattedDataSet{};
+            item->pieces.failure = fit.name + ": out of memory while writing its results";
+        }
+        return item;
+    };
+    // In input order: written.
+    const auto write = [&](InFlight* item) {
+        outputs.add(item->pieces, std::move(item->member));
+        ++done;
+        if (progress) progress(done);
+        return item;
+    };
+    // In parallel: what was written is freed, not by the one writer.
+    const auto release = [](InFlight* item) { delete item; };
+
     arena.execute([&] {
-        tbb::parallel_pipeline(
-            tokens, tbb::make_filter<void, InFlight*>(tbb::filter_mode::serial_in_order,
-                                                      [&](tbb::flow_control& control) -> InFlight* {
-                                                          std::optional<InputDataSet> input = source.next();
-                                                          if (!input) {
-                                                              control.stop();
-                                                              return nullptr;
-                                                          }
-                                                          auto item = std::make_unique<InFlight>();
-                                                          // Names are reserved in input order, so that they do
-                                                          // not depend on the threads.
-                                                          item->figure_stem = outputs.reserve_figure_stem(input->name);
-                                                          item->index = read++;
-                                                          item->input = std::move(*input);
-                                                          return item.release();
-                                                      }) &
-                        tbb::make_filter<InFlight*, InFlight*>(
-                            tbb::filter_mode::parallel,
-                            [&](InFlight* item) {
-                                DataSetFit fit = analyse_one(item->input, fit_options);
-                                if (members)
-                                    item->member =
-                                        comparison_member(fit, item->input.observations, std::move(item->input.family));
-                                item->input = InputDataSet{};
-                                try {
-                                    item->pieces = format_data_set(fit, item->index, item->figure_stem, options);
-                                } catch (const std::bad_alloc&) {
-                                    // The pieces of this one data set are lost; the batch goes on.
-                                    item->pieces = FormattedDataSet{};
-                                    item->pieces.failure = fit.name + ": out of memory while writing its results";
-                                }
-                                return item;
-                            }) &
-                        tbb::make_filter<InFlight*, void>(tbb::filter_mode::serial_in_order, [&](InFlight* item) {
-                            const std::unique_ptr<InFlight> owned(item);
-                            outputs.add(std::move(owned->pieces), std::move(owned->member));
-                            ++done;
-                            if (progress) progress(done);
-                        }));
+        tbb::parallel_pipeline(tokens,
+                               tbb::make_filter<void, InFlight*>(tbb::filter_mode::serial_in_order, cut) &
+                                   tbb::make_filter<InFlight*, InFlight*>(tbb::filter_mode::parallel, analyse) &
+                                   tbb::make_filter<InFlight*, InFlight*>(tbb::filter_mode::serial_in_order, write) &
+                                   tbb::make_filter<InFlight*, void>(tbb::filter_mode::parallel, release));
     });
 }
 

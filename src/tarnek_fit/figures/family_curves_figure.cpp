@@ -7,6 +7,7 @@
 
 #include "tarnek_fit/figures/concentration_axis.hpp"
 #include "tarnek_fit/figures/fitted_curves.hpp"
+#include "tarnek_fit/figures/legend_rows.hpp"
 #include "tarnek_fit/figures/palette.hpp"
 #include "tarnek_fit/figures/svg_writer.hpp"
 
@@ -16,10 +17,6 @@ namespace {
 constexpr double figure_width = 252.0;
 constexpr double outer_margin = 4.0;
 constexpr double right_margin = 8.0;
-constexpr double legend_font_size = 6.5;
-constexpr double legend_row_height = 9.0;
-constexpr double legend_symbol_width = 14.0;
-constexpr double legend_entry_gap = 9.0;
 constexpr double widest_legend_name = 100.0;
 constexpr double overlay_height = 150.0;
 constexpr int columns = 3;
@@ -111,23 +108,6 @@ Interval rate_span(std::span<const FamilyFigureMember> members, const std::vecto
             for (const Series series : both_series) values.push_back(member_rate(m, series, c));
     }
     return linear_span(values, 0.05);
-}
-
-// Entries side by side from the left, a new row when one would pass the
-// right edge; returns the rows used.
-int place_legend(std::vector<FamilyLegendEntry>& entries, double left, double right) {
-    int rows = 1;
-    double x = left;
-    for (FamilyLegendEntry& entry : entries) {
-        const double width = legend_symbol_width + 3.0 + estimated_text_width(entry.label, legend_font_size);
-        if (x > left && x + width > right) {
-            ++rows;
-            x = left;
-        }
-        entry.at = {x, outer_margin + (rows - 0.5) * legend_row_height};
-        x += width + legend_entry_gap;
-    }
-    return rows;
 }
 
 std::vector<FamilyLegendEntry> legend_entries(std::span<const FamilyFigureMember> members,
@@ -224,7 +204,7 @@ FamilyCurvesLayout family_curves_layout(std::span<const FamilyFigureMember> memb
     const std::vector<std::size_t> drawn = drawn_members(members);
     layout.small_multiples = drawn.size() > most_overlaid;
     layout.legend = legend_entries(members, drawn, layout.small_multiples);
-    const int legend_rows = place_legend(layout.legend, outer_margin, figure_width - outer_margin);
+    const int legend_rows = place_legend(layout.legend, outer_margin, figure_width - outer_margin, outer_margin);
     const double top = outer_margin + legend_rows * legend_row_height + 3.0;
 
     const std::vector<double> concs = drawn_concentrations(members, drawn);

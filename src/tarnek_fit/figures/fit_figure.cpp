@@ -9,6 +9,7 @@
 #include "tarnek_fit/curves/model2_bands.hpp"
 #include "tarnek_fit/figures/concentration_axis.hpp"
 #include "tarnek_fit/figures/fitted_curves.hpp"
+#include "tarnek_fit/figures/legend_rows.hpp"
 #include "tarnek_fit/figures/palette.hpp"
 #include "tarnek_fit/figures/svg_writer.hpp"
 
@@ -16,10 +17,6 @@ namespace tarnek {
 namespace {
 
 constexpr double figure_width = 252.0;
-constexpr double legend_font_size = 6.5;
-constexpr double legend_row_height = 9.0;
-constexpr double legend_symbol_width = 14.0;
-constexpr double legend_entry_gap = 9.0;
 constexpr double outer_margin = 4.0;
 constexpr double right_margin = 12.0;
 constexpr double rates_height = 140.0;
@@ -85,23 +82,6 @@ std::vector<LegendEntry> legend_entries(bool curves, bool total, const std::vect
         entries.push_back(band);
     }
     return entries;
-}
-
-// Entries side by side from the left, a new row when one would pass the
-// right margin; returns the rows used.
-int place_legend(std::vector<LegendEntry>& entries, double left, double right) {
-    int rows = 1;
-    double x = left;
-    for (LegendEntry& entry : entries) {
-        const double width = legend_symbol_width + 3.0 + estimated_text_width(entry.label, legend_font_size);
-        if (x > left && x + width > right) {
-            ++rows;
-            x = left;
-        }
-        entry.at = {x, outer_margin + (rows - 0.5) * legend_row_height};
-        x += width + legend_entry_gap;
-    }
-    return rows;
 }
 
 std::vector<Series> banded_series(const std::optional<Model2Curves>& curves, const std::vector<double>& grid) {
@@ -321,7 +301,7 @@ FitFigureLayout fit_figure_layout(const DataSetFit& fit, const FigureOptions& op
     layout.banded = banded_series(curves, drawn_at);
 
     layout.legend = legend_entries(curves.has_value(), model3_line(fit).has_value(), layout.banded, options.level);
-    const int legend_rows = place_legend(layout.legend, outer_margin, figure_width - outer_margin);
+    const int legend_rows = place_legend(layout.legend, outer_margin, figure_width - outer_margin, outer_margin);
 
     // The vertical axes first: their labels decide the left margin, which
     // decides where the concentration axis begins.

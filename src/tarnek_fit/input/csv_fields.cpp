@@ -33,39 +33,60 @@ std::size_t read_quoted(std::string_view line, std::size_t at, std::string& text
 
 CsvLine split_csv_line(std::string_view line, std::size_t kept_fields, char delimiter) {
     CsvLine out;
+    split_csv_line(line, kept_fields, delimiter, out);
+    return out;
+}
+
+void split_csv_line(std::string_view line, std::size_t kept_fields, char delimiter, CsvLine& out) {
+    out.field_count = 0;
+    out.error.clear();
+    out.error_at = 0;
+    std::size_t kept = 0;
+    // The next field is read into a kept one, or into `spare` past them.
+    CsvField spare;
     std::size_t at = 0;
     for (;;) {
-        CsvField field;
+        if (kept < kept_fields && kept == out.fields.size()) out.fields.emplace_back();
+        CsvField& field = kept < kept_fields ? out.fields[kept] : spare;
+        field.text.clear();
         at = skip_blanks(line, at, delimiter);
         field.start = at;
         if (at < line.size() && line[at] == '"') {
             const std::size_t after = read_quoted(line, at, field.text);
             if (after > line.size()) {
+                out.fields.resize(kept);
                 out.error = "unterminated quoted field";
                 out.error_at = at;
-                return out;
+                return;
             }
             at = skip_blanks(line, after, delimiter);
             if (at < line.size() && line[at] != delimiter) {
+                out.fields.resize(kept);
                 out.error = "text after a closing quote";
                 out.error_at = at;
-                return out;
+                return;
             }
         } else {
             const std::size_t next = line.find(delimiter, at);
             std::size_t end = next == std::string_view::npos ? line.size() : next;
             at = end;
             while (end > field.start && is_blank(line[end - 1], delimiter)) --end;
-            field.text = std::string(line.substr(field.start, end - field.start));
+            // Fields past the kept ones are only counted.
+            if (kept < kept_fields) field.text.assign(line.substr(field.start, end - field.start));
         }
         ++out.field_count;
-        if (out.fields.size() < kept_fields) out.fields.push_back(std::move(field));
-        if (at >= line.size()) return out;
+        if (kept < kept_fields) ++kept;
+        if (at >= line.size()) {
+            out.fields.resize(kept);
+            return;
+        }
         ++at;  // past the delimiter: a field follows, if only an empty one
     }
 }
 
 bool ends_inside_quotes(std::string_view line, char delimiter, bool inside) {
+    // Most lines hold no quote at all.
+    if (!inside && line.find('"') == std::string_view::npos) return false;
     enum class State { field_start, unquoted, quoted, after_quote };
     State state = inside ? State::quoted : State::field_start;
     for (std::size_t i = 0; i < line.size(); ++i) {

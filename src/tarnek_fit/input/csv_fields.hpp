@@ -28,6 +28,8 @@ struct CsvLine {
 // are kept, so that a line of endless delimiters costs no memory; the rest
 // are still checked and counted.
 CsvLine split_csv_line(std::string_view line, std::size_t kept_fields, char delimiter = ',');
+// The same into `out`, whose storage is reused from line to line.
+void split_csv_line(std::string_view line, std::size_t kept_fields, char delimiter, CsvLine& out);
 
 // Whether a record that has come to the end of `line` is within a quoted
 // field, so that its next line continues the field; `inside` when `line`

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "tarnek_fit/input/input_messages.hpp"
+#include "tarnek_fit/input/text_lines.hpp"
 #include "tarnek_fit/xlsx_input/xlsx_sheet.hpp"
 
 namespace tarnek {
@@ -60,17 +61,26 @@ bool InputBytes::read_more() {
         const std::string_view got = std::string_view(buffer_).substr(used);
         if (head_.size() < zip_signature) head_ += got.substr(0, zip_signature - head_.size());
         if (looks_like_zip(head_)) return true;
-        for (const char c : got) {
-            if (c == '\n' || c == '\r') {
-                // CR LF is one line end.
-                if (!(c == '\n' && last_ == '\r')) ++line_;
-                line_length_ = 0;
-            } else if (++line_length_ > max_line_) {
+        // From line end to line end: each line's bytes are counted at once.
+        std::size_t at = 0;
+        while (at < got.size()) {
+            const std::size_t end = line_end(got, at);
+            line_length_ += end - at;
+            if (line_length_ > max_line_) {
                 end_.long_line = line_;
                 ended_ = true;
                 return false;
             }
+            if (end == got.size()) {
+                last_ = got.back();
+                break;
+            }
+            // CR LF is one line end.
+            const char c = got[end];
+            if (!(c == '\n' && (end > 0 ? got[end - 1] : last_) == '\r')) ++line_;
+            line_length_ = 0;
             last_ = c;
+            at = end + 1;
         }
         return true;
     }

@@ -9,11 +9,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "tarnek_fit/input/csv_row_samples.hpp"
 #include "tarnek_fit/input/csv_rows.hpp"
 #include "tarnek_fit/input/input_bytes.hpp"
 #include "tarnek_fit/input/input_messages.hpp"
 #include "tarnek_fit/input/read_input.hpp"
 #include "tarnek_fit/input/record_lines.hpp"
+#include "tarnek_fit/input/sample_cutter.hpp"
 #include "tarnek_fit/input/table_file.hpp"
 
 namespace tarnek {
@@ -72,11 +74,11 @@ struct InputFileDataSets::Stream {
     Stream(std::string_view name, InputBytes&& start, const InputOptions& options, std::unique_ptr<OpenFile> open)
         : file(std::move(open)),
           reading(name, std::move(start), options),
-          table(name, reading.rows, options, SampleRows::together) {}
+          samples(name, reading.lines, reading.rows, options) {}
 
     std::unique_ptr<OpenFile> file;
     CsvReading reading;
-    TableDataSets table;
+    SampleCutter samples;
 };
 
 InputFileDataSets::InputFileDataSets(const std::string& path, const InputOptions& options)
@@ -86,6 +88,12 @@ InputFileDataSets::InputFileDataSets(const std::string& path, const InputOptions
 InputFileDataSets::~InputFileDataSets() = default;
 
 std::optional<InputDataSet> InputFileDataSets::next() {
+    std::optional<DataSetToRead> set = next_to_read();
+    if (!set) return std::nullopt;
+    return std::move(*set).read();
+}
+
+std::optional<DataSetToRead> InputFileDataSets::next_to_read() {
     if (ended_) return std::nullopt;
     try {
         if (!started_) {
@@ -94,17 +102,14 @@ std::optional<InputDataSet> InputFileDataSets::next() {
         }
         if (next_ready_ < ready_.size()) return std::move(ready_[next_ready_++]);
         if (stream_) {
-            std::optional<InputDataSet> set = stream_->table.next();
+            std::optional<DataSetToRead> set = stream_->samples.next();
             // Found only when the file changed since the first pass read it.
             if (const std::optional<std::string> error = read_failure(name_, stream_->reading.bytes.end(), options_)) {
                 ended_ = true;
                 stream_.reset();
                 return unreadable_input(name_, *error);
             }
-            if (set) {
-                limit_observations(*set, options_);
-                return set;
-            }
+            if (set) return set;
         }
     } catch (const std::bad_alloc&) {
         ended_ = true;
@@ -152,7 +157,7 @@ void InputFileDataSets::start() {
     bool together = false;
     {
         CsvReading first(name_, std::move(bytes), options_);
-        together = samples_come_together(first.rows, options_);
+        together = samples_come_together(first.lines, first.rows, options_);
         if (together) {
             // Every failure of the file as a whole is found before any data set is given.
             first.bytes.read_to_end();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tarnek_fit/input/data_set_to_read.hpp"
 #include "tarnek_fit/input/input_bytes.hpp"
 #include "tarnek_fit/input/input_data_set.hpp"
 #include "tarnek_fit/input/input_options.hpp"
@@ -20,7 +21,8 @@ namespace tarnek {
 // - a CSV file is read a chunk at a time, never held whole. On a regular
 //   file a first pass reads only each row's sample; when each sample's rows
 //   come together, a second pass gives each sample's data set as soon as its
-//   rows end. Interleaved samples, standard input and other files that
+//   rows end (to next_to_read(), as its records, whose numbers are read by
+//   the caller). Interleaved samples, standard input and other files that
 //   cannot be read twice are gathered whole (their data sets, not their
 //   text) before the first is given.
 // A file that fails as a whole (it cannot be opened or read, a line is too
@@ -39,6 +41,10 @@ public:
     InputFileDataSets& operator=(const InputFileDataSets&) = delete;
 
     std::optional<InputDataSet> next();
+
+    // The same, but a sample's data set of a streamed CSV file is handed
+    // over as its records, to be read by the caller, on any thread.
+    std::optional<DataSetToRead> next_to_read();
 
 private:
     struct Stream;

@@ -8,9 +8,15 @@ InputDataSets::InputDataSets(std::vector<std::string> paths, const InputOptions&
     : paths_(std::move(paths)), options_(options) {}
 
 std::optional<InputDataSet> InputDataSets::next() {
+    std::optional<DataSetToRead> set = next_to_read();
+    if (!set) return std::nullopt;
+    return std::move(*set).read();
+}
+
+std::optional<DataSetToRead> InputDataSets::next_to_read() {
     for (;;) {
         if (file_) {
-            if (std::optional<InputDataSet> set = file_->next()) return set;
+            if (std::optional<DataSetToRead> set = file_->next_to_read()) return set;
             file_.reset();
         }
         if (next_path_ == paths_.size()) return std::nullopt;

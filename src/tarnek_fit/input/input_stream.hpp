@@ -23,6 +23,10 @@ public:
     // The next data set; none once every file has been read.
     std::optional<InputDataSet> next();
 
+    // The same, a sample's data set of a streamed CSV file handed over as
+    // its records, to be read by the caller, on any thread.
+    std::optional<DataSetToRead> next_to_read();
+
     // How many files have been opened: those before the last are read to
     // their end.
     std::size_t files_opened() const { return next_path_; }

@@ -38,4 +38,20 @@ bool StreamedRecordLines::next(std::string_view& line, bool continues_record) {
     }
 }
 
+bool CutRecordLines::next(std::string_view& line, bool continues_record) {
+    if (!continues_record && next_record_ == first_lines_.size()) return false;
+    const FoundLine found = find_line(records_, pos_, false);
+    if (found.found != LineFound::line) return false;
+    if (continues_record) {
+        line_number_ = next_line_number(line_number_);
+    } else {
+        record_start_ = pos_;
+        line_number_ = first_lines_[next_record_++];
+    }
+    line = found.line;
+    record_end_ = pos_ + found.line.size();
+    pos_ = found.next;
+    return true;
+}
+
 }  // namespace tarnek

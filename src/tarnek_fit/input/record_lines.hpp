@@ -2,7 +2,9 @@
 // The lines of a text as a CSV file's records are made of them: one line,
 // or several when a quoted field holds line breaks.
 
+#include <cstddef>
 #include <string_view>
+#include <vector>
 
 #include "tarnek_fit/input/input_bytes.hpp"
 #include "tarnek_fit/input/text_lines.hpp"
@@ -59,6 +61,26 @@ private:
     std::size_t record_start_ = 0, record_end_ = 0;
     int line_number_ = 0;
     bool ended_ = false;
+};
+
+// Records cut from a text, each followed by one LF, and the line each began
+// on there: their lines numbered as in the text they were cut from.
+class CutRecordLines final : public RecordLines {
+public:
+    // Both must outlive the object.
+    CutRecordLines(std::string_view records, const std::vector<int>& first_lines)
+        : records_(records), first_lines_(first_lines) {}
+    bool next(std::string_view& line, bool continues_record) override;
+    std::string_view record() const override { return records_.substr(record_start_, record_end_ - record_start_); }
+    int line_number() const override { return line_number_; }
+
+private:
+    std::string_view records_;
+    const std::vector<int>& first_lines_;
+    std::size_t pos_ = 0;          // where the next line begins
+    std::size_t next_record_ = 0;  // in first_lines_
+    std::size_t record_start_ = 0, record_end_ = 0;
+    int line_number_ = 0;
 };
 
 }  // namespace tarnek

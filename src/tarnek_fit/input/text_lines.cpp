@@ -13,9 +13,7 @@ constexpr char ctrl_z = '\x1a';
 FoundLine find_line(std::string_view text, std::size_t start, bool more_to_come) {
     if (start >= text.size()) return {more_to_come ? LineFound::incomplete : LineFound::end_of_text, {}, start};
     if (text[start] == ctrl_z) return {LineFound::end_of_text, {}, start};
-    // A plain loop: find_first_of would search its set of two for every byte.
-    std::size_t end = start;
-    while (end < text.size() && text[end] != '\n' && text[end] != '\r') ++end;
+    const std::size_t end = line_end(text, start);
     if (end == text.size()) {
         if (more_to_come) return {LineFound::incomplete, {}, start};
         std::string_view line = text.substr(start);
@@ -29,6 +27,21 @@ FoundLine find_line(std::string_view text, std::size_t start, bool more_to_come)
         if (next < text.size() && text[next] == '\n') ++next;
     }
     return {LineFound::line, text.substr(start, end - start), next};
+}
+
+std::size_t line_end(std::string_view text, std::size_t start) {
+    // Two searches for one byte each are quicker than one for either of two,
+    // but a text of CRs alone must not be searched to its end for an LF from
+    // each line: both are searched for a block at a time.
+    constexpr std::size_t block = 256;
+    for (std::size_t at = start; at < text.size(); at += block) {
+        const std::string_view part = text.substr(at, block);
+        const std::size_t lf = part.find('\n');
+        const std::size_t cr = part.substr(0, lf).find('\r');
+        if (cr != std::string_view::npos) return at + cr;
+        if (lf != std::string_view::npos) return at + lf;
+    }
+    return text.size();
 }
 
 bool TextLines::next(std::string_view& line) {

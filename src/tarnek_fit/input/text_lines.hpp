@@ -28,6 +28,10 @@ struct FoundLine {
 // whose end (or the LF after its CR) is not yet in it is incomplete.
 FoundLine find_line(std::string_view text, std::size_t start, bool more_to_come);
 
+// Where the first CR or LF at or after `start` is in `text`; its size when
+// there is none.
+std::size_t line_end(std::string_view text, std::size_t start);
+
 // The lines of a text in memory, one after another, by find_line's rules.
 class TextLines {
 public:

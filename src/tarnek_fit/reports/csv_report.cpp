@@ -10,11 +10,19 @@
 namespace tarnek {
 namespace {
 
+// Appends each kind of value as its field.
 struct FieldText {
-    std::string operator()(const std::string& text) const { return csv_field(text); }
-    std::string operator()(int count) const { return std::to_string(count); }
-    std::string operator()(double number) const { return shortest(number); }
+    std::string& line;
+    void operator()(const std::string& text) const { line += csv_field(text); }
+    void operator()(int count) const { line += std::to_string(count); }
+    void operator()(double number) const { append_shortest(line, number); }
 };
+
+// The columns, made once: each data set's line reads them, on any thread.
+const std::vector<SummaryColumn>& columns_once() {
+    static const std::vector<SummaryColumn> columns = summary_columns();
+    return columns;
+}
 
 // The headings are plain words and need no quoting.
 std::string header_line(const std::vector<SummaryColumn>& columns) {
@@ -28,13 +36,15 @@ std::string header_line(const std::vector<SummaryColumn>& columns) {
 
 std::string data_set_line(const std::vector<SummaryColumn>& columns, const DataSetFit& fit) {
     std::string line;
+    line.reserve(1024);
     bool first = true;
     for (const SummaryColumn& column : columns) {
         if (!first) line += ',';
         first = false;
-        line += std::visit(FieldText{}, column.value(fit));
+        std::visit(FieldText{line}, column.value(fit));
     }
-    return line + "\n";
+    line += '\n';
+    return line;
 }
 
 }  // namespace
@@ -46,8 +56,8 @@ std::string format_csv(const std::vector<DataSetFit>& fits) {
     return out;
 }
 
-std::string csv_header() { return header_line(summary_columns()); }
+std::string csv_header() { return header_line(columns_once()); }
 
-std::string csv_row(const DataSetFit& fit) { return data_set_line(summary_columns(), fit); }
+std::string csv_row(const DataSetFit& fit) { return data_set_line(columns_once(), fit); }
 
 }  // namespace tarnek

@@ -7,11 +7,17 @@
 namespace tarnek {
 
 std::string shortest(double x) {
-    if (!std::isfinite(x)) return "";
+    std::string text;
+    append_shortest(text, x);
+    return text;
+}
+
+void append_shortest(std::string& out, double x) {
+    if (!std::isfinite(x)) return;
     // The longest shortest form, "-2.2250738585072014e-308", has 24 characters.
     std::array<char, 32> buffer{};
     const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), x);
-    return std::string(buffer.data(), result.ptr);
+    out.append(buffer.data(), result.ptr);
 }
 
 }  // namespace tarnek

@@ -8,5 +8,7 @@ namespace tarnek {
 // "1e+300"); "" for a not-a-number or an infinity, which each output writes
 // in its own way.
 std::string shortest(double x);
+// The same onto the end of `out`.
+void append_shortest(std::string& out, double x);
 
 }  // namespace tarnek

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -92,6 +93,7 @@ StreamedFile::StreamedFile(StreamedFile&& other) noexcept
       temporary_(std::move(other.temporary_)),
       fd_(std::exchange(other.fd_, -1)),
       error_(other.error_),
+      written_(other.written_),
       buffer_(std::move(other.buffer_)),
       listed_(std::move(other.listed_)),
       finished_(std::exchange(other.finished_, true)) {}
@@ -105,15 +107,30 @@ StreamedFile::~StreamedFile() {
 }
 
 void StreamedFile::flush_buffer() {
-    if (error_ == 0 && !buffer_.empty() && write_all(fd_, buffer_) != buffer_.size()) error_ = errno;
+    if (!buffer_.empty()) write_out(buffer_);
     buffer_.clear();
+}
+
+void StreamedFile::write_out(std::string_view bytes) {
+    if (error_ != 0) return;
+    if (write_all(fd_, bytes) != bytes.size()) {
+        error_ = errno;
+        return;
+    }
+    if (!temporary_.empty()) {
+        // The disk is given each part as it is written, so that the flush
+        // before the rename waits for little. Only a request: that flush says
+        // whether everything was written.
+        (void)::sync_file_range(fd_, written_, static_cast<off_t>(bytes.size()), SYNC_FILE_RANGE_WRITE);
+    }
+    written_ += static_cast<off_t>(bytes.size());
 }
 
 void StreamedFile::append(std::string_view bytes) {
     if (error_ != 0) return;
     if (buffer_.size() + bytes.size() > buffer_size) flush_buffer();
     if (bytes.size() >= buffer_size) {
-        if (error_ == 0 && write_all(fd_, bytes) != bytes.size()) error_ = errno;
+        write_out(bytes);
         return;
     }
     buffer_.append(bytes);

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <variant>
 
+#include <sys/types.h>
+
 namespace tarnek {
 
 class ListedTemporaryFile;
@@ -38,11 +40,13 @@ public:
 private:
     StreamedFile(std::string path, std::string temporary, int fd);
     void flush_buffer();
+    void write_out(std::string_view bytes);
 
     std::string path_;
     std::string temporary_;  // empty for standard output
     int fd_ = -1;
-    int error_ = 0;  // errno of the first failed write
+    int error_ = 0;      // errno of the first failed write
+    off_t written_ = 0;  // bytes written to the file
     std::string buffer_;
     std::unique_ptr<ListedTemporaryFile> listed_;
     bool finished_ = false;

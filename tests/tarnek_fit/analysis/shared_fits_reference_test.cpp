@@ -30,6 +30,7 @@ struct FamilyCase {
     std::vector<SetKind> kinds;
     int index;  // of the first set; the others follow
     std::vector<Hypothesis> hypotheses;
+    std::uint64_t seed_of_sets = seed;
 };
 
 const std::vector<Hypothesis> every{Hypothesis::A, Hypothesis::B, Hypothesis::K, Hypothesis::P, Hypothesis::curve};
@@ -54,6 +55,22 @@ const FamilyCase cases[] = {
      7,
      every},
     {false, "few concentrations", {SetKind::few_concentrations, SetKind::narrow_range, SetKind::wide_range}, 2, every},
+    // The shared curve's maximum in (A, B) moves with K as B / K: a scan
+    // that carries each K's maximum on unscaled loses it.
+    {false,
+     "K above the concentrations, B growing with K",
+     {SetKind::k_above_range, SetKind::k_above_range},
+     5,
+     {Hypothesis::curve},
+     11},
+    // A shared P whose highest point lies beside the estimate on a maximum
+    // in ln K of one member that the search had not followed.
+    {false,
+     "K below the concentrations, a member's second maximum beside the estimate",
+     {SetKind::k_below_range, SetKind::k_below_range, SetKind::wide_range},
+     3,
+     {Hypothesis::P},
+     5},
 };
 
 reference::HeldTerm held(Hypothesis h) {
@@ -82,7 +99,7 @@ TEST(ComparisonReference, SharedLogLikelihoodsAgreeWithABruteForceJointFit) {
         std::vector<reference::TwoSeriesValues> family;
         for (std::size_t i = 0; i < c.kinds.size(); ++i) {
             const reference::GeneratedSet set =
-                reference::generate_set(c.kinds[i], c.index + static_cast<int>(i), seed);
+                reference::generate_set(c.kinds[i], c.index + static_cast<int>(i), c.seed_of_sets);
             members.push_back(analysed_member(set.name, observations_of(set)));
             ASSERT_FALSE(members.back().failure) << set.name << ": " << *members.back().failure;
             family.push_back(reference::split_series(set.observations));

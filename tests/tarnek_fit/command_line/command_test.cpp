@@ -303,6 +303,42 @@ TEST(FitCommand, GivesTheSameBytesWhateverTheNumberOfThreads) {
     EXPECT_NE(json.find("\"name\": \"batch.csv:s39\""), std::string::npos);
 }
 
+// A streamed file's rows are read by whichever thread analyses their
+// sample: its errors and warnings, with their lines and columns, and every
+// output are the same bytes on one thread and on eight.
+TEST(FitCommand, ReadsAStreamedFilesRowsTheSameWhateverTheNumberOfThreads) {
+    TempDir dir;
+    std::string csv = batch_csv(30);
+    csv.insert(csv.find("\ns4,") + 1, "s4,0.5,x,12\n");          // a bad value fails its sample
+    csv.insert(csv.find("\ns7,") + 1, "s7,NA,0.9,12\n\n");       // a missing value, then a blank line
+    csv.insert(csv.find("\ns9,") + 1, "s9,0.5,0.9,12,extra\n");  // a field too many
+    csv.insert(csv.find("\ns12,") + 1, "\"s12\",\"0.5\",0.9,12\n");
+    write_file(dir.path() / "batch.csv", csv);
+    const auto run_with = [&](const char* threads) {
+        const std::string stem = std::string("t") + threads;
+        const CommandRun run = run_command(fit_binary,
+                                           {"--threads", threads, "--no-intervals", "--json", stem + ".json", "--jsonl",
+                                            stem + ".jsonl", "--csv", stem + ".csv", "batch.csv"},
+                                           dir.path());
+        EXPECT_EQ(run.exit_status, 1) << run.err;  // two data sets fail
+        return run;
+    };
+    const CommandRun one = run_with("1"), eight = run_with("8");
+    EXPECT_EQ(one.out, eight.out);
+    EXPECT_EQ(one.err, eight.err);
+    for (const char* suffix : {".json", ".jsonl", ".csv"})
+        EXPECT_EQ(read_file(dir.path() / ("t1" + std::string(suffix))),
+                  read_file(dir.path() / ("t8" + std::string(suffix))))
+            << suffix;
+    // The bad value's line: the header, four samples before it, and its own first row.
+    const std::size_t line_of_bad = 1 + 4 * 32 + 1;
+    EXPECT_NE(one.err.find("batch.csv:" + std::to_string(line_of_bad) + ":8: expected a number, found 'x'"),
+              std::string::npos)
+        << one.err;
+    EXPECT_NE(one.err.find("expected 4 fields, found 5"), std::string::npos) << one.err;
+    EXPECT_NE(one.out.find("1 observation with a missing concentration or rate is left out"), std::string::npos);
+}
+
 TEST(FitCommand, TheBootstrapGivesTheSameBytesWhateverTheNumberOfThreads) {
     TempDir dir;
     write_file(dir.path() / "batch.csv", batch_csv(3));

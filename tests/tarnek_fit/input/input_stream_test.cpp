@@ -310,6 +310,50 @@ TEST(InputDataSets, GiveWhatReadingTheWholeTextGivesForLargerFiles) {
     }
 }
 
+// A file whose samples come together is cut into each sample's records,
+// which are read apart from the file: whatever its rows hold, the data sets,
+// their line numbers and every message are those of the whole text read at
+// once.
+TEST(InputDataSets, GiveWhatTheWholeTextGivesForAwkwardRowsOfSamplesTogether) {
+    const struct {
+        const char* what;
+        std::string contents;
+    } cases[] = {
+        {"blanks and tabs around samples and values", "sample,conc,rate,type\n A ,1,2,12\n\tA\t, 3 ,4,13\nB ,1,2,12\n"},
+        {"blank lines and rows of empty fields within and between samples",
+         "sample,conc,rate,type\nA,1,2,12\n\n  \t\nA,3,4,13\n,,,\n , ,\t,\nB,x,2,12\n\n,,,,\nB,1,2,13\n"},
+        {"short rows, long rows, and rows whose sample is empty",
+         "sample,conc,rate,type\nA,1,2,12\nA\nA,1\n,1,2,12\n,3,4,13\nB,1,2,12,5\nB,,\n"},
+        {"a sample column after the values, and unused columns",
+         "conc,rate,vial,type,sample,note\n1,2,v,12,A,n\n3,NA,v,13,A,\n5,6,,12,B\n"},
+        {"quoted samples, delimiters and line ends within quotes",
+         "sample,conc,rate,type,note\n\"A,1\",1,2,12,x\n\"A,1\",3,4,13,\"one\r\ntwo\"\n"
+         "A,5,6,12,\"a, \"\"b\"\"\"\n\"B\" ,1,2,12\n\"B\",x,2,13,\"\n\nthree lines\"\n"},
+        {"text after a closing quote, and a quote in an unquoted field",
+         "sample,conc,rate,type\nA,1,2,12\nA,\"1\"x,2,12\nB,1\"2,3,12\nB,1,2,12\n"},
+        {"semicolons, decimal commas and CR LF",
+         "sample;conc;rate;type\r\nA;0,5;2;12\r\n\r\nA;1;-0,0;13\r\nB;1;2;12\r\n"},
+        {"tabs delimiting", "sample\tconc\trate\ttype\n A\t1\t2\t12\n\t\t\t\nB\t1\t2\t13\n"},
+        {"lone CRs", "sample,conc,rate,type\rA,1,2,12\r\rA,1,x,13\rB,1,2,12\r"},
+        {"a last line without its end, and a Ctrl-Z after it", "sample,conc,rate,type\nA,1,2,12\nB,1,2,13\x1a"},
+        {"many missing values in one sample",
+         "sample,conc,rate,type\nA,1,2,12\nA,NA,1,12\nA,1,-,13\nA,.,1,12\nA,#N/A,1,12\nA,nan,1,12\nA,NaN,1,12\n"
+         "A,1,,13\nA,,1,13\nA,NA,NA,12\nA,1,NA,12\nA,NA,1,13\nB,1,2,12\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::TempDir dir;
+        const std::string path = (dir.path() / "f.csv").string();
+        testing::write_file(path, c.contents);
+        for (const std::size_t chunk : read_chunks) {
+            SCOPED_TRACE("read " + std::to_string(chunk) + " bytes at a time");
+            InputOptions options;
+            options.read_chunk = chunk;
+            testing::expect_same_sets(every_set(InputDataSets({path}, options)), read_data_sets(path, c.contents));
+        }
+    }
+}
+
 // The descriptor open on `path`, and how far it has been read; none when
 // the file is not open.
 std::optional<long long> read_position(const fs::path& path) {

@@ -95,6 +95,32 @@ TEST(TextLines, AreTheSameWhenTheTextIsReadAPieceAtATime) {
     }
 }
 
+// line_end finds the first CR or LF as a plain search would, however far
+// it is and whichever comes first, past any block it searches at a time.
+TEST(TextLines, LineEndIsTheFirstCrOrLf) {
+    const std::string cases[] = {
+        "",
+        "abc",
+        "a\nb",
+        "a\rb",
+        "a\r\nb",
+        "\n",
+        "\r",
+        std::string(1000, 'x') + "\r" + std::string(300, 'y') + "\n",
+        std::string(600, '\r'),
+        std::string(255, 'x') + "\n\r",
+        std::string(256, 'x') + "\r\n",
+        std::string(700, 'x'),
+    };
+    for (const std::string& text : cases) {
+        for (std::size_t start = 0; start <= text.size(); ++start) {
+            std::size_t plain = start;
+            while (plain < text.size() && text[plain] != '\n' && text[plain] != '\r') ++plain;
+            ASSERT_EQ(line_end(text, start), plain) << text.size() << " bytes, from " << start;
+        }
+    }
+}
+
 TEST(TextLines, NeverCutALineShort) {
     const std::string long_line(100000, '7');
     EXPECT_EQ(text_lines(long_line + "\nend"), (std::vector<std::string>{long_line, "end"}));
