@@ -5,16 +5,16 @@ tf_version <- function() {
     .Call(`_tarnekfit_tf_version`)
 }
 
-tf_read_path <- function(path, aliases, decimal_comma, sheet) {
-    .Call(`_tarnekfit_tf_read_path`, path, aliases, decimal_comma, sheet)
+tf_read_path <- function(path, aliases, decimal_comma, sheet, family_column) {
+    .Call(`_tarnekfit_tf_read_path`, path, aliases, decimal_comma, sheet, family_column)
 }
 
-tf_read_frame <- function(name, frame, aliases, decimal_comma) {
-    .Call(`_tarnekfit_tf_read_frame`, name, frame, aliases, decimal_comma)
+tf_read_frame <- function(name, frame, aliases, decimal_comma, family_column) {
+    .Call(`_tarnekfit_tf_read_frame`, name, frame, aliases, decimal_comma, family_column)
 }
 
-tf_fit <- function(batch, level, intervals, bootstrap, seed, threads, start, share, pairwise, families) {
-    .Call(`_tarnekfit_tf_fit`, batch, level, intervals, bootstrap, seed, threads, start, share, pairwise, families)
+tf_fit <- function(batch, level, intervals, bootstrap, seed, threads, start, share, pairwise, compare, family_values) {
+    .Call(`_tarnekfit_tf_fit`, batch, level, intervals, bootstrap, seed, threads, start, share, pairwise, compare, family_values)
 }
 
 tf_failures <- function(fit) {

@@ -24,18 +24,18 @@ tarnek_fit <- function(data, conc = "conc", rate = "rate", type = "type", sample
     if (!is.null(value) && !(is.character(value) && length(value) == 1L && !is.na(value) && nzchar(value)))
       tarnek_abort(paste0(column, ": expected a column name, found ", shown(value)), "tarnek_option_error", call)
   }
-  read <- read_input(data, given, isTRUE(decimal_comma), sheet, call)
+  read <- read_input(data, given, isTRUE(decimal_comma), sheet, family_column(compare_by, call), call)
   names <- read$names
   options <- fit_options(level, intervals, bootstrap, seed, threads, start, call)
-  families <- list()
+  families <- list(compare = NULL, values = character())
   hypotheses <- NULL
-  if (!is.null(compare_by)) {
-    families <- compared_families(compare_by, names, call)
+  if (!is.null(compare_by) && !isFALSE(compare_by)) {
+    families <- compared_families(compare_by, names, read$families, call)
     hypotheses <- shared_hypotheses(share, call)
   }
   fitted <- checked(
     tf_fit(read$value, options$level, options$intervals, options$bootstrap, options$seed, options$threads,
-           options$start, hypotheses, isTRUE(pairwise), families),
+           options$start, hypotheses, isTRUE(pairwise), families$compare, families$values),
     "tarnek_option_error", call
   )
   columns <- read$columns
@@ -94,12 +94,12 @@ frame_column <- function(values, name, call) {
   values
 }
 
-read_input <- function(data, given, decimal_comma, sheet, call) {
+read_input <- function(data, given, decimal_comma, sheet, family_column, call) {
   if (is.character(data) && length(data) == 1L && !is.na(data)) {
     if (!is.null(sheet) && !(is.character(sheet) && length(sheet) == 1L))
       tarnek_abort("sheet: expected the name of a sheet", "tarnek_option_error", call)
     aliases <- column_aliases(given, NULL)
-    read <- checked(tf_read_path(path.expand(data), aliases, decimal_comma, sheet), "tarnek_input_error", call)
+    read <- checked(tf_read_path(path.expand(data), aliases, decimal_comma, sheet, family_column), "tarnek_input_error", call)
     read$columns <- given
     return(read)
   }
@@ -113,7 +113,7 @@ read_input <- function(data, given, decimal_comma, sheet, call) {
   aliases <- column_aliases(given, headers)
   columns <- lapply(seq_along(data), function(i) frame_column(data[[i]], headers[[i]], call))
   names(columns) <- headers
-  read <- checked(tf_read_frame(frame_name, columns, aliases, decimal_comma), "tarnek_input_error", call)
+  read <- checked(tf_read_frame(frame_name, columns, aliases, decimal_comma, family_column), "tarnek_input_error", call)
   read$columns <- given
   for (column in names(aliases)) read$columns[[column]] <- aliases[[column]]
   read
@@ -155,33 +155,45 @@ fit_options <- function(level, intervals, bootstrap, seed, threads, start, call)
        threads = thread_count, start = start)
 }
 
-# The families compared, as a named list of the members' places (from 1) in
-# the order the families first appear: "all" (or TRUE) is one family of
-# every data set, as --compare; a named vector or list gives each data set's
-# family by its name, a function gives it from the name (NA or NULL: the
-# data set is left out).
-compared_families <- function(compare_by, names, call) {
-  if (isTRUE(compare_by) || identical(compare_by, "all")) return(list(all = seq_along(names)))
+# A single string, unnamed, names the column whose value on a data set's
+# rows names its family, as --compare-by: the reader takes it, so that a
+# data set naming two families or none fails, and an input without the
+# column is an input error, as the command has them.
+is_column_name <- function(compare_by) {
+  is.character(compare_by) && length(compare_by) == 1L && is.null(names(compare_by))
+}
+
+family_column <- function(compare_by, call) {
+  if (!is_column_name(compare_by)) return(NULL)
+  if (is.na(compare_by) || !nzchar(compare_by))
+    tarnek_abort(paste0("compare_by: expected a column name, found ", shown(compare_by)), "tarnek_option_error", call)
+  compare_by
+}
+
+# The families compared, as the compiled analysis gathers them: compare
+# "all" (TRUE) is one family of every data set, as --compare; "values" one
+# family of each of `values`, a data set's each (NA: in none), in the order
+# the families first appear. A column's values are the reader's
+# (`column_values`); a named vector or list gives each data set's family by
+# its name, a function gives it from the name (NA or NULL: in none).
+compared_families <- function(compare_by, names, column_values, call) {
+  if (isTRUE(compare_by)) return(list(compare = "all", values = character()))
+  if (is_column_name(compare_by)) return(list(compare = "values", values = column_values))
+  family_text <- function(value) {
+    if (is.null(value) || length(value) != 1L || is.na(value)) NA_character_ else as.character(value)
+  }
   if (is.function(compare_by)) {
-    family <- vapply(names, function(name) {
-      value <- compare_by(name)
-      if (is.null(value) || length(value) != 1L || is.na(value)) NA_character_ else as.character(value)
-    }, character(1L), USE.NAMES = FALSE)
+    family <- vapply(names, function(name) family_text(compare_by(name)), character(1L), USE.NAMES = FALSE)
   } else if ((is.atomic(compare_by) || is.list(compare_by)) && !is.null(names(compare_by))) {
     family <- vapply(names, function(name) {
       if (!name %in% names(compare_by)) return(NA_character_)
-      value <- compare_by[[name]]
-      if (is.null(value) || length(value) != 1L || is.na(value)) NA_character_ else as.character(value)
+      family_text(compare_by[[name]])
     }, character(1L), USE.NAMES = FALSE)
   } else {
-    tarnek_abort(paste0("compare_by: expected \"all\", a named vector or list, or a function, found ",
+    tarnek_abort(paste0("compare_by: expected TRUE, a column name, a named vector or list, or a function, found ",
                         shown(compare_by)), "tarnek_option_error", call)
   }
-  kept <- !is.na(family)
-  order <- unique(family[kept])
-  families <- lapply(order, function(f) which(family == f & kept))
-  names(families) <- order
-  families
+  list(compare = "values", values = family)
 }
 
 shared_hypotheses <- function(share, call) {

@@ -27,10 +27,14 @@ tarnek_fit(data, conc = "conc", rate = "rate", type = "type", sample = NULL,
   \item{seed}{the seed of the bootstrap's random streams, as \code{--seed};
     a seed beyond 2^53 is given as text.}
   \item{threads}{the number of threads; \code{NULL} is all cores.}
-  \item{compare_by}{\code{NULL}, \code{"all"} (or \code{TRUE}) to compare
-    every data set as \code{--compare}, a named vector or list giving each
-    data set's family by its name, or a function of the name (\code{NA}
-    leaves a data set out).}
+  \item{compare_by}{\code{NULL} (or \code{FALSE}) compares nothing;
+    \code{TRUE} compares every data set in one family, as \code{--compare};
+    a single string names the column (of the data frame or of the file)
+    whose value on a data set's rows names its family, as
+    \code{--compare-by}: a data set whose rows name two families, or none,
+    fails, and data without the column is an input error. A named vector or
+    list gives each data set's family by its name, a function gives it from
+    the name (\code{NA} or \code{NULL} leaves a data set out).}
   \item{share}{the hypotheses compared, as \code{--share}: a string with
     commas or a character vector; \code{NULL} is \code{"K,P,curve"}.}
   \item{pairwise}{the tests between every pair of a family, as

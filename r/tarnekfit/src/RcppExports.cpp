@@ -22,8 +22,9 @@ RcppExport SEXP _tarnekfit_tf_version() {
 }
 // tf_read_path
 Rcpp::List tf_read_path(std::string path, Rcpp::CharacterVector aliases, bool decimal_comma,
-                        Rcpp::Nullable<std::string> sheet);
-RcppExport SEXP _tarnekfit_tf_read_path(SEXP pathSEXP, SEXP aliasesSEXP, SEXP decimal_commaSEXP, SEXP sheetSEXP) {
+                        Rcpp::Nullable<std::string> sheet, Rcpp::Nullable<std::string> family_column);
+RcppExport SEXP _tarnekfit_tf_read_path(SEXP pathSEXP, SEXP aliasesSEXP, SEXP decimal_commaSEXP, SEXP sheetSEXP,
+                                        SEXP family_columnSEXP) {
     BEGIN_RCPP
     Rcpp::RObject rcpp_result_gen;
     Rcpp::RNGScope rcpp_rngScope_gen;
@@ -31,13 +32,16 @@ RcppExport SEXP _tarnekfit_tf_read_path(SEXP pathSEXP, SEXP aliasesSEXP, SEXP de
     Rcpp::traits::input_parameter<Rcpp::CharacterVector>::type aliases(aliasesSEXP);
     Rcpp::traits::input_parameter<bool>::type decimal_comma(decimal_commaSEXP);
     Rcpp::traits::input_parameter<Rcpp::Nullable<std::string> >::type sheet(sheetSEXP);
-    rcpp_result_gen = Rcpp::wrap(tf_read_path(path, aliases, decimal_comma, sheet));
+    Rcpp::traits::input_parameter<Rcpp::Nullable<std::string> >::type family_column(family_columnSEXP);
+    rcpp_result_gen = Rcpp::wrap(tf_read_path(path, aliases, decimal_comma, sheet, family_column));
     return rcpp_result_gen;
     END_RCPP
 }
 // tf_read_frame
-Rcpp::List tf_read_frame(std::string name, Rcpp::List frame, Rcpp::CharacterVector aliases, bool decimal_comma);
-RcppExport SEXP _tarnekfit_tf_read_frame(SEXP nameSEXP, SEXP frameSEXP, SEXP aliasesSEXP, SEXP decimal_commaSEXP) {
+Rcpp::List tf_read_frame(std::string name, Rcpp::List frame, Rcpp::CharacterVector aliases, bool decimal_comma,
+                         Rcpp::Nullable<std::string> family_column);
+RcppExport SEXP _tarnekfit_tf_read_frame(SEXP nameSEXP, SEXP frameSEXP, SEXP aliasesSEXP, SEXP decimal_commaSEXP,
+                                         SEXP family_columnSEXP) {
     BEGIN_RCPP
     Rcpp::RObject rcpp_result_gen;
     Rcpp::RNGScope rcpp_rngScope_gen;
@@ -45,17 +49,18 @@ RcppExport SEXP _tarnekfit_tf_read_frame(SEXP nameSEXP, SEXP frameSEXP, SEXP ali
     Rcpp::traits::input_parameter<Rcpp::List>::type frame(frameSEXP);
     Rcpp::traits::input_parameter<Rcpp::CharacterVector>::type aliases(aliasesSEXP);
     Rcpp::traits::input_parameter<bool>::type decimal_comma(decimal_commaSEXP);
-    rcpp_result_gen = Rcpp::wrap(tf_read_frame(name, frame, aliases, decimal_comma));
+    Rcpp::traits::input_parameter<Rcpp::Nullable<std::string> >::type family_column(family_columnSEXP);
+    rcpp_result_gen = Rcpp::wrap(tf_read_frame(name, frame, aliases, decimal_comma, family_column));
     return rcpp_result_gen;
     END_RCPP
 }
 // tf_fit
 Rcpp::List tf_fit(SEXP batch, double level, bool intervals, int bootstrap, std::string seed, int threads,
                   Rcpp::Nullable<Rcpp::NumericVector> start, Rcpp::Nullable<Rcpp::CharacterVector> share, bool pairwise,
-                  Rcpp::List families);
+                  Rcpp::Nullable<std::string> compare, Rcpp::CharacterVector family_values);
 RcppExport SEXP _tarnekfit_tf_fit(SEXP batchSEXP, SEXP levelSEXP, SEXP intervalsSEXP, SEXP bootstrapSEXP, SEXP seedSEXP,
-                                  SEXP threadsSEXP, SEXP startSEXP, SEXP shareSEXP, SEXP pairwiseSEXP,
-                                  SEXP familiesSEXP) {
+                                  SEXP threadsSEXP, SEXP startSEXP, SEXP shareSEXP, SEXP pairwiseSEXP, SEXP compareSEXP,
+                                  SEXP family_valuesSEXP) {
     BEGIN_RCPP
     Rcpp::RObject rcpp_result_gen;
     Rcpp::RNGScope rcpp_rngScope_gen;
@@ -68,9 +73,10 @@ RcppExport SEXP _tarnekfit_tf_fit(SEXP batchSEXP, SEXP levelSEXP, SEXP intervals
     Rcpp::traits::input_parameter<Rcpp::Nullable<Rcpp::NumericVector> >::type start(startSEXP);
     Rcpp::traits::input_parameter<Rcpp::Nullable<Rcpp::CharacterVector> >::type share(shareSEXP);
     Rcpp::traits::input_parameter<bool>::type pairwise(pairwiseSEXP);
-    Rcpp::traits::input_parameter<Rcpp::List>::type families(familiesSEXP);
-    rcpp_result_gen =
-        Rcpp::wrap(tf_fit(batch, level, intervals, bootstrap, seed, threads, start, share, pairwise, families));
+    Rcpp::traits::input_parameter<Rcpp::Nullable<std::string> >::type compare(compareSEXP);
+    Rcpp::traits::input_parameter<Rcpp::CharacterVector>::type family_values(family_valuesSEXP);
+    rcpp_result_gen = Rcpp::wrap(
+        tf_fit(batch, level, intervals, bootstrap, seed, threads, start, share, pairwise, compare, family_values));
     return rcpp_result_gen;
     END_RCPP
 }
@@ -133,9 +139,9 @@ RcppExport SEXP _tarnekfit_tf_data_set_curves(SEXP fitSEXP, SEXP data_setSEXP) {
 
 static const R_CallMethodDef CallEntries[] = {
     {"_tarnekfit_tf_version", (DL_FUNC)&_tarnekfit_tf_version, 0},
-    {"_tarnekfit_tf_read_path", (DL_FUNC)&_tarnekfit_tf_read_path, 4},
-    {"_tarnekfit_tf_read_frame", (DL_FUNC)&_tarnekfit_tf_read_frame, 4},
-    {"_tarnekfit_tf_fit", (DL_FUNC)&_tarnekfit_tf_fit, 10},
+    {"_tarnekfit_tf_read_path", (DL_FUNC)&_tarnekfit_tf_read_path, 5},
+    {"_tarnekfit_tf_read_frame", (DL_FUNC)&_tarnekfit_tf_read_frame, 5},
+    {"_tarnekfit_tf_fit", (DL_FUNC)&_tarnekfit_tf_fit, 11},
     {"_tarnekfit_tf_failures", (DL_FUNC)&_tarnekfit_tf_failures, 1},
     {"_tarnekfit_tf_json", (DL_FUNC)&_tarnekfit_tf_json, 1},
     {"_tarnekfit_tf_tables", (DL_FUNC)&_tarnekfit_tf_tables, 1},

@@ -18,6 +18,7 @@
 #include "tarnek_fit/command_line/version.hpp"
 #include "tarnek_fit/in_process/frame_table.hpp"
 #include "tarnek_fit/in_process/input_failure.hpp"
+#include "tarnek_fit/in_process/module_families.hpp"
 #include "tarnek_fit/in_process/module_fit.hpp"
 #include "tarnek_fit/input/read_input.hpp"
 
@@ -25,16 +26,33 @@ namespace {
 
 using Batch = std::vector<tarnek::InputDataSet>;
 
-// (column, name) pairs of --columns, from a named character vector.
+// (column, name) pairs of --columns, from a named character vector, and
+// the column of the families as --compare-by names it.
 tarnek::InputOptions input_options(const Rcpp::CharacterVector& aliases, bool decimal_comma,
-                                   const std::optional<std::string>& sheet) {
+                                   const std::optional<std::string>& sheet,
+                                   const std::optional<std::string>& family_column) {
     tarnek::InputOptions options;
     const Rcpp::CharacterVector columns = aliases.size() ? Rcpp::CharacterVector(aliases.names()) : aliases;
     for (R_xlen_t i = 0; i < aliases.size(); ++i)
         options.columns.push_back({Rcpp::as<std::string>(columns[i]), Rcpp::as<std::string>(aliases[i])});
     options.decimal_comma = decimal_comma;
     options.sheet = sheet;
+    options.family_column = family_column;
     return options;
+}
+
+std::optional<std::string> optional_text(const Rcpp::Nullable<std::string>& text) {
+    if (text.isNull()) return std::nullopt;
+    return Rcpp::as<std::string>(text.get());
+}
+
+// Each data set's family, NA when it is in none.
+Rcpp::CharacterVector family_values(const Batch& read) {
+    const std::vector<std::optional<std::string>> families = tarnek::data_set_families(read);
+    Rcpp::CharacterVector values(families.size());
+    for (std::size_t i = 0; i < families.size(); ++i)
+        values[i] = families[i] ? Rf_mkCharCE(families[i]->c_str(), CE_UTF8) : NA_STRING;
+    return values;
 }
 
 Rcpp::List refused(const std::string& message) {
@@ -44,9 +62,10 @@ Rcpp::List refused(const std::string& message) {
 Rcpp::List batch_result(Batch read) {
     Rcpp::CharacterVector names(read.size());
     for (std::size_t i = 0; i < read.size(); ++i) names[i] = Rf_mkCharCE(read[i].name.c_str(), CE_UTF8);
+    Rcpp::CharacterVector families = family_values(read);
     Rcpp::XPtr<Batch> batch(new Batch(std::move(read)), true);
     return Rcpp::List::create(Rcpp::Named("value") = batch, Rcpp::Named("names") = names,
-                              Rcpp::Named("error") = R_NilValue);
+                              Rcpp::Named("families") = families, Rcpp::Named("error") = R_NilValue);
 }
 
 const tarnek::ModuleFit& fit_of(SEXP fit) {
@@ -62,21 +81,25 @@ std::string tf_version() { return std::string(tarnek::fit_version()); }
 
 // [[Rcpp::export]]
 Rcpp::List tf_read_path(std::string path, Rcpp::CharacterVector aliases, bool decimal_comma,
-                        Rcpp::Nullable<std::string> sheet) {
-    std::optional<std::string> sheet_name;
-    if (sheet.isNotNull()) sheet_name = Rcpp::as<std::string>(sheet.get());
-    Batch read = tarnek::read_input_file(path, input_options(aliases, decimal_comma, sheet_name));
+                        Rcpp::Nullable<std::string> sheet, Rcpp::Nullable<std::string> family_column) {
+    const tarnek::InputOptions options =
+        input_options(aliases, decimal_comma, optional_text(sheet), optional_text(family_column));
+    Batch read = tarnek::read_input_file(path, options);
     if (const std::optional<std::string> failure = tarnek::whole_input_failure(read)) return refused(*failure);
+    if (const std::optional<std::string> failure = tarnek::missing_family_failure(read, options))
+        return refused(*failure);
     return batch_result(std::move(read));
 }
 
 // [[Rcpp::export]]
-Rcpp::List tf_read_frame(std::string name, Rcpp::List frame, Rcpp::CharacterVector aliases, bool decimal_comma) {
+Rcpp::List tf_read_frame(std::string name, Rcpp::List frame, Rcpp::CharacterVector aliases, bool decimal_comma,
+                         Rcpp::Nullable<std::string> family_column) {
     const std::vector<tarnek::FrameColumn> columns = tarnekfit::frame_columns(frame);
     for (const tarnek::FrameColumn& column : columns)
         if (tarnek::row_count(column) != tarnek::row_count(columns.front()))
             return refused("the columns are not all of one length");
-    tarnek::FrameRead read = tarnek::read_frame(name, columns, input_options(aliases, decimal_comma, std::nullopt));
+    tarnek::FrameRead read = tarnek::read_frame(
+        name, columns, input_options(aliases, decimal_comma, std::nullopt, optional_text(family_column)));
     if (read.header_error) return refused(*read.header_error);
     return batch_result(std::move(read.data_sets));
 }
@@ -84,7 +107,7 @@ Rcpp::List tf_read_frame(std::string name, Rcpp::List frame, Rcpp::CharacterVect
 // [[Rcpp::export]]
 Rcpp::List tf_fit(SEXP batch, double level, bool intervals, int bootstrap, std::string seed, int threads,
                   Rcpp::Nullable<Rcpp::NumericVector> start, Rcpp::Nullable<Rcpp::CharacterVector> share, bool pairwise,
-                  Rcpp::List families) {
+                  Rcpp::Nullable<std::string> compare, Rcpp::CharacterVector family_values) {
     const Batch& inputs = *Rcpp::XPtr<Batch>(batch);
     tarnek::ModuleRequest request;
     request.options.level = level;
@@ -121,19 +144,21 @@ Rcpp::List tf_fit(SEXP batch, double level, bool intervals, int bootstrap, std::
             comparison.hypotheses.push_back(*hypothesis);
         }
         comparison.pairwise = pairwise;
-        const Rcpp::CharacterVector family_names =
-            families.size() ? Rcpp::CharacterVector(families.names()) : Rcpp::CharacterVector();
-        for (R_xlen_t i = 0; i < families.size(); ++i) {
-            const Rcpp::IntegerVector members(families[i]);
-            tarnek::ComparedFamily family{Rcpp::as<std::string>(family_names[i]), {}};
-            // Counted from 1, as R counts.
-            for (const int member : members) {
-                if (member < 1 || static_cast<std::size_t>(member) > inputs.size())
-                    return refused("compare_by: a family's member is no data set");
-                family.members.push_back(static_cast<std::size_t>(member - 1));
-            }
-            comparison.families.push_back(std::move(family));
+        // "all": every data set in one family; "values": one family of each
+        // of `family_values`, a data set's each (NA: in none).
+        const std::string rule = compare.isNull() ? std::string("all") : Rcpp::as<std::string>(compare.get());
+        if (rule != "all" && rule != "values") return refused("compare_by: expected 'all' or 'values'");
+        std::vector<std::optional<std::string>> values;
+        values.reserve(static_cast<std::size_t>(family_values.size()));
+        for (R_xlen_t i = 0; i < family_values.size(); ++i) {
+            const SEXP value = STRING_ELT(family_values, i);
+            values.push_back(value == NA_STRING ? std::nullopt
+                                                : std::optional<std::string>(Rf_translateCharUTF8(value)));
         }
+        std::optional<std::vector<tarnek::ComparedFamily>> families = tarnek::requested_families(
+            rule == "all" ? tarnek::FamilyRule::all : tarnek::FamilyRule::by_value, values, inputs.size());
+        if (!families) return refused("compare_by: a family is wanted for each data set");
+        comparison.families = std::move(*families);
         request.comparison = std::move(comparison);
     }
     if (const std::optional<tarnek::RequestError> error = tarnek::request_error(request))

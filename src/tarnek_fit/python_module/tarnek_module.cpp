@@ -15,9 +15,9 @@
 #include "tarnek_fit/analysis/compared_families.hpp"
 #include "tarnek_fit/command_line/version.hpp"
 #include "tarnek_fit/figures/fit_figure.hpp"
-#include "tarnek_fit/input/input_messages.hpp"
 #include "tarnek_fit/in_process/frame_table.hpp"
 #include "tarnek_fit/in_process/input_failure.hpp"
+#include "tarnek_fit/in_process/module_families.hpp"
 #include "tarnek_fit/in_process/module_fit.hpp"
 #include "tarnek_fit/input/read_input.hpp"
 
@@ -43,15 +43,6 @@ InputOptions input_options(const std::vector<std::pair<std::string, std::string>
     options.sheet = sheet;
     options.family_column = family_column;
     return options;
-}
-
-// A file without the column of the families fails whole, as a frame without
-// it does.
-std::optional<std::string> missing_family_failure(const std::vector<InputDataSet>& read, const InputOptions& options) {
-    if (!options.family_column || read.size() != 1) return std::nullopt;
-    const std::string& error = read.front().error;
-    if (error.find(missing_family_column(*options.family_column)) == std::string::npos) return std::nullopt;
-    return error;
 }
 
 // A column as the package hands it over: (name, numbers, integers) with a
@@ -127,21 +118,20 @@ std::vector<std::string> input_names(const InputBatch& batch) {
 
 // Each data set's family as the column of the families names it.
 std::vector<std::optional<std::string>> input_families(const InputBatch& batch) {
-    std::vector<std::optional<std::string>> families;
-    for (const InputDataSet& set : batch.data_sets) families.push_back(set.family);
-    return families;
+    return data_set_families(batch.data_sets);
 }
 
 // The families of the package's `compare`: "all", every data set in one, or
 // "values", one of each value of `values` (a data set's, in input order;
 // None is no family).
-std::vector<ComparedFamily> requested_families(const std::string& compare,
-                                               const std::vector<std::optional<std::string>>& values,
-                                               std::size_t data_sets) {
-    if (compare == "all") return gather_families(FamilyRule::all, std::vector<std::optional<std::string>>(data_sets));
-    if (compare != "values") throw py::value_error("compare: expected 'all' or 'values'");
-    if (values.size() != data_sets) throw py::value_error("a family is wanted for each data set");
-    return gather_families(FamilyRule::by_value, values);
+std::vector<ComparedFamily> compared_families(const std::string& compare,
+                                              const std::vector<std::optional<std::string>>& values,
+                                              std::size_t data_sets) {
+    if (compare != "all" && compare != "values") throw py::value_error("compare: expected 'all' or 'values'");
+    std::optional<std::vector<ComparedFamily>> families =
+        requested_families(compare == "all" ? FamilyRule::all : FamilyRule::by_value, values, data_sets);
+    if (!families) throw py::value_error("a family is wanted for each data set");
+    return std::move(*families);
 }
 
 // The analysis's request from the package's arguments; a choice the command
@@ -175,7 +165,7 @@ ModuleRequest module_request(double level, bool intervals, int bootstrap, std::u
             comparison.hypotheses.push_back(*hypothesis);
         }
         comparison.pairwise = pairwise;
-        comparison.families = requested_families(*compare, family_values, data_sets);
+        comparison.families = compared_families(*compare, family_values, data_sets);
         request.comparison = std::move(comparison);
     }
     if (const std::optional<RequestError> error = request_error(request))

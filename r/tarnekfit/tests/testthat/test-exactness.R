@@ -155,7 +155,7 @@ test_that("the comparisons are the command's", {
   write_exact_csv(frame, file.path(dir, "data"))
   text <- command_output("--json", c("--compare", "--share", "K,curve", "--pairwise", "data"), dir)
   numbers <- exact_json(text)
-  fit <- tarnek_fit(frame, compare_by = "all", share = "K,curve", pairwise = TRUE)
+  fit <- tarnek_fit(frame, compare_by = TRUE, share = "K,curve", pairwise = TRUE)
   expect_identical(tarnek_json(fit), text)
   comparisons <- as.data.frame(fit, table = "comparisons")
   expect_equal(nrow(comparisons), sum(grepl("^/comparisons/[0-9]+/hypothesis$", names(numbers))))

@@ -121,8 +121,8 @@ test_that("an option the command refuses is an option error with the command's m
     list(call = list(level = 0), args = c("--level", "0")),
     list(call = list(bootstrap = 2e6), args = c("--bootstrap", "2000000")),
     list(call = list(bootstrap = -1), args = c("--bootstrap", "-1")),
-    list(call = list(compare_by = "all", share = "X"), args = c("--compare", "--share", "X")),
-    list(call = list(compare_by = "all", share = c("K", "Q")), args = c("--compare", "--share", "K,Q"))
+    list(call = list(compare_by = TRUE, share = "X"), args = c("--compare", "--share", "X")),
+    list(call = list(compare_by = TRUE, share = c("K", "Q")), args = c("--compare", "--share", "K,Q"))
   )
   for (case in cases) {
     run <- run_command(c("--quiet", case$args, "data"), dir)

@@ -24,7 +24,7 @@ test_that("tidy, glance and augment give the tables under broom's names", {
 })
 
 test_that("as.data.frame gives each table and refuses an unknown one", {
-  fit <- tarnek_fit(generated_batch(data_sets = 2L), compare_by = "all")
+  fit <- tarnek_fit(generated_batch(data_sets = 2L), compare_by = TRUE)
   for (table in c("estimates", "models", "parameters", "covariance", "tests", "diagnostics", "residuals", "curves",
                   "data_sets", "warnings", "errors", "comparisons", "shared", "pairwise"))
     expect_s3_class(as.data.frame(fit, table = table), "data.frame")
