@@ -477,11 +477,18 @@ OuterBest outer_search(const CurveProblem& problem, const std::vector<double>& g
     Shape shape;  // reused at every point
     for (std::size_t j = 0; j < n; ++j)
         found[j] = maxima_at(problem, grid[j], shape, {{j > 0 ? grid[j - 1] : 0.0, j > 0 ? &found[j - 1] : nullptr}});
-    // Once more backwards, so that a maximum found late is carried to the
-    // points before it too.
+    // Once more backwards, from the maxima of the point after alone, so that
+    // a maximum found late is carried to the points before it too.
     for (std::size_t j = n - 1; j-- > 0;) {
-        const std::vector<Found> again = maxima_at(problem, grid[j], shape, {{grid[j + 1], &found[j + 1]}});
-        if (best_of(again) > best_of(found[j])) found[j] = again;
+        problem.fill_finite_shape(grid[j], shape);
+        const std::vector<MemberSums> sums = problem.sums(shape);
+        const std::vector<Found> more =
+            problem.maxima_from(shape, sums, carried_on(found[j + 1], grid[j + 1], grid[j], problem.conc_scale()));
+        for (const Found& f : more)
+            if (std::none_of(found[j].begin(), found[j].end(), [&](const Found& g) { return same_place(f.at, g.at); }))
+                found[j].push_back(f);
+        std::stable_sort(found[j].begin(), found[j].end(),
+                         [](const Found& x, const Found& y) { return x.log_lik > y.log_lik; });
     }
     OuterBest best;
     const auto consider = [&](double x, const std::vector<Found>& here) {

@@ -97,9 +97,11 @@ reference::HeldTerm held(Hypothesis h) {
 
 TEST(ComparisonReference, SharedLogLikelihoodsAgreeWithABruteForceJointFit) {
     std::vector<double> largest(all_hypotheses.size(), 0.0);
-    const char* env = std::getenv("SWEEP_SEED");
+    // By hand, TARNEK_FAMILY_SEED=N draws every case's families from seed N
+    // instead: new families of the same hard kinds.
+    const char* other_seed = std::getenv("TARNEK_FAMILY_SEED");
     for (FamilyCase c : cases) {
-        if (env) c.seed_of_sets = std::strtoull(env, nullptr, 10);
+        if (other_seed) c.seed_of_sets = std::strtoull(other_seed, nullptr, 10);
 #ifndef TARNEK_RELEASE_BUILD
         if (!c.every_build) continue;
 #endif
