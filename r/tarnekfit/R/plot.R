@@ -1,7 +1,8 @@
 # One data set's figure in base graphics: above, the observations of both
 # series with model 2's fitted curves and their pointwise confidence bands;
 # below, each series' residuals.
-series_colours <- c("12C" = "#1f4e9c", "13C" = "#c2410c")
+# The colours of the command's figures: 12C vermillion, 13C blue.
+series_colours <- c("12C" = "#D55E00", "13C" = "#0072B2")
 
 data_set_index <- function(x, data_set) {
   if (is.numeric(data_set) && length(data_set) == 1L && !is.na(data_set)) {

@@ -30,6 +30,14 @@ constexpr double settled = 1.0E-13;
 // Brent's search.
 constexpr double fine_margin = 4.0;
 constexpr int fine_steps = 8;
+// The highest maxima in (A, B) found at one K that are carried to the next
+// as starts: on a ridge Newton's ends can all differ a little, and carrying
+// every one would multiply them along the scan.
+constexpr std::size_t carried_maxima = 4;
+// Where the profile is flat (a K that the data hardly tell), at most so many
+// steps scanned finely, the highest, and so many local maxima refined.
+constexpr std::size_t fine_scanned_steps = 8;
+constexpr std::size_t refined_peaks = 4;
 constexpr int refine_bits = 26;
 constexpr std::uintmax_t refine_steps = 60;
 
@@ -433,7 +441,8 @@ std::vector<Candidate> carried_on(const std::vector<Found>& found, double from_l
                                   double conc_scale) {
     const double ratio = (std::exp(to_log_k) / conc_scale + 1.0) / (std::exp(from_log_k) / conc_scale + 1.0);
     std::vector<Candidate> out;
-    for (const Found& f : found) {
+    for (std::size_t i = 0; i < found.size() && i < carried_maxima; ++i) {
+        const Found& f = found[i];
         out.push_back(f.at);
         out.push_back(Candidate{f.at.a, f.at.b * ratio});
     }
@@ -505,10 +514,21 @@ OuterBest outer_search(const CurveProblem& problem, const std::vector<double>& g
         double log_k;
         std::vector<Found> found;
     };
+    // The steps scanned again: those with an end near the top, the highest
+    // of them only where the profile is flat.
+    std::vector<std::size_t> steps;
+    for (std::size_t j = 0; j + 1 < n; ++j)
+        if (std::max(best_of(found[j]), best_of(found[j + 1])) >= top - fine_margin) steps.push_back(j);
+    const auto step_top = [&](std::size_t j) { return std::max(best_of(found[j]), best_of(found[j + 1])); };
+    std::stable_sort(steps.begin(), steps.end(),
+                     [&](std::size_t x, std::size_t y) { return step_top(x) > step_top(y); });
+    if (steps.size() > fine_scanned_steps) steps.resize(fine_scanned_steps);
+    std::vector<bool> fine(n, false);
+    for (const std::size_t j : steps) fine[j] = true;
     std::vector<Scanned> scanned;  // the scan's points and the finer scans'
     for (std::size_t j = 0; j < n; ++j) {
         scanned.push_back({grid[j], found[j]});
-        if (j + 1 == n || !(std::max(best_of(found[j]), best_of(found[j + 1])) >= top - fine_margin)) continue;
+        if (!fine[j]) continue;
         for (int i = 1; i < fine_steps; ++i) {
             const double x = grid[j] + (grid[j + 1] - grid[j]) * i / fine_steps;
             std::vector<Found> here = maxima_at(
@@ -517,12 +537,21 @@ OuterBest outer_search(const CurveProblem& problem, const std::vector<double>& g
             scanned.push_back({x, std::move(here)});
         }
     }
+    // The finer scan's highest local maxima near the top refined.
     const std::size_t m = scanned.size();
+    std::vector<std::size_t> peaks;
     for (std::size_t i = 0; i < m; ++i) {
         const double value = best_of(scanned[i].found);
         if (!(value >= top - fine_margin)) continue;
         const std::size_t before = i == 0 ? 0 : i - 1, after = std::min(i + 1, m - 1);
-        if (!(value >= best_of(scanned[before].found) && value >= best_of(scanned[after].found))) continue;
+        if (value >= best_of(scanned[before].found) && value >= best_of(scanned[after].found)) peaks.push_back(i);
+    }
+    std::stable_sort(peaks.begin(), peaks.end(), [&](std::size_t x, std::size_t y) {
+        return best_of(scanned[x].found) > best_of(scanned[y].found);
+    });
+    if (peaks.size() > refined_peaks) peaks.resize(refined_peaks);
+    for (const std::size_t i : peaks) {
+        const std::size_t before = i == 0 ? 0 : i - 1, after = std::min(i + 1, m - 1);
         const double low = scanned[before].log_k, high = scanned[after].log_k;
         if (!(high > low)) continue;
         const auto maxima = [&](double t) {
