@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "tarnek_fit/figures/concentration_axis.hpp"
+#include "tarnek_fit/figures/figure_caption.hpp"
 #include "tarnek_fit/figures/fitted_curves.hpp"
 #include "tarnek_fit/figures/legend_rows.hpp"
 #include "tarnek_fit/figures/palette.hpp"
@@ -25,8 +26,6 @@ constexpr double cell_title_height = 9.0;
 constexpr double cell_title_size = 6.0;
 constexpr double small_panel_height = 56.0;
 constexpr double bottom_margin = 26.0;
-constexpr double caption_font_size = 6.5;
-constexpr double caption_line_height = 8.5;
 constexpr double ascent_em = 0.75;
 constexpr int grid_points = 241;
 constexpr std::string_view minus = "\u2212";
@@ -312,11 +311,7 @@ std::string family_curves_svg(const std::string& family, std::span<const FamilyF
     const double middle_x = first.box.x + (figure_width - right_margin - first.box.x) / 2.0;
     svg.text({middle_x, panels_bottom + bottom_margin - outer_margin - 1.0}, layout.x_title, horizontal);
     svg.text({layout.y_title_x, (panels_top + panels_bottom) / 2.0}, layout.y_title, rotated);
-    const TextStyle caption{caption_font_size, TextAnchor::start, 0.0, "#000000"};
-    for (std::size_t i = 0; i < layout.caption.size(); ++i) {
-        svg.text({outer_margin, layout.caption_y + static_cast<double>(i) * caption_line_height}, layout.caption[i],
-                 caption);
-    }
+    draw_caption(svg, layout.caption, outer_margin, layout.caption_y);
     return std::move(svg).finish();
 }
 

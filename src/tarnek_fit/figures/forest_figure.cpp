@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "tarnek_fit/figures/figure_caption.hpp"
 #include "tarnek_fit/figures/palette.hpp"
 #include "tarnek_fit/figures/svg_writer.hpp"
 
@@ -16,8 +17,6 @@ constexpr double outer_margin = 4.0;
 constexpr double right_margin = 8.0;
 constexpr double name_font_size = 6.5;
 constexpr double words_font_size = 6.0;
-constexpr double caption_font_size = 6.5;
-constexpr double caption_line_height = 8.5;
 // The names' column takes at most this much of the figure's width.
 constexpr double widest_names = 84.0;
 constexpr double names_gap = 6.0;
@@ -364,11 +363,7 @@ std::string forest_figure_svg(const std::string& family, std::span<const FamilyF
     }
     svg.text({layout.names_x, first.shared.y + digit_half_height_em * name_font_size}, layout.shared_name, names);
     for (const ForestPanel& panel : layout.panels) draw_panel(svg, panel);
-    const TextStyle caption{caption_font_size, TextAnchor::start, 0.0, "#000000"};
-    for (std::size_t i = 0; i < layout.caption.size(); ++i) {
-        svg.text({outer_margin, layout.caption_y + static_cast<double>(i) * caption_line_height}, layout.caption[i],
-                 caption);
-    }
+    draw_caption(svg, layout.caption, outer_margin, layout.caption_y);
     return std::move(svg).finish();
 }
 
