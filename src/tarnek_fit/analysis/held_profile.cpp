@@ -112,6 +112,8 @@ HeldProfile::HeldProfile(std::span<const Observation> data) {
     for (const double log_k : grid_) grid_shapes_.push_back(finite_shape(log_k));
     plateau_ = limit_shape(KLimit::zero);
     line_ = limit_shape(KLimit::infinity);
+    Work w = work();
+    line_p_ = held_p(line_, 0.0, w);
 }
 
 HeldProfile::Shape HeldProfile::finite_shape(double log_k) const {
@@ -342,7 +344,7 @@ HeldMaximum HeldProfile::at_limit(Profiled term, double value, KLimit limit, Wor
             m.b = value / rate_scale_;
             break;
         case Profiled::P:
-            m = held_p(shape, zero ? value / 100.0 : 0.0, w);
+            m = zero ? held_p(shape, value / 100.0, w) : line_p_;
             m.b = value / 100.0 * m.a;
             break;
         case Profiled::initial_slope:
@@ -379,14 +381,20 @@ NearMaximum HeldProfile::near(Profiled term, double value, double log_k) const {
 }
 
 NearMaximum HeldProfile::near(Profiled term, double value, double log_k, int bits) const {
+    Scratch scratch;
+    return near(term, value, log_k, bits, scratch);
+}
+
+NearMaximum HeldProfile::near(Profiled term, double value, double log_k, int bits, Scratch& scratch) const {
     NearMaximum out;
     if (term == Profiled::K) {
         out.best = at_k(term, value, std::log(value));
         out.log_k = std::log(value);
         return out;
     }
-    Work w = work();
-    Shape shape;
+    if (scratch.work.e.size() != levels_.size()) scratch.work = work();
+    Work& w = scratch.work;
+    Shape& shape = scratch.shape;
     // Each evaluation starts its inner maximum from the last one's, as a
     // scan does: the search's points lie close together.
     std::optional<double> inner;
@@ -400,6 +408,12 @@ NearMaximum HeldProfile::near(Profiled term, double value, double log_k, int bit
     const HeldMaximum top = at_limit(term, value, KLimit::infinity, w);
     if (top.log_lik > out.best.log_lik) out.best = top;
     double centre = std::clamp(log_k, -near_reach, near_reach), reach = near_first_reach;
+    if (term == Profiled::P) {
+        if (const std::optional<double> settled = newton_near_p(value, centre, bits, w, shape, out.best)) {
+            out.log_k = *settled;
+            return out;
+        }
+    }
     const HeldMaximum there = exact(centre);
     if (there.log_lik > out.best.log_lik) out.best = there;
     for (int round = 0; round < near_rounds; ++round) {

@@ -92,6 +92,8 @@ public:
     NearMaximum near(Profiled term, double value, double log_k) const;
     // The same with its search over ln K settled to `bits` only.
     NearMaximum near(Profiled term, double value, double log_k, int bits) const;
+    // The same in `scratch`'s room, as a caller that searches many times does.
+    NearMaximum near(Profiled term, double value, double log_k, int bits, Scratch& scratch) const;
     // At one finite K, and at a limit of K.
     HeldMaximum at_k(Profiled term, double value, double log_k) const;
     HeldMaximum at_limit(Profiled term, double value, KLimit limit) const;
@@ -155,6 +157,19 @@ private:
     double log_lik_of(double q12, double q13) const;
     HeldMaximum unscaled(HeldMaximum m, double log_k) const;
     HeldMaximum scan(Profiled term, double value, std::vector<double>* modes) const;
+    // With P held: the slope in ln K of F = N12 ln Q12 + N13 ln Q13 at its
+    // minimum over A, and its curvature there, from the terms `held_p` left
+    // in `w` and its best scaled A `t`.
+    struct Slopes {
+        double first = 0.0, second = 0.0;
+    };
+    Slopes held_p_slopes(const Shape& shape, double p, const Work& w, double t) const;
+    // The local search with P held by Newton's method in ln K from `log_k`;
+    // empty where a step is not local or does not rise (the bracketed
+    // search then goes on from `log_k`, moved to where Newton's last rise
+    // ended). `best` holds the best met so far, and is raised.
+    std::optional<double> newton_near_p(double value, double& log_k, int bits, Work& w, Shape& shape,
+                                        HeldMaximum& best) const;
 
     std::vector<Level> levels_;
     double n12_ = 0.0, n13_ = 0.0;
@@ -181,6 +196,8 @@ private:
     std::vector<Shape> grid_shapes_;
     // The shapes at K -> 0 and K -> infinity.
     Shape plateau_, line_;
+    // With P held, K -> infinity is the same whatever P (f vanishes), scaled.
+    HeldMaximum line_p_;
 };
 
 }  // namespace tarnek

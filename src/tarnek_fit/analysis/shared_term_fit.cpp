@@ -168,7 +168,7 @@ private:
         for (std::size_t i = 0; i < members_.size(); ++i) {
             std::optional<HeldMaximum> best;
             for (double& seed : seeds[i]) {
-                const NearMaximum found = members_[i]->profile.near(term_, value, seed, bits);
+                const NearMaximum found = members_[i]->profile.near(term_, value, seed, bits, scratch_[i]);
                 if (move) seed = found.log_k;
                 if (!best || found.best.log_lik > best->log_lik) best = found.best;
             }
