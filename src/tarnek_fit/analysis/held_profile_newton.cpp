@@ -1,7 +1,6 @@
 // The local search over ln K with P held, by Newton's method on the
 // profile's exact slope and curvature.
 
-#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -13,8 +12,8 @@ namespace tarnek {
 namespace {
 
 // At most so many steps, each halved at most so many times until the
-// likelihood does not fall, and cut to the scan's inner spacing at most, so
-// that the search stays local.
+// likelihood does not fall. A step longer than the scan's inner spacing is
+// not local: it could leap over a narrow maximum into another's slope.
 constexpr int newton_steps = 12;
 constexpr int halvings = 4;
 constexpr double longest_step = k_scan_inner_spacing;
