@@ -372,7 +372,7 @@ HeldMaximum HeldProfile::at(Profiled term, double value, Scratch& scratch) const
 
 HeldModes HeldProfile::at_with_modes(Profiled term, double value) const {
     HeldModes out;
-    out.best = scan(term, value, &out.log_k);
+    out.best = scan(term, value, &out);
     return out;
 }
 
@@ -439,10 +439,13 @@ NearMaximum HeldProfile::near(Profiled term, double value, double log_k, int bit
     return out;
 }
 
-HeldMaximum HeldProfile::scan(Profiled term, double value, std::vector<double>* modes) const {
+HeldMaximum HeldProfile::scan(Profiled term, double value, HeldModes* modes) const {
     if (term == Profiled::K) {
         const HeldMaximum m = at_k(term, value, std::log(value));
-        if (modes) modes->push_back(std::log(value));
+        if (modes) {
+            modes->log_k.push_back(std::log(value));
+            modes->log_lik.push_back(usable(m.log_lik));
+        }
         return m;
     }
     // With B or P held far above the data, the line beta c is reached only at
@@ -551,8 +554,14 @@ HeldMaximum HeldProfile::scan(Profiled term, double value, std::vector<double>* 
         }
     }
     if (modes) {
-        if (!best.limit) modes->push_back(std::log(best.k));
-        for (const std::size_t i : highest_peaks(l, max_modes)) modes->push_back(grid_at(i));
+        if (!best.limit) {
+            modes->log_k.push_back(std::log(best.k));
+            modes->log_lik.push_back(usable(best.log_lik));
+        }
+        for (const std::size_t i : highest_peaks(l, max_modes)) {
+            modes->log_k.push_back(grid_at(i));
+            modes->log_lik.push_back(l[i]);
+        }
     }
     return best;
 }

@@ -60,6 +60,7 @@ struct HeldMaximum {
 struct HeldModes {
     HeldMaximum best;
     std::vector<double> log_k;
+    std::vector<double> log_lik;  // the profile at each of them (the scan's, but the best's)
 };
 
 // The best near one ln K, and where the search over ln K ended: the place to
@@ -156,7 +157,7 @@ private:
     double signed_sup(const Shape& shape, int sign, bool a_sign) const;
     double log_lik_of(double q12, double q13) const;
     HeldMaximum unscaled(HeldMaximum m, double log_k) const;
-    HeldMaximum scan(Profiled term, double value, std::vector<double>* modes) const;
+    HeldMaximum scan(Profiled term, double value, HeldModes* modes) const;
     // With P held: the slope in ln K of F = N12 ln Q12 + N13 ln Q13 at its
     // minimum over A, and its curvature there, from the terms `held_p` left
     // in `w` and its best scaled A `t`.

@@ -127,6 +127,7 @@ std::optional<ParameterPoint> add_intervals(const TwoSeries& s, double log_lik, 
             return std::nullopt;
         }
         found[term] = search.interval;
+        estimates[term].far_log_liks = search.far_log_liks;
     }
 
     // As K runs to infinity the initial slope B / K stands for B and K.

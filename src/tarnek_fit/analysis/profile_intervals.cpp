@@ -144,8 +144,13 @@ double first_step(const ProfileTarget& t) {
 }  // namespace
 
 ProfileSearch profile_interval(const HeldProfile& profile, const ProfileTarget& target, double log_lik) {
+    // Both limits at once: with P held they share the profile at A = 0.
+    std::optional<std::array<double, 2>> far;
     const ProfileFunction function{[&](double value) { return profile.at(target.term, value); },
-                                   [&](int direction) { return profile.far_log_lik(target.term, direction); },
+                                   [&](int direction) {
+                                       if (!far) far = profile.far_log_liks(target.term);
+                                       return (*far)[direction < 0 ? 0 : 1];
+                                   },
                                    profile.log_k_low(), profile.log_k_high()};
     return profile_interval(function, target, log_lik);
 }
@@ -165,7 +170,9 @@ ProfileSearch profile_interval(const ProfileFunction& profile, const ProfileTarg
     std::array<Side, 2> sides;  // below, above
     for (const int direction : {-1, 1}) {
         Side& side = sides[direction < 0 ? 0 : 1];
-        const double far = search.deviance(profile.far_log_lik(direction));
+        const double far_log_lik = profile.far_log_lik(direction);
+        out.far_log_liks[direction < 0 ? 0 : 1] = far_log_lik;
+        const double far = search.deviance(far_log_lik);
         side.open = far <= target.cutoff;
         // An estimate at a limit of K: that side is the limit itself, and
         // the other is walked from the scan's end there.

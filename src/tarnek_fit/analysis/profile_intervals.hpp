@@ -10,7 +10,9 @@
 // profile's own limit there (computed, not searched for) stays within the
 // cut-off. Where the set is not one interval its pieces say so.
 
+#include <array>
 #include <functional>
+#include <limits>
 #include <optional>
 
 #include "tarnek_fit/analysis/held_profile.hpp"
@@ -40,6 +42,10 @@ struct ProfileSearch {
     // not the optimum, and the interval is not valid.
     std::optional<HeldMaximum> higher;
     int evaluations = 0;  // of the profile
+    // The profile's suprema as the held value runs out below and above, as
+    // the walk found them (minus infinity where it did not ask).
+    std::array<double, 2> far_log_liks{-std::numeric_limits<double>::infinity(),
+                                       -std::numeric_limits<double>::infinity()};
 };
 
 // `log_lik` is model 2's supremum.

@@ -52,6 +52,22 @@ constexpr int grid_bits = 14;
 // How often the estimate's neighbourhood is searched again from maxima
 // that the global profiles see there and no refinement followed.
 constexpr int estimate_rechecks = 2;
+// The grid's steps with an end within so much of its highest value scanned
+// again in so many steps, at most so many of them, the highest.
+constexpr double fine_margin = 2.0;
+constexpr int fine_steps = 8;
+constexpr std::size_t fine_scanned_steps = 4;
+// A member's maxima in ln K this far apart are separate branches of its
+// profile.
+constexpr double apart_modes = k_scan_inner_spacing;
+// ... and a branch this close below the best may rise above it as the held
+// value moves.
+constexpr double apart_margin = 8.0;
+// How often the followed search is begun again with more members seen globally.
+constexpr int followed_attempts = 3;
+// The grid's lower peaks this close below its top are checked against the
+// global profiles.
+constexpr double lower_peak_margin = 8.0;
 
 double usable(double log_lik) { return std::isnan(log_lik) ? -infinite : log_lik; }
 
@@ -85,6 +101,20 @@ bool any_new(const Seeds& modes, const Seeds& seeds) {
     return false;
 }
 
+// Whether a global profile's scan saw a maximum in ln K apart from its best
+// (a branch of its own, the best at a limit of K included) and near it in
+// height.
+bool maxima_apart(const HeldModes& modes) {
+    const double best = modes.best.log_lik;
+    const std::optional<double> best_at =
+        modes.best.limit ? std::nullopt : std::optional<double>(std::log(modes.best.k));
+    for (std::size_t j = 0; j < modes.log_k.size() && j < modes.log_lik.size(); ++j) {
+        const bool apart = !best_at || std::fabs(modes.log_k[j] - *best_at) > apart_modes;
+        if (apart && modes.log_lik[j] >= best - apart_margin) return true;
+    }
+    return false;
+}
+
 bool above(double global, double followed) {
     return global > followed + followed_tolerance * (1.0 + std::fabs(followed));
 }
@@ -94,7 +124,11 @@ bool above(double global, double followed) {
 class SummedProfile {
 public:
     SummedProfile(Term term, std::span<const PreparedMember* const> members)
-        : term_(profiled(term)), members_(members), highest_(members.size(), -infinite), scratch_(members.size()) {}
+        : term_(profiled(term)),
+          own_term_(term),
+          members_(members),
+          highest_(members.size(), -infinite),
+          scratch_(members.size()) {}
 
     std::vector<HeldMaximum> maxima(double value) {
         std::vector<HeldMaximum> out;
@@ -110,9 +144,11 @@ public:
         std::vector<HeldMaximum> out;
         out.reserve(members_.size());
         seeds.assign(members_.size(), {});
+        apart_.assign(members_.size(), false);
         for (std::size_t i = 0; i < members_.size(); ++i) {
             HeldModes found = members_[i]->profile.at_with_modes(term_, value);
             out.push_back(found.best);
+            apart_[i] = maxima_apart(found);
             seeds[i] = std::move(found.log_k);
             drop_repeats(seeds[i]);
         }
@@ -134,6 +170,27 @@ public:
         return followed(value, seeds, false, refine_bits);
     }
     double at(double value) { return sum(maxima(value)); }
+    // Members whose profile has maxima in ln K farther apart than the
+    // scan's steps at a held value: a search that follows one of them can
+    // lose the other as the held value moves, and such a member is seen by
+    // its global profile at every point instead.
+    // Those the last global profiles saw so; whether any was newly marked.
+    bool see_globally_where_apart() {
+        global_.resize(members_.size(), false);
+        bool more = false;
+        for (std::size_t i = 0; i < members_.size() && i < apart_.size(); ++i)
+            if (!global_[i] && apart_[i]) {
+                global_[i] = true;
+                more = true;
+            }
+        return more;
+    }
+    const std::vector<bool>& seen_globally() const { return global_; }
+    void see_globally(const std::vector<bool>& members) { global_ = members; }
+    void see_globally(std::size_t member) {
+        global_.resize(members_.size(), false);
+        global_[member] = true;
+    }
     // K shared, at a limit of K.
     std::vector<HeldMaximum> at_limit(KLimit limit) {
         std::vector<HeldMaximum> out;
@@ -146,7 +203,9 @@ public:
         if (!far_) {
             std::array<double, 2> total{0.0, 0.0};
             for (const PreparedMember* m : members_) {
-                const std::array<double, 2> each = m->profile.far_log_liks(term_);
+                // Found already by the member's own interval, where it was sought.
+                const std::optional<std::array<double, 2>>& own = m->estimates[own_term_].far_log_liks;
+                const std::array<double, 2> each = own ? *own : m->profile.far_log_liks(term_);
                 total[0] += usable(each[0]);
                 total[1] += usable(each[1]);
             }
@@ -166,6 +225,10 @@ private:
         std::vector<HeldMaximum> out;
         out.reserve(members_.size());
         for (std::size_t i = 0; i < members_.size(); ++i) {
+            if (i < global_.size() && global_[i]) {
+                out.push_back(members_[i]->profile.at(term_, value));
+                continue;
+            }
             std::optional<HeldMaximum> best;
             for (double& seed : seeds[i]) {
                 const NearMaximum found = members_[i]->profile.near(term_, value, seed, bits, scratch_[i]);
@@ -184,10 +247,13 @@ private:
     }
 
     Profiled term_;
+    Term own_term_;
     std::span<const PreparedMember* const> members_;
     std::vector<double> highest_;
     std::optional<std::array<double, 2>> far_;
     std::vector<HeldProfile::Scratch> scratch_;  // each member's room
+    std::vector<bool> global_;                   // seen by the global profile alone
+    std::vector<bool> apart_;                    // with maxima apart at the last global profiles
 };
 
 struct Best {
@@ -345,10 +411,15 @@ SharedTermFit fit_k(std::span<const PreparedMember* const> members, std::span<co
 // local searches that follow its maxima from a global scan at the grid's
 // middle; the estimate is then checked against the global profiles, and the
 // search is done without following where they are higher (none when the
-// term would run out, which only the global profiles may say).
+// term would run out, which only the global profiles may say). A member whose
+// maxima in ln K lie apart, at the middle or at the estimate, is seen by its
+// global profile throughout (`seen_globally`, kept between the attempts);
+// `again` says the search is to be begun again so.
 std::optional<SharedTermFit> search_linear_term(Term term, std::span<const PreparedMember* const> members,
-                                                std::span<const double> also, bool follow) {
+                                                std::span<const double> also, bool follow,
+                                                std::vector<bool>& seen_globally, bool& again) {
     SummedProfile sum(term, members);
+    sum.see_globally(seen_globally);
     double low = infinite, high = -infinite;
     for (const PreparedMember* m : members) add_span(m->estimates[term], low, high);
     std::vector<double> points;
@@ -366,7 +437,7 @@ std::optional<SharedTermFit> search_linear_term(Term term, std::span<const Prepa
         std::sort(points.begin(), points.end());
         points.erase(std::unique(points.begin(), points.end()), points.end());
     }
-    const std::size_t n = points.size();
+    std::size_t n = points.size();
     std::vector<double> l(n);
     std::vector<Seeds> point_seeds(n);
     Best best;
@@ -374,6 +445,8 @@ std::optional<SharedTermFit> search_linear_term(Term term, std::span<const Prepa
         // From the middle outwards, each point's seeds from its neighbour's.
         const std::size_t middle = n / 2;
         l[middle] = SummedProfile::sum(sum.discover(points[middle], point_seeds[middle]));
+        sum.see_globally_where_apart();
+        seen_globally = sum.seen_globally();
         for (std::size_t j = middle + 1; j < n; ++j) {
             point_seeds[j] = point_seeds[j - 1];
             l[j] = SummedProfile::sum(sum.followed_coarsely(points[j], point_seeds[j]));
@@ -385,7 +458,60 @@ std::optional<SharedTermFit> search_linear_term(Term term, std::span<const Prepa
     } else {
         for (std::size_t j = 0; j < n; ++j) l[j] = sum.at(points[j]);
     }
+    // The steps with an end near the grid's top scanned again finely: a
+    // narrow peak (where a member's K runs to a limit, say) can hide between
+    // two points that both lie below it.
+    if (n > 1) {
+        const double top = *std::max_element(l.begin(), l.end());
+        std::vector<std::size_t> steps;
+        for (std::size_t j = 0; j + 1 < n; ++j)
+            if (std::max(l[j], l[j + 1]) >= top - fine_margin) steps.push_back(j);
+        const auto step_top = [&](std::size_t j) { return std::max(l[j], l[j + 1]); };
+        std::stable_sort(steps.begin(), steps.end(),
+                         [&](std::size_t x, std::size_t y) { return step_top(x) > step_top(y); });
+        if (steps.size() > fine_scanned_steps) steps.resize(fine_scanned_steps);
+        std::vector<bool> fine(n, false);
+        for (const std::size_t j : steps) fine[j] = true;
+        std::vector<double> finer_points, finer_l;
+        std::vector<Seeds> finer_seeds;
+        for (std::size_t j = 0; j < n; ++j) {
+            finer_points.push_back(points[j]);
+            finer_l.push_back(l[j]);
+            finer_seeds.push_back(point_seeds[j]);
+            if (!fine[j]) continue;
+            Seeds here = follow ? merged(point_seeds[j], point_seeds[j + 1]) : Seeds{};
+            for (int i = 1; i < fine_steps; ++i) {
+                const double x = points[j] + (points[j + 1] - points[j]) * i / fine_steps;
+                finer_points.push_back(x);
+                finer_l.push_back(follow ? SummedProfile::sum(sum.followed_coarsely(x, here)) : sum.at(x));
+                finer_seeds.push_back(here);
+            }
+        }
+        points = std::move(finer_points);
+        l = std::move(finer_l);
+        point_seeds = std::move(finer_seeds);
+        n = points.size();
+    }
     for (std::size_t j = 0; j < n; ++j) best.consider(points[j], l[j]);
+    if (follow) {
+        // The grid's lower peaks near its top against the global profiles: a
+        // member's branch that rises only away from the middle, never
+        // followed, makes such a peak higher than it looks.
+        const std::vector<std::size_t> peaks = highest_peaks(l, refined_peaks);
+        for (std::size_t p = 1; p < peaks.size(); ++p) {
+            const std::size_t j = peaks[p];
+            if (!(l[j] >= best.log_lik - lower_peak_margin)) continue;
+            const std::vector<HeldMaximum> global = sum.maxima(points[j]);
+            const std::vector<HeldMaximum> followed = sum.followed_fixed(points[j], point_seeds[j]);
+            for (std::size_t i = 0; i < global.size() && i < followed.size(); ++i)
+                if (above(usable(global[i].log_lik), usable(followed[i].log_lik))) sum.see_globally(i);
+        }
+        if (sum.seen_globally() != seen_globally) {
+            seen_globally = sum.seen_globally();
+            again = true;
+            return std::nullopt;
+        }
+    }
     Seeds seeds, used;  // the refinement's, and all the refinements' together
     const auto at = [&](double x) { return follow ? SummedProfile::sum(sum.followed_fixed(x, seeds)) : sum.at(x); };
     for (const std::size_t j : highest_peaks(l, refined_peaks)) {
@@ -438,6 +564,13 @@ std::optional<SharedTermFit> search_linear_term(Term term, std::span<const Prepa
             out.members = sum.discover(best.x, out.modes);
             const double global = SummedProfile::sum(out.members);
             if (follow && above(global, best.log_lik)) return std::nullopt;
+            // A member with maxima apart here that was followed along one:
+            // the search again, that member seen globally.
+            if (follow && sum.see_globally_where_apart()) {
+                seen_globally = sum.seen_globally();
+                again = true;
+                return std::nullopt;
+            }
             // A maximum the global profiles see at the estimate that no
             // refinement followed may be higher beside it: the estimate's
             // neighbourhood searched once more from those maxima.
@@ -448,15 +581,15 @@ std::optional<SharedTermFit> search_linear_term(Term term, std::span<const Prepa
             seeds = out.modes;
             used = merged(used, out.modes);
             const double reach = grid_step > 0.0 ? grid_step : std::max(std::fabs(best.x), 1.0);
-            Best again;
-            again.consider(best.x, SummedProfile::sum(sum.followed(best.x, seeds)));
+            Best retried;
+            retried.consider(best.x, SummedProfile::sum(sum.followed(best.x, seeds)));
             const auto [x, v] = brent_maximum_from(at, best.x - reach, best.x, best.x + reach);
-            again.consider(x, v);
-            if (!above(again.log_lik, std::max(best.log_lik, global))) {
+            retried.consider(x, v);
+            if (!above(retried.log_lik, std::max(best.log_lik, global))) {
                 best.log_lik = std::max(best.log_lik, global);
                 break;
             }
-            best = again;
+            best = retried;
         }
         out.estimate = best.x;
     }
@@ -467,8 +600,15 @@ std::optional<SharedTermFit> search_linear_term(Term term, std::span<const Prepa
 }
 
 SharedTermFit fit_linear_term(Term term, std::span<const PreparedMember* const> members, std::span<const double> also) {
-    if (std::optional<SharedTermFit> followed = search_linear_term(term, members, also, true)) return *followed;
-    return *search_linear_term(term, members, also, false);
+    std::vector<bool> seen_globally;
+    bool again = false;
+    for (int attempt = 0; attempt < followed_attempts; ++attempt) {
+        again = false;
+        if (std::optional<SharedTermFit> followed = search_linear_term(term, members, also, true, seen_globally, again))
+            return *followed;
+        if (!again) break;  // the followed search fell short for another reason
+    }
+    return *search_linear_term(term, members, also, false, seen_globally, again);
 }
 
 }  // namespace

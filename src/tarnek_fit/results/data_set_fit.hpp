@@ -94,6 +94,10 @@ struct Estimate {
     std::optional<ProfileInterval> profile = std::nullopt;        // at the level, when computed
     std::optional<ConfidenceInterval> bootstrap = std::nullopt;   // percentile interval of the refits
     std::optional<CalibratedInterval> calibrated = std::nullopt;  // profile at the bootstrap's cut-off
+    // The profile's suprema as the term runs out below and above (for K, to
+    // 0 and to infinity), found with the profile interval: a comparison of
+    // data sets that shares the term needs them again.
+    std::optional<std::array<double, 2>> far_log_liks = std::nullopt;
 };
 
 // Row-major, rows and columns in the order A, B, K.
