@@ -370,6 +370,16 @@ HeldMaximum HeldProfile::at(Profiled term, double value, Scratch& scratch) const
     return at_k(term, value, log_k, scratch.shape, scratch.work);
 }
 
+HeldMaximum HeldProfile::along(Profiled term, double value, Scratch& scratch) const {
+    if (term != Profiled::K) return at(term, value);
+    if (scratch.work.e.size() != levels_.size()) scratch.work = work();
+    const double log_k = std::log(value);
+    fill_shape(log_k, scratch.shape);
+    const HeldMaximum m = at_k(term, value, log_k, scratch.shape, scratch.work, scratch.inner);
+    scratch.inner = m.inner;
+    return m;
+}
+
 HeldModes HeldProfile::at_with_modes(Profiled term, double value) const {
     HeldModes out;
     out.best = scan(term, value, &out);

@@ -85,6 +85,9 @@ public:
     struct Scratch;
     // As `at`, with K held in `scratch`'s room (the rest as `at`).
     HeldMaximum at(Profiled term, double value, Scratch& scratch) const;
+    // With K held, along a scan of K: the inner maximum begun from the one
+    // at the scan's last point, kept in `scratch`.
+    HeldMaximum along(Profiled term, double value, Scratch& scratch) const;
     HeldModes at_with_modes(Profiled term, double value) const;
     // A local search: the best over ln K about `log_k` (followed outwards
     // while the maximum lies at the bracket's end), beside the limits of K.
@@ -189,6 +192,7 @@ public:
     struct Scratch {
         Work work;
         Shape shape;
+        std::optional<double> inner;  // the last point's, along a scan
     };
 
 private:

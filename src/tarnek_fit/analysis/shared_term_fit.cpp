@@ -137,6 +137,16 @@ public:
         note(out);
         return out;
     }
+    // With K held along the scan of K: each inner maximum begun from the
+    // last point's.
+    std::vector<HeldMaximum> along(double value) {
+        std::vector<HeldMaximum> out;
+        out.reserve(members_.size());
+        for (std::size_t i = 0; i < members_.size(); ++i)
+            out.push_back(members_[i]->profile.along(term_, value, scratch_[i]));
+        note(out);
+        return out;
+    }
     // One member's profile alone.
     HeldMaximum own(std::size_t i, double value) { return members_[i]->profile.at(term_, value, scratch_[i]); }
     // The global profiles, and where each one's scan saw its maxima.
@@ -318,7 +328,7 @@ SharedTermFit fit_k(std::span<const PreparedMember* const> members, std::span<co
     std::vector<double> l(n);
     std::vector<std::vector<double>> share12(g, std::vector<double>(n)), share13(g, std::vector<double>(n));
     for (std::size_t j = 0; j < n; ++j) {
-        const std::vector<HeldMaximum> maxima = sum.maxima(std::exp(grid[j]));
+        const std::vector<HeldMaximum> maxima = sum.along(std::exp(grid[j]));
         l[j] = SummedProfile::sum(maxima);
         for (std::size_t i = 0; i < g; ++i) {
             share12[i][j] = maxima[i].share12;
