@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "tarnek_fit/reports/short_json_number.hpp"
+
 namespace tarnek {
 
 namespace {
@@ -20,37 +22,19 @@ constexpr std::size_t piece = 16;
 constexpr char zeros[] = "0000000000000000";
 static_assert(sizeof zeros - 1 == piece);
 
-}  // namespace
+// The room std::to_chars is given; the longest text is 24 bytes.
+constexpr std::size_t chars_room = 32;
+static_assert(json_number_room >= chars_room);
 
-char* write_json_number(char* at, double value) {
-    if (value == 0.0) {
-        const bool negative = std::signbit(value);
-        std::memcpy(at, negative ? "-0.0" : "0.0", negative ? 4 : 3);
-        return at + (negative ? 4 : 3);
-    }
-    // The shortest digits, as d.ddde+xx (or de+xx for one digit), from which
-    // the plain layouts are rearranged, with room for the pieces read past
-    // its end.
-    std::array<char, 48> scientific{};
-    const char* const end =
-        std::to_chars(scientific.data(), scientific.data() + 32, value, std::chars_format::scientific).ptr;
-    const char* first = scientific.data();
-    if (*first == '-') *at++ = *first++;
-    // The exponent has two digits or three.
-    const char* const e = end[-4] == 'e' ? end - 4 : end - 5;
+// The shortest digits in the plain layout, from the text of std::to_chars
+// in scientific notation without its sign, d.ddde+xx or de+xx for one
+// digit, from `first` to its `e`, which may be read a piece past the end,
+// for a point in [least_point, most_point].
+char* lay_out_plain(char* at, const char* first, const char* e, int point) {
     // The digits after the first, which follow a point when there are any.
     const char* const rest = first + 2;
     const int rest_length = e > first + 1 ? static_cast<int>(e - rest) : 0;
-    int exponent = 0;
-    for (const char* d = e + 2; d != end; ++d) exponent = 10 * exponent + (*d - '0');
-    if (e[1] == '-') exponent = -exponent;
-    const int point = exponent + 1;
     const int length = 1 + rest_length;
-
-    if (point < least_point || point > most_point) {
-        std::memcpy(at, first, 32);
-        return at + (end - first);
-    }
     if (point <= 0) {
         std::memcpy(at, "0.000", 5);
         at += 2 - point;
@@ -73,8 +57,54 @@ char* write_json_number(char* at, double value) {
     return at + (length - point);
 }
 
+// A magnitude outside the plain window: the scientific text of std::to_chars
+// written in place, which is the text but for the few magnitudes next to the
+// window whose point still falls among the plain layouts.
+char* write_outside_window(char* at, double value) {
+    char* const end = std::to_chars(at, at + chars_room, value, std::chars_format::scientific).ptr;
+    // The exponent has two digits or three.
+    const char* const e = end[-4] == 'e' ? end - 4 : end - 5;
+    int exponent = 0;
+    for (const char* d = e + 2; d != end; ++d) exponent = 10 * exponent + (*d - '0');
+    if (e[1] == '-') exponent = -exponent;
+    const int point = exponent + 1;
+    if (point < least_point || point > most_point) return end;
+
+    // Copied away, to be laid out in its place.
+    std::array<char, chars_room + piece> scientific{};
+    std::memcpy(scientific.data(), at, chars_room);
+    const char* first = scientific.data();
+    const char* const copied_e = first + (e - at);
+    if (*first == '-') {
+        ++first;
+        ++at;
+    }
+    return lay_out_plain(at, first, copied_e, point);
+}
+
+}  // namespace
+
+char* write_json_number(char* at, double value) {
+    if (value == 0.0) {
+        const bool negative = std::signbit(value);
+        std::memcpy(at, negative ? "-0.0" : "0.0", negative ? 4 : 3);
+        return at + (negative ? 4 : 3);
+    }
+    const double magnitude = std::fabs(value);
+    if (!(magnitude >= least_plain_magnitude && magnitude < beyond_plain_magnitude))
+        return write_outside_window(at, value);
+    if (value < 0.0) *at++ = '-';
+    if (const std::optional<ShortDecimal> decimal = short_decimal(magnitude)) return write_short_decimal(at, *decimal);
+    // Within the window the point always falls among the plain layouts, which
+    // are those of fixed notation, and the magnitude is no integer (those are
+    // short), so that the text has its point. The shortest digits in fixed
+    // notation are the shortest in scientific notation: the place of the
+    // first digit is the magnitude's.
+    return std::to_chars(at, at + chars_room, magnitude, std::chars_format::fixed).ptr;
+}
+
 std::string json_number_text(double value) {
-    std::array<char, json_number_room> text;
+    std::array<char, json_number_room> text{};
     return std::string(text.data(), write_json_number(text.data(), value));
 }
 
