@@ -57,9 +57,25 @@ char* lay_out_plain(char* at, const char* first, const char* e, int point) {
     return at + (length - point);
 }
 
-// A magnitude outside the plain window: the scientific text of std::to_chars
-// written in place, which is the text but for the few magnitudes next to the
-// window whose point still falls among the plain layouts.
+// The text of std::to_chars in scientific notation at `at` to `end`, laid
+// out plainly for a point in [least_point, most_point] from a copy, which
+// waits for the text to be written: for the few magnitudes that the layouts
+// in place below do not take.
+char* lay_out_copy(char* at, const char* end, int point) {
+    std::array<char, chars_room + piece> scientific{};
+    std::memcpy(scientific.data(), at, chars_room);
+    const char* first = scientific.data();
+    const char* const copied_e = first + (end - at) - (end[-4] == 'e' ? 4 : 5);
+    if (*first == '-') {
+        ++first;
+        ++at;
+    }
+    return lay_out_plain(at, first, copied_e, point);
+}
+
+// A magnitude outside the plain window: the scientific text written in
+// place, which is the text but for the few magnitudes next to the window
+// whose point still falls among the plain layouts.
 char* write_outside_window(char* at, double value) {
     char* const end = std::to_chars(at, at + chars_room, value, std::chars_format::scientific).ptr;
     // The exponent has two digits or three.
@@ -69,17 +85,45 @@ char* write_outside_window(char* at, double value) {
     if (e[1] == '-') exponent = -exponent;
     const int point = exponent + 1;
     if (point < least_point || point > most_point) return end;
+    return lay_out_copy(at, end, point);
+}
 
-    // Copied away, to be laid out in its place.
-    std::array<char, chars_room + piece> scientific{};
-    std::memcpy(scientific.data(), at, chars_room);
-    const char* first = scientific.data();
-    const char* const copied_e = first + (e - at);
-    if (*first == '-') {
-        ++first;
-        ++at;
+// A magnitude within the window that is neither an integer nor short: its
+// point stands after its first digit and before its last, or before its
+// first but at most three zeros before it. The scientific text,
+// D.RRRRe+XX with an exponent of two digits, is written where the fewest of
+// its bytes need to move to lay it out, and those are moved one at a time:
+// reading more at once would wait for the text's small writes to land.
+char* write_within_window(char* at, double magnitude) {
+    if (magnitude >= 1.0) {
+        // DRR.RR: the digits before the point one place back over it.
+        char* const end = std::to_chars(at, at + chars_room, magnitude, std::chars_format::scientific).ptr;
+        const int point = 1 + 10 * (end[-2] - '0') + (end[-1] - '0');
+        for (int i = 1; i < point; ++i) at[i] = at[i + 1];
+        at[point] = '.';
+        return end - 4;
     }
-    return lay_out_plain(at, first, copied_e, point);
+    // 0.00DRRRR: the text written with its point where the first digit is
+    // to stand, and the zeros before it written over its first digit. Their
+    // count is told from the magnitude and checked against the exponent. (The
+    // doubles nearest to 0.1, 0.01 and 0.001 lie above them, so that the two
+    // agree; the check keeps the layout from resting on that.)
+    const int leading_zeros = magnitude >= 0.1 ? 0 : magnitude >= 0.01 ? 1 : magnitude >= 0.001 ? 2 : 3;
+    char* const first = at + 1 + leading_zeros;
+    char* const end = std::to_chars(first, first + chars_room, magnitude, std::chars_format::scientific).ptr;
+    const int point = 1 - (10 * (end[-2] - '0') + (end[-1] - '0'));
+    if (point != -leading_zeros) {
+        std::memmove(at, first, chars_room);
+        return lay_out_copy(at, end - (first - at), point);
+    }
+    const char digit = *first;
+    at[0] = '0';
+    at[1] = '.';
+    for (int i = 0; i < leading_zeros; ++i) at[2 + i] = '0';
+    at[2 + leading_zeros] = digit;
+    // After the digits, or after the first when it is the only one.
+    char* const e = end - 4;
+    return e == first + 1 ? e + 1 : e;
 }
 
 }  // namespace
@@ -95,12 +139,7 @@ char* write_json_number(char* at, double value) {
         return write_outside_window(at, value);
     if (value < 0.0) *at++ = '-';
     if (const std::optional<ShortDecimal> decimal = short_decimal(magnitude)) return write_short_decimal(at, *decimal);
-    // Within the window the point always falls among the plain layouts, which
-    // are those of fixed notation, and the magnitude is no integer (those are
-    // short), so that the text has its point. The shortest digits in fixed
-    // notation are the shortest in scientific notation: the place of the
-    // first digit is the magnitude's.
-    return std::to_chars(at, at + chars_room, magnitude, std::chars_format::fixed).ptr;
+    return write_within_window(at, magnitude);
 }
 
 std::string json_number_text(double value) {
