@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "tarnek_fit/reports/short_json_number.hpp"
@@ -91,15 +92,20 @@ char* write_outside_window(char* at, double value) {
 // A magnitude within the window that is neither an integer nor short: its
 // point stands after its first digit and before its last, or before its
 // first but at most three zeros before it. The scientific text,
-// D.RRRRe+XX with an exponent of two digits, is written where the fewest of
-// its bytes need to move to lay it out, and those are moved one at a time:
-// reading more at once would wait for the text's small writes to land.
+// D.RRRRe+XX with an exponent of two digits, is written where it needs the
+// fewest changes to be laid out, and none of it is read back but its
+// exponent and a digit, a byte at a time: reading more at once would wait for
+// its small writes to land.
 char* write_within_window(char* at, double magnitude) {
     if (magnitude >= 1.0) {
-        // DRR.RR: the digits before the point one place back over it.
+        // DRR.RR: the digits before the point written again over the
+        // text's first, as those of the magnitude's integer part, which are
+        // theirs: an integer between the magnitude and its shortest digits
+        // would read back to the magnitude.
         char* const end = std::to_chars(at, at + chars_room, magnitude, std::chars_format::scientific).ptr;
         const int point = 1 + 10 * (end[-2] - '0') + (end[-1] - '0');
-        for (int i = 1; i < point; ++i) at[i] = at[i + 1];
+        const auto whole = static_cast<std::uint64_t>(static_cast<std::int64_t>(magnitude));
+        std::to_chars(at, at + point, whole);
         at[point] = '.';
         return end - 4;
     }
