@@ -6,7 +6,6 @@
 
 #include <array>
 #include <bit>
-#include <cmath>
 #include <cstdint>
 #include <optional>
 
@@ -77,17 +76,15 @@ inline std::optional<ShortDecimal> short_decimal(double magnitude) {
     // The decimal nearest the magnitude at the binade's count of decimals,
     // kept when the magnitude is the double nearest to it. Such a decimal
     // lies within 0.18 of the scaled magnitude: within 10^15 * 2^-53 before
-    // the scaling is rounded, and 1/16, half its ulp below 2^50, after. Most
-    // magnitudes lie further from every integer, and are told so before the
-    // division.
+    // the scaling is rounded, and 1/16, half its ulp below 2^50, after; so it
+    // is the integer nearest to the scaled magnitude, found in the rounding
+    // of an addition. (Most magnitudes are not short, and the one comparison
+    // at the end is then foreseen, where a test of the distance to the
+    // integer first would fail or pass by chance.)
     const int binary_exponent = static_cast<int>(std::bit_cast<std::uint64_t>(magnitude) >> 52) - 1023;
     const int decimals = decimals_of_binade[static_cast<std::size_t>(binary_exponent - least_binary_exponent)];
     const double scale = powers_of_ten[static_cast<std::size_t>(decimals)];
-    const double scaled = magnitude * scale;
-    // The integer nearest to it, found in the addition's rounding; the
-    // difference is exact.
-    const double nearest = (scaled + 0x1p52) - 0x1p52;
-    if (!(std::fabs(scaled - nearest) < 0.2)) return std::nullopt;
+    const double nearest = (magnitude * scale + 0x1p52) - 0x1p52;
     const auto digits = static_cast<std::int64_t>(nearest);
     if (static_cast<double>(digits) / scale != magnitude) return std::nullopt;
     return ShortDecimal{static_cast<std::uint64_t>(digits), decimals};
