@@ -12,19 +12,6 @@ namespace tarnek {
 
 namespace {
 
-// The text between two members, the comma and in the indented layout the
-// line break and the indent of the level, copied in one piece of a fixed
-// length from one run of characters; what follows is written over the rest
-// of the piece. Breaks longer than the piece are written in parts.
-constexpr std::size_t break_piece = 32;
-constexpr std::array<char, 1 + break_piece> comma_line_indent = [] {
-    std::array<char, 1 + break_piece> text{};
-    text.fill(' ');
-    text[0] = ',';
-    text[1] = '\n';
-    return text;
-}();
-
 // Whether a string needs no escape and no check of its UTF-8: plain ASCII.
 bool plain_ascii(std::string_view value) {
     for (const char c : value) {
@@ -40,7 +27,7 @@ constexpr std::size_t integer_room = 20;
 }  // namespace
 
 JsonWriter::JsonWriter(std::string& out, JsonLayout layout, int depth)
-    : out_(out), next_(out.data() + out.size()), end_(next_), layout_(layout), base_depth_(depth) {
+    : out_(out), start_(out.size()), next_(out.data() + out.size()), end_(next_), layout_(layout), base_depth_(depth) {
     has_members_.reserve(8);
 }
 
@@ -65,49 +52,18 @@ void JsonWriter::put_hex_escape(unsigned char byte) {
     put(std::string_view(escape, sizeof escape));
 }
 
-inline void JsonWriter::line_break(bool comma, int depth) {
-    if (layout_ == JsonLayout::one_line) {
-        if (comma) put(',');
-        return;
-    }
-    const std::size_t length = (comma ? 2 : 1) + static_cast<std::size_t>(2 * depth);
-    if (length > break_piece) return long_line_break(comma, depth);
-    std::memcpy(room(break_piece), comma_line_indent.data() + (comma ? 0 : 1), break_piece);
-    next_ += length;
-}
-
 void JsonWriter::long_line_break(bool comma, int depth) {
     put(comma ? std::string_view(",\n") : std::string_view("\n"));
     put_spaces(static_cast<std::size_t>(2 * depth));
 }
 
-void JsonWriter::before_value() {
-    if (after_key_) {
-        after_key_ = false;
-        return;
-    }
-    if (has_members_.empty()) return;
-    char& has_members = has_members_.back();
-    line_break(has_members != 0, base_depth_ + static_cast<int>(has_members_.size()));
-    has_members = 1;
-}
-
-JsonWriter& JsonWriter::key(const JsonKey& name) {
-    before_value();
-    after_key_ = true;
-    // The name quoted and its colon, and a blank after them when indented.
-    const std::size_t length = name.name().size() + (layout_ == JsonLayout::indented ? 4 : 3);
-    if (const char* piece = name.piece_text()) {
-        std::memcpy(room(JsonKey::piece), piece, JsonKey::piece);
-        next_ += length;
-        return *this;
-    }
+void JsonWriter::long_key(std::string_view name) {
+    const std::size_t length = name.size() + (layout_ == JsonLayout::indented ? 4 : 3);
     char* at = room(length);
     *at = '"';
-    name.name().copy(at + 1, name.name().size());
-    std::memcpy(at + 1 + name.name().size(), "\": ", length - 1 - name.name().size());
+    name.copy(at + 1, name.size());
+    std::memcpy(at + 1 + name.size(), "\": ", length - 1 - name.size());
     next_ += length;
-    return *this;
 }
 
 JsonWriter& JsonWriter::key_escaped(std::string_view name) {
@@ -167,7 +123,8 @@ void JsonWriter::unsigned_integer(std::uint64_t value) {
 void JsonWriter::number(double value) {
     if (!std::isfinite(value)) return null();
     before_value();
-    next_ = recent_numbers_.write(room(json_number_room), value);
+    char* const at = room(json_number_room);
+    next_ = recent_numbers_.write(out_.data() + start_, at, value);
 }
 
 void JsonWriter::number(const std::optional<double>& value) {

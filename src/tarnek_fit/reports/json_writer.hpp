@@ -3,9 +3,11 @@
 // arrays opened and closed, keys and values in order.
 
 #include <array>
+#include <bit>
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,7 +26,8 @@ enum class JsonLayout {
 
 // A key whose name is written in the program: checked when the program is
 // compiled to need no escape, and held as it is written ("name": ), so that
-// writing it is one copy of a fixed length.
+// writing it is one copy of a fixed length. The piece is held in words,
+// which the compiler writes as constants where the key is written.
 class JsonKey {
 public:
     static constexpr std::size_t piece = 32;
@@ -37,22 +40,44 @@ public:
                 throw "a key written in the program must need no escape";
         }
         if (name_.size() + 4 > piece) return;
-        piece_[0] = '"';
-        for (std::size_t i = 0; i < name_.size(); ++i) piece_[i + 1] = name_[i];
-        piece_[name_.size() + 1] = '"';
-        piece_[name_.size() + 2] = ':';
-        piece_[name_.size() + 3] = ' ';
+        std::array<char, piece> text{};
+        text[0] = '"';
+        for (std::size_t i = 0; i < name_.size(); ++i) text[i + 1] = name_[i];
+        text[name_.size() + 1] = '"';
+        text[name_.size() + 2] = ':';
+        text[name_.size() + 3] = ' ';
+        for (std::size_t i = 0; i < piece; ++i) {
+            const std::size_t place = std::endian::native == std::endian::little ? i % 8 : 7 - i % 8;
+            words_[i / 8] |= std::uint64_t{static_cast<unsigned char>(text[i])} << (8 * place);
+        }
     }
 
     std::string_view name() const { return name_; }
-    // The name quoted, its colon and a blank, in a piece of `piece` bytes;
-    // none for a name too long for the piece.
-    const char* piece_text() const { return name_.size() + 4 > piece ? nullptr : piece_.data(); }
+    // Whether the name quoted, its colon and a blank fit in a piece of
+    // `piece` bytes.
+    bool fits_piece() const { return name_.size() + 4 <= piece; }
+    // Writes that piece at `at`, which has room for it.
+    void write_piece(char* at) const {
+        for (std::size_t i = 0; i < words_.size(); ++i) std::memcpy(at + 8 * i, &words_[i], 8);
+    }
 
 private:
     std::string_view name_;
-    std::array<char, piece> piece_{};
+    std::array<std::uint64_t, piece / 8> words_{};
 };
+
+// The text between two members, the comma and in the indented layout the
+// line break and the indent of the level, copied in one piece of a fixed
+// length from one run of characters; what follows is written over the rest
+// of the piece. Breaks longer than the piece are written in parts.
+inline constexpr std::size_t json_break_piece = 32;
+inline constexpr std::array<char, 1 + json_break_piece> json_comma_line_indent = [] {
+    std::array<char, 1 + json_break_piece> text{};
+    text.fill(' ');
+    text[0] = ',';
+    text[1] = '\n';
+    return text;
+}();
 
 // A name made at run time, for a key that is escaped as it is written (a
 // string literal is a JsonKey).
@@ -76,7 +101,19 @@ public:
     void end_array();
     // The key of the next value, in an object: a name written in the
     // program, or one made at run time, which is escaped.
-    JsonWriter& key(const JsonKey& name);
+    JsonWriter& key(const JsonKey& name) {
+        before_value();
+        after_key_ = true;
+        // The name quoted and its colon, and a blank after them when indented.
+        const std::size_t length = name.name().size() + (layout_ == JsonLayout::indented ? 4 : 3);
+        if (!name.fits_piece()) {
+            long_key(name.name());
+            return *this;
+        }
+        name.write_piece(room(JsonKey::piece));
+        next_ += length;
+        return *this;
+    }
     template <RunTimeName Name>
     JsonWriter& key(const Name& name) {
         return key_escaped(name);
@@ -96,6 +133,7 @@ public:
 
 private:
     JsonWriter& key_escaped(std::string_view name);
+    void long_key(std::string_view name);
     void before_value();
     void close(char bracket);
     void line_break(bool comma, int depth);
@@ -120,6 +158,7 @@ private:
     void put_hex_escape(unsigned char byte);
 
     std::string& out_;
+    std::size_t start_;  // where the writer's text begins in out_
     // In out_, which is written past its size: where the next byte goes, and
     // the end of the room.
     char* next_;
@@ -130,5 +169,31 @@ private:
     bool after_key_ = false;
     RecentJsonNumbers recent_numbers_;
 };
+
+// What comes before every value, and a key's line break, inline: a key
+// written in the program is then copied from the program's constants, where
+// a copy of it made on the stack before a call would be read back before it
+// reached the cache.
+inline void JsonWriter::line_break(bool comma, int depth) {
+    if (layout_ == JsonLayout::one_line) {
+        if (comma) put(',');
+        return;
+    }
+    const std::size_t length = (comma ? 2 : 1) + static_cast<std::size_t>(2 * depth);
+    if (length > json_break_piece) return long_line_break(comma, depth);
+    std::memcpy(room(json_break_piece), json_comma_line_indent.data() + (comma ? 0 : 1), json_break_piece);
+    next_ += length;
+}
+
+inline void JsonWriter::before_value() {
+    if (after_key_) {
+        after_key_ = false;
+        return;
+    }
+    if (has_members_.empty()) return;
+    char& has_members = has_members_.back();
+    line_break(has_members != 0, base_depth_ + static_cast<int>(has_members_.size()));
+    has_members = 1;
+}
 
 }  // namespace tarnek
