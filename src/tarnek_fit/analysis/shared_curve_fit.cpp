@@ -6,12 +6,15 @@
 #include <cstdint>
 #include <initializer_list>
 #include <limits>
+#include <numbers>
+#include <optional>
 #include <utility>
 
 #include "tarnek_fit/analysis/bracketed_maximum.hpp"
 #include "tarnek_fit/analysis/global_k_search.hpp"
 #include "tarnek_fit/analysis/inner_maximum.hpp"
 #include "tarnek_fit/analysis/normal_series.hpp"
+#include "tarnek_fit/results/vocabulary.hpp"
 
 namespace tarnek {
 
@@ -104,6 +107,7 @@ public:
         conc_scale_ = max_conc > 0.0 ? max_conc : 1.0;
         rate_scale_ = squares > 0.0 ? std::sqrt(squares / count) : 1.0;
         for (const PreparedMember* m : members) members_.push_back(member_of(m->series));
+        group_by_count();
     }
 
     double conc_scale() const { return conc_scale_; }
@@ -233,9 +237,15 @@ public:
     std::vector<Found> maxima_from(const Shape& shape, const std::vector<MemberSums>& sums,
                                    const std::vector<Candidate>& starts) const {
         std::vector<Found> out;
-        for (const Candidate& start : starts) {
-            const Candidate c = newton(sums, start);
-            if (!std::isfinite(c.f)) continue;
+        for (std::size_t i = 0; i < starts.size(); ++i) {
+            const Candidate& start = starts[i];
+            // A start where an earlier one was goes where it went.
+            if (std::any_of(starts.begin(), starts.begin() + static_cast<std::ptrdiff_t>(i),
+                            [&](const Candidate& earlier) { return same_place(earlier, start); }))
+                continue;
+            const std::optional<Candidate> end = newton(sums, start, out);
+            if (!end || !std::isfinite(end->f)) continue;
+            const Candidate& c = *end;
             if (std::any_of(out.begin(), out.end(), [&](const Found& f) { return same_place(f.at, c); })) continue;
             out.push_back(Found{c, log_lik(shape, sums, c.a, c.b)});
         }
@@ -323,14 +333,40 @@ private:
         double ga = 0.0, gb = 0.0;
         double haa = 0.0, hab = 0.0, hbb = 0.0;
     };
-    static double objective(const std::vector<MemberSums>& sums, double a, double b) {
+    // F = sum N ln Q with one log for each distinct N: the sums of squares
+    // that share a count are multiplied, the product kept between 2^-500 and
+    // 2^500 by exact powers of two, and a sum of squares outside that range
+    // taken by its own log.
+    double objective(const std::vector<MemberSums>& sums, double a, double b) const {
+        constexpr double big = 0x1p500, small = 0x1p-500;
+        constexpr double log_big = 500.0 * std::numbers::ln2;
         double f = 0.0;
-        for (const MemberSums& s : sums) {
-            const double d = (s.mean12 - a) + b * s.mean_g;
-            const double q12 = s.ee + b * (2.0 * s.eh + b * s.hh) + s.n12 * d * d;
-            const double q13 = s.rr + b * (b * s.gg - 2.0 * s.gr);
-            if (!(q12 > 0.0) || !(q13 > 0.0)) return infinite;
-            f += s.n12 * std::log(q12) + s.n13 * std::log(q13);
+        for (const CountGroup& group : groups_) {
+            double product = 1.0, apart = 0.0, powers = 0.0;
+            for (const SeriesOf& term : group.terms) {
+                const MemberSums& s = sums[term.member];
+                double q = 0.0;
+                if (term.series == Series::c12) {
+                    const double d = (s.mean12 - a) + b * s.mean_g;
+                    q = s.ee + b * (2.0 * s.eh + b * s.hh) + s.n12 * d * d;
+                } else {
+                    q = s.rr + b * (b * s.gg - 2.0 * s.gr);
+                }
+                if (!(q > 0.0)) return infinite;
+                if (!(q >= small && q <= big)) {
+                    apart += std::log(q);
+                    continue;
+                }
+                product *= q;
+                if (product > big) {
+                    product *= small;
+                    powers += 1.0;
+                } else if (product < small) {
+                    product *= big;
+                    powers -= 1.0;
+                }
+            }
+            f += group.count * ((std::log(product) + powers * log_big) + apart);
         }
         return std::isnan(f) ? infinite : f;
     }
@@ -344,22 +380,31 @@ private:
                 out.defined = false;
                 return out;
             }
+            const double inv12 = 1.0 / q12, inv13 = 1.0 / q13;
+            const double w12 = s.n12 * inv12, w13 = s.n13 * inv13;
             const double qa = -2.0 * s.n12 * d, qb = 2.0 * (s.eh + b * s.hh + s.n12 * d * s.mean_g);
             const double qaa = 2.0 * s.n12, qab = -2.0 * s.n12 * s.mean_g,
                          qbb = 2.0 * (s.hh + s.n12 * s.mean_g * s.mean_g);
             const double rb = 2.0 * (b * s.gg - s.gr), rbb = 2.0 * s.gg;
-            out.ga += s.n12 * qa / q12;
-            out.gb += s.n12 * qb / q12 + s.n13 * rb / q13;
-            out.haa += s.n12 * (qaa - qa * qa / q12) / q12;
-            out.hab += s.n12 * (qab - qa * qb / q12) / q12;
-            out.hbb += s.n12 * (qbb - qb * qb / q12) / q12 + s.n13 * (rbb - rb * rb / q13) / q13;
+            out.ga += w12 * qa;
+            out.gb += w12 * qb + w13 * rb;
+            out.haa += w12 * (qaa - qa * qa * inv12);
+            out.hab += w12 * (qab - qa * qb * inv12);
+            out.hbb += w12 * (qbb - qb * qb * inv12) + w13 * (rbb - rb * rb * inv13);
         }
         return out;
     }
 
     // Newton's method with a line search; where the Hessian is not positive
-    // definite it is shifted until it is.
-    static Candidate newton(const std::vector<MemberSums>& sums, Candidate c) {
+    // definite it is shifted until it is. Empty where an iterate comes as
+    // close to one of the maxima `known` as two ends of one maximum: it
+    // would end there.
+    std::optional<Candidate> newton(const std::vector<MemberSums>& sums, Candidate c,
+                                    const std::vector<Found>& known) const {
+        const auto is_known = [&](const Candidate& x) {
+            return std::any_of(known.begin(), known.end(), [&](const Found& f) { return same_place(f.at, x); });
+        };
+        if (is_known(c)) return std::nullopt;
         c.f = objective(sums, c.a, c.b);
         if (!std::isfinite(c.f)) return c;
         for (int step = 0; step < newton_steps; ++step) {
@@ -395,6 +440,7 @@ private:
                               std::fabs(next.b - c.b) <= settled * (1.0 + std::fabs(c.b));
             c = next;
             if (done) break;
+            if (is_known(c)) return std::nullopt;
         }
         return c;
     }
@@ -418,7 +464,28 @@ private:
         return Candidate{(m22 * r1 - m12 * r2) / det, (m11 * r2 - m12 * r1) / det};
     }
 
+    // The members' series grouped by their counts of observations.
+    struct SeriesOf {
+        std::size_t member = 0;
+        Series series = Series::c12;
+    };
+    struct CountGroup {
+        double count = 0.0;
+        std::vector<SeriesOf> terms;
+    };
+    void group_by_count() {
+        for (std::size_t i = 0; i < members_.size(); ++i)
+            for (const Series series : {Series::c12, Series::c13}) {
+                const double count = series == Series::c12 ? members_[i].n12 : members_[i].n13;
+                auto group =
+                    std::find_if(groups_.begin(), groups_.end(), [&](const CountGroup& g) { return g.count == count; });
+                if (group == groups_.end()) group = groups_.insert(groups_.end(), CountGroup{count, {}});
+                group->terms.push_back(SeriesOf{i, series});
+            }
+    }
+
     std::vector<Member> members_;
+    std::vector<CountGroup> groups_;
     double conc_scale_ = 1.0, rate_scale_ = 1.0;
 };
 
