@@ -232,11 +232,12 @@ public:
         return found.front().at;
     }
 
-    // Newton from each start: the separate maxima it reached, the highest
-    // (by its exact likelihood) first, and of equal ones the first reached.
+    // Newton from each start: the separate maxima it reached and those
+    // `known` already, the highest (by its exact likelihood) first, and of
+    // equal ones the first reached.
     std::vector<Found> maxima_from(const Shape& shape, const std::vector<MemberSums>& sums,
-                                   const std::vector<Candidate>& starts) const {
-        std::vector<Found> out;
+                                   const std::vector<Candidate>& starts, std::vector<Found> known = {}) const {
+        std::vector<Found> out = std::move(known);
         for (std::size_t i = 0; i < starts.size(); ++i) {
             const Candidate& start = starts[i];
             // A start where an earlier one was goes where it went.
@@ -396,9 +397,9 @@ private:
     }
 
     // Newton's method with a line search; where the Hessian is not positive
-    // definite it is shifted until it is. Empty where an iterate comes as
-    // close to one of the maxima `known` as two ends of one maximum: it
-    // would end there.
+    // definite it is shifted until it is. Empty where an iterate, or the
+    // point a full step from it, comes as close to one of the maxima `known`
+    // as two ends of one maximum: it would end there.
     std::optional<Candidate> newton(const std::vector<MemberSums>& sums, Candidate c,
                                     const std::vector<Found>& known) const {
         const auto is_known = [&](const Candidate& x) {
@@ -423,6 +424,7 @@ private:
             if (!(det_shifted > 0.0) || !std::isfinite(det_shifted)) break;
             const double da = -(hbb * d.ga - d.hab * d.gb) / det_shifted;
             const double db = -(haa * d.gb - d.hab * d.ga) / det_shifted;
+            if (is_known(Candidate{c.a + da, c.b + db})) return std::nullopt;
             double t = 1.0;
             Candidate next = c;
             bool fell = false;
@@ -516,16 +518,21 @@ std::vector<Candidate> carried_on(const std::vector<Found>& found, double from_l
     return out;
 }
 
-// Every maximum in (A, B) that Newton's method reaches at ln K from every
-// start and from the maxima found at the points beside it, the highest
-// first. A maximum with a small basin is missed by the starts at some K and
-// reached at others: carried along from where it was found, it is not lost
-// between them.
-std::vector<Found> maxima_at(const CurveProblem& problem, double log_k, Shape& shape,
+// Where Newton's method starts at one K: from every start and the maxima
+// found beside it, or from those maxima alone.
+enum class Starts { every, carried };
+
+// Every maximum in (A, B) that Newton's method reaches at ln K from the
+// maxima found at the points beside it, and from every start where asked,
+// the highest first. A maximum with a small basin is missed by the starts at
+// some K and reached at others: carried along from where it was found, it
+// is not lost between them.
+std::vector<Found> maxima_at(const CurveProblem& problem, double log_k, Shape& shape, Starts which,
                              std::initializer_list<std::pair<double, const std::vector<Found>*>> beside) {
     problem.fill_finite_shape(log_k, shape);
     const std::vector<MemberSums> sums = problem.sums(shape);
-    std::vector<Candidate> starts = problem.every_start(sums, std::nullopt);
+    std::vector<Candidate> starts;
+    if (which == Starts::every) starts = problem.every_start(sums, std::nullopt);
     for (const auto& [from_log_k, found] : beside) {
         if (!found) continue;
         for (const Candidate& c : carried_on(*found, from_log_k, log_k, problem.conc_scale())) starts.push_back(c);
@@ -552,19 +559,15 @@ OuterBest outer_search(const CurveProblem& problem, const std::vector<double>& g
     std::vector<std::vector<Found>> found(n);
     Shape shape;  // reused at every point
     for (std::size_t j = 0; j < n; ++j)
-        found[j] = maxima_at(problem, grid[j], shape, {{j > 0 ? grid[j - 1] : 0.0, j > 0 ? &found[j - 1] : nullptr}});
+        found[j] = maxima_at(problem, grid[j], shape, Starts::every,
+                             {{j > 0 ? grid[j - 1] : 0.0, j > 0 ? &found[j - 1] : nullptr}});
     // Once more backwards, from the maxima of the point after alone, so that
     // a maximum found late is carried to the points before it too.
     for (std::size_t j = n - 1; j-- > 0;) {
         problem.fill_finite_shape(grid[j], shape);
         const std::vector<MemberSums> sums = problem.sums(shape);
-        const std::vector<Found> more =
-            problem.maxima_from(shape, sums, carried_on(found[j + 1], grid[j + 1], grid[j], problem.conc_scale()));
-        for (const Found& f : more)
-            if (std::none_of(found[j].begin(), found[j].end(), [&](const Found& g) { return same_place(f.at, g.at); }))
-                found[j].push_back(f);
-        std::stable_sort(found[j].begin(), found[j].end(),
-                         [](const Found& x, const Found& y) { return x.log_lik > y.log_lik; });
+        found[j] = problem.maxima_from(
+            shape, sums, carried_on(found[j + 1], grid[j + 1], grid[j], problem.conc_scale()), std::move(found[j]));
     }
     OuterBest best;
     const auto consider = [&](double x, const std::vector<Found>& here) {
@@ -592,14 +595,18 @@ OuterBest outer_search(const CurveProblem& problem, const std::vector<double>& g
     if (steps.size() > fine_scanned_steps) steps.resize(fine_scanned_steps);
     std::vector<bool> fine(n, false);
     for (const std::size_t j : steps) fine[j] = true;
+    // The finer scans and the refinements start from the maxima found at
+    // the points around them alone: every start was tried at the scan's
+    // points on both sides.
     std::vector<Scanned> scanned;  // the scan's points and the finer scans'
     for (std::size_t j = 0; j < n; ++j) {
         scanned.push_back({grid[j], found[j]});
         if (!fine[j]) continue;
         for (int i = 1; i < fine_steps; ++i) {
             const double x = grid[j] + (grid[j + 1] - grid[j]) * i / fine_steps;
-            std::vector<Found> here = maxima_at(
-                problem, x, shape, {{scanned.back().log_k, &scanned.back().found}, {grid[j + 1], &found[j + 1]}});
+            std::vector<Found> here =
+                maxima_at(problem, x, shape, Starts::carried,
+                          {{scanned.back().log_k, &scanned.back().found}, {grid[j + 1], &found[j + 1]}});
             consider(x, here);
             scanned.push_back({x, std::move(here)});
         }
@@ -623,7 +630,7 @@ OuterBest outer_search(const CurveProblem& problem, const std::vector<double>& g
         if (!(high > low)) continue;
         const auto maxima = [&](double t) {
             return maxima_at(
-                problem, t, shape,
+                problem, t, shape, Starts::carried,
                 {{scanned[i].log_k, &scanned[i].found}, {low, &scanned[before].found}, {high, &scanned[after].found}});
         };
         const auto at = [&](double t) { return best_of(maxima(t)); };
