@@ -84,6 +84,7 @@ struct Candidate {
 struct Found {
     Candidate at;
     double log_lik = -infinite;
+    bool settled = true;  // false where Newton ran out of steps on the way
 };
 
 // Two of Newton's ends this close (relative to 1 + |value|) are one maximum.
@@ -244,11 +245,11 @@ public:
             if (std::any_of(starts.begin(), starts.begin() + static_cast<std::ptrdiff_t>(i),
                             [&](const Candidate& earlier) { return same_place(earlier, start); }))
                 continue;
-            const std::optional<Candidate> end = newton(sums, start, out);
-            if (!end || !std::isfinite(end->f)) continue;
-            const Candidate& c = *end;
+            const std::optional<NewtonEnd> end = newton(sums, start, out);
+            if (!end || !std::isfinite(end->at.f)) continue;
+            const Candidate& c = end->at;
             if (std::any_of(out.begin(), out.end(), [&](const Found& f) { return same_place(f.at, c); })) continue;
-            out.push_back(Found{c, log_lik(shape, sums, c.a, c.b)});
+            out.push_back(Found{c, log_lik(shape, sums, c.a, c.b), end->settled});
         }
         std::stable_sort(out.begin(), out.end(), [](const Found& x, const Found& y) { return x.log_lik > y.log_lik; });
         return out;
@@ -400,17 +401,21 @@ private:
     // definite it is shifted until it is. Empty where an iterate, or the
     // point a full step from it, comes as close to one of the maxima `known`
     // as two ends of one maximum: it would end there.
-    std::optional<Candidate> newton(const std::vector<MemberSums>& sums, Candidate c,
+    struct NewtonEnd {
+        Candidate at;
+        bool settled = false;
+    };
+    std::optional<NewtonEnd> newton(const std::vector<MemberSums>& sums, Candidate c,
                                     const std::vector<Found>& known) const {
         const auto is_known = [&](const Candidate& x) {
             return std::any_of(known.begin(), known.end(), [&](const Found& f) { return same_place(f.at, x); });
         };
         if (is_known(c)) return std::nullopt;
         c.f = objective(sums, c.a, c.b);
-        if (!std::isfinite(c.f)) return c;
+        if (!std::isfinite(c.f)) return NewtonEnd{c, false};
         for (int step = 0; step < newton_steps; ++step) {
             const Derivatives d = derivatives(sums, c.a, c.b);
-            if (!d.defined) break;
+            if (!d.defined) return NewtonEnd{c, true};
             double haa = d.haa, hbb = d.hbb;
             const double trace = haa + hbb, det = haa * hbb - d.hab * d.hab;
             const double smallest = 0.5 * (trace - std::sqrt(std::max(0.0, trace * trace - 4.0 * det)));
@@ -421,7 +426,7 @@ private:
                 hbb += shift;
             }
             const double det_shifted = haa * hbb - d.hab * d.hab;
-            if (!(det_shifted > 0.0) || !std::isfinite(det_shifted)) break;
+            if (!(det_shifted > 0.0) || !std::isfinite(det_shifted)) return NewtonEnd{c, true};
             const double da = -(hbb * d.ga - d.hab * d.gb) / det_shifted;
             const double db = -(haa * d.gb - d.hab * d.ga) / det_shifted;
             if (is_known(Candidate{c.a + da, c.b + db})) return std::nullopt;
@@ -437,14 +442,14 @@ private:
                     break;
                 }
             }
-            if (!fell) break;
+            if (!fell) return NewtonEnd{c, true};
             const bool done = std::fabs(next.a - c.a) <= settled * (1.0 + std::fabs(c.a)) &&
                               std::fabs(next.b - c.b) <= settled * (1.0 + std::fabs(c.b));
             c = next;
-            if (done) break;
+            if (done) return NewtonEnd{c, true};
             if (is_known(c)) return std::nullopt;
         }
-        return c;
+        return NewtonEnd{c, false};
     }
 
     // The weighted least-squares (a, b), each member's series weighted by
@@ -510,8 +515,9 @@ std::vector<Candidate> carried_on(const std::vector<Found>& found, double from_l
                                   double conc_scale) {
     const double ratio = (std::exp(to_log_k) / conc_scale + 1.0) / (std::exp(from_log_k) / conc_scale + 1.0);
     std::vector<Candidate> out;
-    for (std::size_t i = 0; i < found.size() && i < carried_maxima; ++i) {
+    for (std::size_t i = 0; i < found.size() && out.size() < 2 * carried_maxima; ++i) {
         const Found& f = found[i];
+        if (!f.settled) continue;
         out.push_back(f.at);
         out.push_back(Candidate{f.at.a, f.at.b * ratio});
     }
