@@ -67,6 +67,8 @@ struct MemberSums {
     double n12 = 0.0, n13 = 0.0, mean12 = 0.0, mean_g = 0.0;
     double ee = 0.0, eh = 0.0, hh = 0.0;
     double rr = 0.0, gr = 0.0, gg = 0.0;
+    // The second derivatives of Q12 and Q13, the same everywhere.
+    double qaa = 0.0, qab = 0.0, qbb = 0.0, rbb = 0.0;
 };
 
 // g = c / (K + c) at each level of each member and u = 1 - g, apart so
@@ -155,6 +157,7 @@ public:
 
     std::vector<MemberSums> sums(const Shape& shape) const {
         std::vector<MemberSums> out;
+        out.reserve(members_.size());
         for (std::size_t i = 0; i < members_.size(); ++i) {
             const Member& m = members_[i];
             const std::vector<double>& g = shape.g[i];
@@ -182,6 +185,10 @@ public:
                 s.gr += level.n13 * level.m13 * g[l];
                 s.gg += level.n13 * g[l] * g[l];
             }
+            s.qaa = 2.0 * s.n12;
+            s.qab = -2.0 * s.n12 * s.mean_g;
+            s.qbb = 2.0 * (s.hh + s.n12 * s.mean_g * s.mean_g);
+            s.rbb = 2.0 * s.gg;
             out.push_back(s);
         }
         return out;
@@ -260,7 +267,13 @@ public:
     std::vector<Candidate> every_start(const std::vector<MemberSums>& sums, std::optional<Candidate> near) const {
         std::vector<Candidate> starts;
         if (near) starts.push_back(*near);
-        std::vector<double> w12, w13;
+        add_every_start(sums, starts);
+        return starts;
+    }
+    // Each member's own optimum at this shape and the pooled least-squares
+    // values, after `starts`.
+    void add_every_start(const std::vector<MemberSums>& sums, std::vector<Candidate>& starts) const {
+        Pooled pooled;
         for (const MemberSums& s : sums) {
             SeriesQuadratics q;
             q.n12 = s.n12;
@@ -273,11 +286,9 @@ public:
             q.gg = s.gg;
             const InnerMaximum own = inner_maximum(LinkedModel::two_variances, q, RootPolish::none);
             starts.push_back(Candidate{s.mean12 + own.b * s.mean_g, own.b});
-            w12.push_back(own.q12 > 0.0 ? s.n12 / own.q12 : 0.0);
-            w13.push_back(own.q13 > 0.0 ? s.n13 / own.q13 : 0.0);
+            pooled.add(s, own.q12 > 0.0 ? s.n12 / own.q12 : 0.0, own.q13 > 0.0 ? s.n13 / own.q13 : 0.0);
         }
-        if (const std::optional<Candidate> pooled = pooled_start(sums, w12, w13)) starts.push_back(*pooled);
-        return starts;
+        if (const std::optional<Candidate> start = pooled.start()) starts.push_back(*start);
     }
 
 private:
@@ -385,14 +396,12 @@ private:
             const double inv12 = 1.0 / q12, inv13 = 1.0 / q13;
             const double w12 = s.n12 * inv12, w13 = s.n13 * inv13;
             const double qa = -2.0 * s.n12 * d, qb = 2.0 * (s.eh + b * s.hh + s.n12 * d * s.mean_g);
-            const double qaa = 2.0 * s.n12, qab = -2.0 * s.n12 * s.mean_g,
-                         qbb = 2.0 * (s.hh + s.n12 * s.mean_g * s.mean_g);
-            const double rb = 2.0 * (b * s.gg - s.gr), rbb = 2.0 * s.gg;
+            const double rb = 2.0 * (b * s.gg - s.gr);
             out.ga += w12 * qa;
             out.gb += w12 * qb + w13 * rb;
-            out.haa += w12 * (qaa - qa * qa * inv12);
-            out.hab += w12 * (qab - qa * qb * inv12);
-            out.hbb += w12 * (qbb - qb * qb * inv12) + w13 * (rbb - rb * rb * inv13);
+            out.haa += w12 * (s.qaa - qa * qa * inv12);
+            out.hab += w12 * (s.qab - qa * qb * inv12);
+            out.hbb += w12 * (s.qbb - qb * qb * inv12) + w13 * (s.rbb - rb * rb * inv13);
         }
         return out;
     }
@@ -454,22 +463,22 @@ private:
 
     // The weighted least-squares (a, b), each member's series weighted by
     // its own residual variance at this shape.
-    static std::optional<Candidate> pooled_start(const std::vector<MemberSums>& sums, const std::vector<double>& w12,
-                                                 const std::vector<double>& w13) {
+    struct Pooled {
         double m11 = 0.0, m12 = 0.0, m22 = 0.0, r1 = 0.0, r2 = 0.0;
-        for (std::size_t i = 0; i < sums.size(); ++i) {
-            const MemberSums& s = sums[i];
-            const double w = w12[i] * s.n12;
+        void add(const MemberSums& s, double w12, double w13) {
+            const double w = w12 * s.n12;
             m11 += w;
             m12 -= w * s.mean_g;
-            m22 += w12[i] * (s.hh + s.n12 * s.mean_g * s.mean_g) + w13[i] * s.gg;
+            m22 += w12 * (s.hh + s.n12 * s.mean_g * s.mean_g) + w13 * s.gg;
             r1 += w * s.mean12;
-            r2 += w13[i] * s.gr - w12[i] * (s.eh + s.n12 * s.mean_g * s.mean12);
+            r2 += w13 * s.gr - w12 * (s.eh + s.n12 * s.mean_g * s.mean12);
         }
-        const double det = m11 * m22 - m12 * m12;
-        if (!(det > 0.0) || !std::isfinite(det)) return std::nullopt;
-        return Candidate{(m22 * r1 - m12 * r2) / det, (m11 * r2 - m12 * r1) / det};
-    }
+        std::optional<Candidate> start() const {
+            const double det = m11 * m22 - m12 * m12;
+            if (!(det > 0.0) || !std::isfinite(det)) return std::nullopt;
+            return Candidate{(m22 * r1 - m12 * r2) / det, (m11 * r2 - m12 * r1) / det};
+        }
+    };
 
     // The members' series grouped by their counts of observations.
     struct SeriesOf {
@@ -511,17 +520,17 @@ CurvePoint at_shape(const CurveProblem& problem, const Shape& shape, std::option
 // The maxima found at one K as starts at another: as they were, and with B
 // scaled so that the curve keeps its value at the highest concentration
 // (B / K nearly constant where K is far above the concentrations).
-std::vector<Candidate> carried_on(const std::vector<Found>& found, double from_log_k, double to_log_k,
-                                  double conc_scale) {
+void carry_on(const std::vector<Found>& found, double from_log_k, double to_log_k, double conc_scale,
+              std::vector<Candidate>& starts) {
     const double ratio = (std::exp(to_log_k) / conc_scale + 1.0) / (std::exp(from_log_k) / conc_scale + 1.0);
-    std::vector<Candidate> out;
-    for (std::size_t i = 0; i < found.size() && out.size() < 2 * carried_maxima; ++i) {
+    std::size_t carried = 0;
+    for (std::size_t i = 0; i < found.size() && carried < carried_maxima; ++i) {
         const Found& f = found[i];
         if (!f.settled) continue;
-        out.push_back(f.at);
-        out.push_back(Candidate{f.at.a, f.at.b * ratio});
+        starts.push_back(f.at);
+        starts.push_back(Candidate{f.at.a, f.at.b * ratio});
+        ++carried;
     }
-    return out;
 }
 
 // Where Newton's method starts at one K: from every start and the maxima
@@ -533,17 +542,22 @@ enum class Starts { every, carried };
 // the highest first. A maximum with a small basin is missed by the starts at
 // some K and reached at others: carried along from where it was found, it
 // is not lost between them.
+// `shape` and `sums` those at ln K.
+std::vector<Found> maxima_with(const CurveProblem& problem, double log_k, const Shape& shape,
+                               const std::vector<MemberSums>& sums, Starts which,
+                               std::initializer_list<std::pair<double, const std::vector<Found>*>> beside) {
+    std::vector<Candidate> starts;
+    starts.reserve(sums.size() + 1 + 2 * carried_maxima * beside.size());
+    if (which == Starts::every) problem.add_every_start(sums, starts);
+    for (const auto& [from_log_k, found] : beside)
+        if (found) carry_on(*found, from_log_k, log_k, problem.conc_scale(), starts);
+    return problem.maxima_from(shape, sums, starts);
+}
+
 std::vector<Found> maxima_at(const CurveProblem& problem, double log_k, Shape& shape, Starts which,
                              std::initializer_list<std::pair<double, const std::vector<Found>*>> beside) {
     problem.fill_finite_shape(log_k, shape);
-    const std::vector<MemberSums> sums = problem.sums(shape);
-    std::vector<Candidate> starts;
-    if (which == Starts::every) starts = problem.every_start(sums, std::nullopt);
-    for (const auto& [from_log_k, found] : beside) {
-        if (!found) continue;
-        for (const Candidate& c : carried_on(*found, from_log_k, log_k, problem.conc_scale())) starts.push_back(c);
-    }
-    return problem.maxima_from(shape, sums, starts);
+    return maxima_with(problem, log_k, shape, problem.sums(shape), which, beside);
 }
 
 double best_of(const std::vector<Found>& found) { return found.empty() ? -infinite : found.front().log_lik; }
@@ -563,17 +577,21 @@ struct OuterBest {
 OuterBest outer_search(const CurveProblem& problem, const std::vector<double>& grid) {
     const std::size_t n = grid.size();
     std::vector<std::vector<Found>> found(n);
-    Shape shape;  // reused at every point
-    for (std::size_t j = 0; j < n; ++j)
-        found[j] = maxima_at(problem, grid[j], shape, Starts::every,
-                             {{j > 0 ? grid[j - 1] : 0.0, j > 0 ? &found[j - 1] : nullptr}});
+    Shape shape;                                   // reused at every point
+    std::vector<std::vector<MemberSums>> sums(n);  // at each point, for the pass back too
+    for (std::size_t j = 0; j < n; ++j) {
+        problem.fill_finite_shape(grid[j], shape);
+        sums[j] = problem.sums(shape);
+        found[j] = maxima_with(problem, grid[j], shape, sums[j], Starts::every,
+                               {{j > 0 ? grid[j - 1] : 0.0, j > 0 ? &found[j - 1] : nullptr}});
+    }
     // Once more backwards, from the maxima of the point after alone, so that
     // a maximum found late is carried to the points before it too.
     for (std::size_t j = n - 1; j-- > 0;) {
         problem.fill_finite_shape(grid[j], shape);
-        const std::vector<MemberSums> sums = problem.sums(shape);
-        found[j] = problem.maxima_from(
-            shape, sums, carried_on(found[j + 1], grid[j + 1], grid[j], problem.conc_scale()), std::move(found[j]));
+        std::vector<Candidate> starts;
+        carry_on(found[j + 1], grid[j + 1], grid[j], problem.conc_scale(), starts);
+        found[j] = problem.maxima_from(shape, sums[j], starts, std::move(found[j]));
     }
     OuterBest best;
     const auto consider = [&](double x, const std::vector<Found>& here) {
