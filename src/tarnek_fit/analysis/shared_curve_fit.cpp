@@ -227,19 +227,6 @@ public:
         return std::isnan(total) ? -infinite : total;
     }
 
-    // The best (a, b) at one shape: Newton from every start, the best kept
-    // by its exact likelihood.
-    Candidate best_at(const Shape& shape, const std::vector<MemberSums>& sums, std::optional<Candidate> near,
-                      double& log_lik_out) const {
-        const std::vector<Found> found = maxima_from(shape, sums, every_start(sums, near));
-        if (found.empty()) {
-            log_lik_out = -infinite;
-            return Candidate{};
-        }
-        log_lik_out = found.front().log_lik;
-        return found.front().at;
-    }
-
     // Newton from each start: the separate maxima it reached and those
     // `known` already, the highest (by its exact likelihood) first, and of
     // equal ones the first reached.
@@ -262,14 +249,6 @@ public:
         return out;
     }
 
-    // The neighbouring K's maximum, each member's own optimum at this shape
-    // and the pooled least-squares values.
-    std::vector<Candidate> every_start(const std::vector<MemberSums>& sums, std::optional<Candidate> near) const {
-        std::vector<Candidate> starts;
-        if (near) starts.push_back(*near);
-        add_every_start(sums, starts);
-        return starts;
-    }
     // Each member's own optimum at this shape and the pooled least-squares
     // values, after `starts`.
     void add_every_start(const std::vector<MemberSums>& sums, std::vector<Candidate>& starts) const {
@@ -505,24 +484,9 @@ private:
     double conc_scale_ = 1.0, rate_scale_ = 1.0;
 };
 
-// The best at one point of the outer search, the limits included.
-struct CurvePoint {
-    double log_lik = -infinite;
-    Candidate at;
-};
-
-CurvePoint at_shape(const CurveProblem& problem, const Shape& shape, std::optional<Candidate> near) {
-    CurvePoint p;
-    p.at = problem.best_at(shape, problem.sums(shape), near, p.log_lik);
-    return p;
-}
-
-// The maxima found at one K as starts at another: as they were, and with B
-// scaled so that the curve keeps its value at the highest concentration
-// (B / K nearly constant where K is far above the concentrations).
-void carry_on(const std::vector<Found>& found, double from_log_k, double to_log_k, double conc_scale,
-              std::vector<Candidate>& starts) {
-    const double ratio = (std::exp(to_log_k) / conc_scale + 1.0) / (std::exp(from_log_k) / conc_scale + 1.0);
+// The settled maxima found at one K as starts at another, the highest
+// first: as they were, and with B multiplied by `ratio`.
+void carry_scaled(const std::vector<Found>& found, double ratio, std::vector<Candidate>& starts) {
     std::size_t carried = 0;
     for (std::size_t i = 0; i < found.size() && carried < carried_maxima; ++i) {
         const Found& f = found[i];
@@ -531,6 +495,14 @@ void carry_on(const std::vector<Found>& found, double from_log_k, double to_log_
         starts.push_back(Candidate{f.at.a, f.at.b * ratio});
         ++carried;
     }
+}
+
+// From one ln K to another, B scaled so that the curve keeps its value at
+// the highest concentration (B / K nearly constant where K is far above the
+// concentrations).
+void carry_on(const std::vector<Found>& found, double from_log_k, double to_log_k, double conc_scale,
+              std::vector<Candidate>& starts) {
+    carry_scaled(found, (std::exp(to_log_k) / conc_scale + 1.0) / (std::exp(from_log_k) / conc_scale + 1.0), starts);
 }
 
 // Where Newton's method starts at one K: from every start and the maxima
@@ -562,6 +534,20 @@ std::vector<Found> maxima_at(const CurveProblem& problem, double log_k, Shape& s
 
 double best_of(const std::vector<Found>& found) { return found.empty() ? -infinite : found.front().log_lik; }
 
+// The best at a limit of K: Newton from every start there and from the
+// maxima found at the scan's point nearest it, with B as it was and scaled
+// to keep the curve at the highest concentration (the plateau's B, or the
+// line's slope, B / (K + 1) in the scaled units).
+Found at_limit(const CurveProblem& problem, KLimit limit, const std::vector<Found>& nearest, double log_k) {
+    const Shape shape = problem.limit_shape(limit);
+    const std::vector<MemberSums> sums = problem.sums(shape);
+    std::vector<Candidate> starts;
+    problem.add_every_start(sums, starts);
+    carry_scaled(nearest, 1.0 / (std::exp(log_k) / problem.conc_scale() + 1.0), starts);
+    const std::vector<Found> found = problem.maxima_from(shape, sums, starts);
+    return found.empty() ? Found{} : found.front();
+}
+
 // The best over the scan of ln K and its refinements, the limits apart. The
 // profile over ln K is the highest of several smooth branches (one for each
 // maximum in (A, B)), and a branch can peak narrowly between two points of
@@ -572,6 +558,8 @@ struct OuterBest {
     double log_lik = -infinite;
     double x = not_a_number;
     Candidate at;  // the maximum in (A, B) there
+    // The maxima found at the scan's first and last points.
+    std::vector<Found> first, last;
 };
 
 OuterBest outer_search(const CurveProblem& problem, const std::vector<double>& grid) {
@@ -602,6 +590,8 @@ OuterBest outer_search(const CurveProblem& problem, const std::vector<double>& g
         }
     };
     for (std::size_t j = 0; j < n; ++j) consider(grid[j], found[j]);
+    best.first = found.front();
+    best.last = found.back();
     if (!(best.log_lik > -infinite)) return best;
     const double top = best.log_lik;
     struct Scanned {
@@ -679,14 +669,19 @@ SharedCurveFit fit_shared_curve(std::span<const PreparedMember* const> members) 
     const OuterBest outer = outer_search(problem, grid);
     // The best so far: where (a finite ln K, or a limit), and its (a, b).
     double best_l = outer.log_lik, best_x = outer.x;
+    Candidate best_ab = outer.at;
     std::optional<KLimit> best_limit;
-    std::array<double, 2> limits{};
-    for (const KLimit limit : {KLimit::zero, KLimit::infinity})
-        limits[limit == KLimit::zero ? 0 : 1] = at_shape(problem, problem.limit_shape(limit), std::nullopt).log_lik;
+    std::array<Found, 2> limits{};
     for (const KLimit limit : {KLimit::zero, KLimit::infinity}) {
-        const double l = limits[limit == KLimit::zero ? 0 : 1];
-        if (l > best_l) {
-            best_l = l;
+        const bool zero = limit == KLimit::zero;
+        limits[zero ? 0 : 1] =
+            at_limit(problem, limit, zero ? outer.first : outer.last, zero ? grid.front() : grid.back());
+    }
+    for (const KLimit limit : {KLimit::zero, KLimit::infinity}) {
+        const Found& l = limits[limit == KLimit::zero ? 0 : 1];
+        if (l.log_lik > best_l) {
+            best_l = l.log_lik;
+            best_ab = l.at;
             best_limit = limit;
         }
     }
@@ -695,10 +690,8 @@ SharedCurveFit fit_shared_curve(std::span<const PreparedMember* const> members) 
     if (!(best_l > -infinite)) return out;
     const Shape shape = best_limit ? problem.limit_shape(*best_limit) : problem.finite_shape(best_x);
     const std::vector<MemberSums> sums = problem.sums(shape);
-    double log_lik = -infinite;
-    // At a finite K the outer search's own maximum in (A, B): every start
-    // alone may miss it there.
-    const Candidate c = best_limit ? problem.best_at(shape, sums, std::nullopt, log_lik) : outer.at;
+    // The search's own maximum in (A, B): every start alone may miss it.
+    const Candidate& c = best_ab;
     std::vector<std::pair<double, double>> q;
     out.log_lik = problem.log_lik(shape, sums, c.a, c.b, &q);
     const double rate_scale = problem.rate_scale();

@@ -21,7 +21,8 @@
 // scanned again finely and each local maximum of that refined by Brent's
 // method begun at it (from the maxima carried from the points around alone,
 // every start having been tried at the scan's points), with the limits
-// K -> 0 (the plateau) and K -> infinity (the line beta c) compared.
+// K -> 0 (the plateau) and K -> infinity (the line beta c) compared, each
+// from every start and from the maxima at the scan's end beside it.
 
 #include <optional>
 #include <span>
