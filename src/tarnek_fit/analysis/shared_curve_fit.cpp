@@ -6,12 +6,15 @@
 #include <cstdint>
 #include <initializer_list>
 #include <limits>
+#include <numbers>
+#include <optional>
 #include <utility>
 
 #include "tarnek_fit/analysis/bracketed_maximum.hpp"
 #include "tarnek_fit/analysis/global_k_search.hpp"
 #include "tarnek_fit/analysis/inner_maximum.hpp"
 #include "tarnek_fit/analysis/normal_series.hpp"
+#include "tarnek_fit/results/vocabulary.hpp"
 
 namespace tarnek {
 
@@ -64,6 +67,8 @@ struct MemberSums {
     double n12 = 0.0, n13 = 0.0, mean12 = 0.0, mean_g = 0.0;
     double ee = 0.0, eh = 0.0, hh = 0.0;
     double rr = 0.0, gr = 0.0, gg = 0.0;
+    // The second derivatives of Q12 and Q13, the same everywhere.
+    double qaa = 0.0, qab = 0.0, qbb = 0.0, rbb = 0.0;
 };
 
 // g = c / (K + c) at each level of each member and u = 1 - g, apart so
@@ -81,6 +86,7 @@ struct Candidate {
 struct Found {
     Candidate at;
     double log_lik = -infinite;
+    bool settled = true;  // false where Newton ran out of steps on the way
 };
 
 // Two of Newton's ends this close (relative to 1 + |value|) are one maximum.
@@ -104,6 +110,7 @@ public:
         conc_scale_ = max_conc > 0.0 ? max_conc : 1.0;
         rate_scale_ = squares > 0.0 ? std::sqrt(squares / count) : 1.0;
         for (const PreparedMember* m : members) members_.push_back(member_of(m->series));
+        group_by_count();
     }
 
     double conc_scale() const { return conc_scale_; }
@@ -150,6 +157,7 @@ public:
 
     std::vector<MemberSums> sums(const Shape& shape) const {
         std::vector<MemberSums> out;
+        out.reserve(members_.size());
         for (std::size_t i = 0; i < members_.size(); ++i) {
             const Member& m = members_[i];
             const std::vector<double>& g = shape.g[i];
@@ -177,6 +185,10 @@ public:
                 s.gr += level.n13 * level.m13 * g[l];
                 s.gg += level.n13 * g[l] * g[l];
             }
+            s.qaa = 2.0 * s.n12;
+            s.qab = -2.0 * s.n12 * s.mean_g;
+            s.qbb = 2.0 * (s.hh + s.n12 * s.mean_g * s.mean_g);
+            s.rbb = 2.0 * s.gg;
             out.push_back(s);
         }
         return out;
@@ -215,40 +227,32 @@ public:
         return std::isnan(total) ? -infinite : total;
     }
 
-    // The best (a, b) at one shape: Newton from every start, the best kept
-    // by its exact likelihood.
-    Candidate best_at(const Shape& shape, const std::vector<MemberSums>& sums, std::optional<Candidate> near,
-                      double& log_lik_out) const {
-        const std::vector<Found> found = maxima_from(shape, sums, every_start(sums, near));
-        if (found.empty()) {
-            log_lik_out = -infinite;
-            return Candidate{};
-        }
-        log_lik_out = found.front().log_lik;
-        return found.front().at;
-    }
-
-    // Newton from each start: the separate maxima it reached, the highest
-    // (by its exact likelihood) first, and of equal ones the first reached.
+    // Newton from each start: the separate maxima it reached and those
+    // `known` already, the highest (by its exact likelihood) first, and of
+    // equal ones the first reached.
     std::vector<Found> maxima_from(const Shape& shape, const std::vector<MemberSums>& sums,
-                                   const std::vector<Candidate>& starts) const {
-        std::vector<Found> out;
-        for (const Candidate& start : starts) {
-            const Candidate c = newton(sums, start);
-            if (!std::isfinite(c.f)) continue;
+                                   const std::vector<Candidate>& starts, std::vector<Found> known = {}) const {
+        std::vector<Found> out = std::move(known);
+        for (std::size_t i = 0; i < starts.size(); ++i) {
+            const Candidate& start = starts[i];
+            // A start where an earlier one was goes where it went.
+            if (std::any_of(starts.begin(), starts.begin() + static_cast<std::ptrdiff_t>(i),
+                            [&](const Candidate& earlier) { return same_place(earlier, start); }))
+                continue;
+            const std::optional<NewtonEnd> end = newton(sums, start, out);
+            if (!end || !std::isfinite(end->at.f)) continue;
+            const Candidate& c = end->at;
             if (std::any_of(out.begin(), out.end(), [&](const Found& f) { return same_place(f.at, c); })) continue;
-            out.push_back(Found{c, log_lik(shape, sums, c.a, c.b)});
+            out.push_back(Found{c, log_lik(shape, sums, c.a, c.b), end->settled});
         }
         std::stable_sort(out.begin(), out.end(), [](const Found& x, const Found& y) { return x.log_lik > y.log_lik; });
         return out;
     }
 
-    // The neighbouring K's maximum, each member's own optimum at this shape
-    // and the pooled least-squares values.
-    std::vector<Candidate> every_start(const std::vector<MemberSums>& sums, std::optional<Candidate> near) const {
-        std::vector<Candidate> starts;
-        if (near) starts.push_back(*near);
-        std::vector<double> w12, w13;
+    // Each member's own optimum at this shape and the pooled least-squares
+    // values, after `starts`.
+    void add_every_start(const std::vector<MemberSums>& sums, std::vector<Candidate>& starts) const {
+        Pooled pooled;
         for (const MemberSums& s : sums) {
             SeriesQuadratics q;
             q.n12 = s.n12;
@@ -261,11 +265,9 @@ public:
             q.gg = s.gg;
             const InnerMaximum own = inner_maximum(LinkedModel::two_variances, q, RootPolish::none);
             starts.push_back(Candidate{s.mean12 + own.b * s.mean_g, own.b});
-            w12.push_back(own.q12 > 0.0 ? s.n12 / own.q12 : 0.0);
-            w13.push_back(own.q13 > 0.0 ? s.n13 / own.q13 : 0.0);
+            pooled.add(s, own.q12 > 0.0 ? s.n12 / own.q12 : 0.0, own.q13 > 0.0 ? s.n13 / own.q13 : 0.0);
         }
-        if (const std::optional<Candidate> pooled = pooled_start(sums, w12, w13)) starts.push_back(*pooled);
-        return starts;
+        if (const std::optional<Candidate> start = pooled.start()) starts.push_back(*start);
     }
 
 private:
@@ -323,14 +325,40 @@ private:
         double ga = 0.0, gb = 0.0;
         double haa = 0.0, hab = 0.0, hbb = 0.0;
     };
-    static double objective(const std::vector<MemberSums>& sums, double a, double b) {
+    // F = sum N ln Q with one log for each distinct N: the sums of squares
+    // that share a count are multiplied, the product kept between 2^-500 and
+    // 2^500 by exact powers of two, and a sum of squares outside that range
+    // taken by its own log.
+    double objective(const std::vector<MemberSums>& sums, double a, double b) const {
+        constexpr double big = 0x1p500, small = 0x1p-500;
+        constexpr double log_big = 500.0 * std::numbers::ln2;
         double f = 0.0;
-        for (const MemberSums& s : sums) {
-            const double d = (s.mean12 - a) + b * s.mean_g;
-            const double q12 = s.ee + b * (2.0 * s.eh + b * s.hh) + s.n12 * d * d;
-            const double q13 = s.rr + b * (b * s.gg - 2.0 * s.gr);
-            if (!(q12 > 0.0) || !(q13 > 0.0)) return infinite;
-            f += s.n12 * std::log(q12) + s.n13 * std::log(q13);
+        for (const CountGroup& group : groups_) {
+            double product = 1.0, apart = 0.0, powers = 0.0;
+            for (const SeriesOf& term : group.terms) {
+                const MemberSums& s = sums[term.member];
+                double q = 0.0;
+                if (term.series == Series::c12) {
+                    const double d = (s.mean12 - a) + b * s.mean_g;
+                    q = s.ee + b * (2.0 * s.eh + b * s.hh) + s.n12 * d * d;
+                } else {
+                    q = s.rr + b * (b * s.gg - 2.0 * s.gr);
+                }
+                if (!(q > 0.0)) return infinite;
+                if (!(q >= small && q <= big)) {
+                    apart += std::log(q);
+                    continue;
+                }
+                product *= q;
+                if (product > big) {
+                    product *= small;
+                    powers += 1.0;
+                } else if (product < small) {
+                    product *= big;
+                    powers -= 1.0;
+                }
+            }
+            f += group.count * ((std::log(product) + powers * log_big) + apart);
         }
         return std::isnan(f) ? infinite : f;
     }
@@ -344,27 +372,38 @@ private:
                 out.defined = false;
                 return out;
             }
+            const double inv12 = 1.0 / q12, inv13 = 1.0 / q13;
+            const double w12 = s.n12 * inv12, w13 = s.n13 * inv13;
             const double qa = -2.0 * s.n12 * d, qb = 2.0 * (s.eh + b * s.hh + s.n12 * d * s.mean_g);
-            const double qaa = 2.0 * s.n12, qab = -2.0 * s.n12 * s.mean_g,
-                         qbb = 2.0 * (s.hh + s.n12 * s.mean_g * s.mean_g);
-            const double rb = 2.0 * (b * s.gg - s.gr), rbb = 2.0 * s.gg;
-            out.ga += s.n12 * qa / q12;
-            out.gb += s.n12 * qb / q12 + s.n13 * rb / q13;
-            out.haa += s.n12 * (qaa - qa * qa / q12) / q12;
-            out.hab += s.n12 * (qab - qa * qb / q12) / q12;
-            out.hbb += s.n12 * (qbb - qb * qb / q12) / q12 + s.n13 * (rbb - rb * rb / q13) / q13;
+            const double rb = 2.0 * (b * s.gg - s.gr);
+            out.ga += w12 * qa;
+            out.gb += w12 * qb + w13 * rb;
+            out.haa += w12 * (s.qaa - qa * qa * inv12);
+            out.hab += w12 * (s.qab - qa * qb * inv12);
+            out.hbb += w12 * (s.qbb - qb * qb * inv12) + w13 * (s.rbb - rb * rb * inv13);
         }
         return out;
     }
 
     // Newton's method with a line search; where the Hessian is not positive
-    // definite it is shifted until it is.
-    static Candidate newton(const std::vector<MemberSums>& sums, Candidate c) {
+    // definite it is shifted until it is. Empty where an iterate, or the
+    // point a full step from it, comes as close to one of the maxima `known`
+    // as two ends of one maximum: it would end there.
+    struct NewtonEnd {
+        Candidate at;
+        bool settled = false;
+    };
+    std::optional<NewtonEnd> newton(const std::vector<MemberSums>& sums, Candidate c,
+                                    const std::vector<Found>& known) const {
+        const auto is_known = [&](const Candidate& x) {
+            return std::any_of(known.begin(), known.end(), [&](const Found& f) { return same_place(f.at, x); });
+        };
+        if (is_known(c)) return std::nullopt;
         c.f = objective(sums, c.a, c.b);
-        if (!std::isfinite(c.f)) return c;
+        if (!std::isfinite(c.f)) return NewtonEnd{c, false};
         for (int step = 0; step < newton_steps; ++step) {
             const Derivatives d = derivatives(sums, c.a, c.b);
-            if (!d.defined) break;
+            if (!d.defined) return NewtonEnd{c, true};
             double haa = d.haa, hbb = d.hbb;
             const double trace = haa + hbb, det = haa * hbb - d.hab * d.hab;
             const double smallest = 0.5 * (trace - std::sqrt(std::max(0.0, trace * trace - 4.0 * det)));
@@ -375,9 +414,10 @@ private:
                 hbb += shift;
             }
             const double det_shifted = haa * hbb - d.hab * d.hab;
-            if (!(det_shifted > 0.0) || !std::isfinite(det_shifted)) break;
+            if (!(det_shifted > 0.0) || !std::isfinite(det_shifted)) return NewtonEnd{c, true};
             const double da = -(hbb * d.ga - d.hab * d.gb) / det_shifted;
             const double db = -(haa * d.gb - d.hab * d.ga) / det_shifted;
+            if (is_known(Candidate{c.a + da, c.b + db})) return std::nullopt;
             double t = 1.0;
             Candidate next = c;
             bool fell = false;
@@ -390,83 +430,123 @@ private:
                     break;
                 }
             }
-            if (!fell) break;
+            if (!fell) return NewtonEnd{c, true};
             const bool done = std::fabs(next.a - c.a) <= settled * (1.0 + std::fabs(c.a)) &&
                               std::fabs(next.b - c.b) <= settled * (1.0 + std::fabs(c.b));
             c = next;
-            if (done) break;
+            if (done) return NewtonEnd{c, true};
+            if (is_known(c)) return std::nullopt;
         }
-        return c;
+        return NewtonEnd{c, false};
     }
 
     // The weighted least-squares (a, b), each member's series weighted by
     // its own residual variance at this shape.
-    static std::optional<Candidate> pooled_start(const std::vector<MemberSums>& sums, const std::vector<double>& w12,
-                                                 const std::vector<double>& w13) {
+    struct Pooled {
         double m11 = 0.0, m12 = 0.0, m22 = 0.0, r1 = 0.0, r2 = 0.0;
-        for (std::size_t i = 0; i < sums.size(); ++i) {
-            const MemberSums& s = sums[i];
-            const double w = w12[i] * s.n12;
+        void add(const MemberSums& s, double w12, double w13) {
+            const double w = w12 * s.n12;
             m11 += w;
             m12 -= w * s.mean_g;
-            m22 += w12[i] * (s.hh + s.n12 * s.mean_g * s.mean_g) + w13[i] * s.gg;
+            m22 += w12 * (s.hh + s.n12 * s.mean_g * s.mean_g) + w13 * s.gg;
             r1 += w * s.mean12;
-            r2 += w13[i] * s.gr - w12[i] * (s.eh + s.n12 * s.mean_g * s.mean12);
+            r2 += w13 * s.gr - w12 * (s.eh + s.n12 * s.mean_g * s.mean12);
         }
-        const double det = m11 * m22 - m12 * m12;
-        if (!(det > 0.0) || !std::isfinite(det)) return std::nullopt;
-        return Candidate{(m22 * r1 - m12 * r2) / det, (m11 * r2 - m12 * r1) / det};
+        std::optional<Candidate> start() const {
+            const double det = m11 * m22 - m12 * m12;
+            if (!(det > 0.0) || !std::isfinite(det)) return std::nullopt;
+            return Candidate{(m22 * r1 - m12 * r2) / det, (m11 * r2 - m12 * r1) / det};
+        }
+    };
+
+    // The members' series grouped by their counts of observations.
+    struct SeriesOf {
+        std::size_t member = 0;
+        Series series = Series::c12;
+    };
+    struct CountGroup {
+        double count = 0.0;
+        std::vector<SeriesOf> terms;
+    };
+    void group_by_count() {
+        for (std::size_t i = 0; i < members_.size(); ++i)
+            for (const Series series : {Series::c12, Series::c13}) {
+                const double count = series == Series::c12 ? members_[i].n12 : members_[i].n13;
+                auto group =
+                    std::find_if(groups_.begin(), groups_.end(), [&](const CountGroup& g) { return g.count == count; });
+                if (group == groups_.end()) group = groups_.insert(groups_.end(), CountGroup{count, {}});
+                group->terms.push_back(SeriesOf{i, series});
+            }
     }
 
     std::vector<Member> members_;
+    std::vector<CountGroup> groups_;
     double conc_scale_ = 1.0, rate_scale_ = 1.0;
 };
 
-// The best at one point of the outer search, the limits included.
-struct CurvePoint {
-    double log_lik = -infinite;
-    Candidate at;
-};
-
-CurvePoint at_shape(const CurveProblem& problem, const Shape& shape, std::optional<Candidate> near) {
-    CurvePoint p;
-    p.at = problem.best_at(shape, problem.sums(shape), near, p.log_lik);
-    return p;
-}
-
-// The maxima found at one K as starts at another: as they were, and with B
-// scaled so that the curve keeps its value at the highest concentration
-// (B / K nearly constant where K is far above the concentrations).
-std::vector<Candidate> carried_on(const std::vector<Found>& found, double from_log_k, double to_log_k,
-                                  double conc_scale) {
-    const double ratio = (std::exp(to_log_k) / conc_scale + 1.0) / (std::exp(from_log_k) / conc_scale + 1.0);
-    std::vector<Candidate> out;
-    for (std::size_t i = 0; i < found.size() && i < carried_maxima; ++i) {
+// The settled maxima found at one K as starts at another, the highest
+// first: as they were, and with B multiplied by `ratio`.
+void carry_scaled(const std::vector<Found>& found, double ratio, std::vector<Candidate>& starts) {
+    std::size_t carried = 0;
+    for (std::size_t i = 0; i < found.size() && carried < carried_maxima; ++i) {
         const Found& f = found[i];
-        out.push_back(f.at);
-        out.push_back(Candidate{f.at.a, f.at.b * ratio});
+        if (!f.settled) continue;
+        starts.push_back(f.at);
+        starts.push_back(Candidate{f.at.a, f.at.b * ratio});
+        ++carried;
     }
-    return out;
 }
 
-// Every maximum in (A, B) that Newton's method reaches at ln K from every
-// start and from the maxima found at the points beside it, the highest
-// first. A maximum with a small basin is missed by the starts at some K and
-// reached at others: carried along from where it was found, it is not lost
-// between them.
-std::vector<Found> maxima_at(const CurveProblem& problem, double log_k, Shape& shape,
-                             std::initializer_list<std::pair<double, const std::vector<Found>*>> beside) {
-    problem.fill_finite_shape(log_k, shape);
-    const std::vector<MemberSums> sums = problem.sums(shape);
-    std::vector<Candidate> starts = problem.every_start(sums, std::nullopt);
-    for (const auto& [from_log_k, found] : beside) {
-        if (!found) continue;
-        for (const Candidate& c : carried_on(*found, from_log_k, log_k, problem.conc_scale())) starts.push_back(c);
-    }
+// From one ln K to another, B scaled so that the curve keeps its value at
+// the highest concentration (B / K nearly constant where K is far above the
+// concentrations).
+void carry_on(const std::vector<Found>& found, double from_log_k, double to_log_k, double conc_scale,
+              std::vector<Candidate>& starts) {
+    carry_scaled(found, (std::exp(to_log_k) / conc_scale + 1.0) / (std::exp(from_log_k) / conc_scale + 1.0), starts);
+}
+
+// Where Newton's method starts at one K: from every start and the maxima
+// found beside it, or from those maxima alone.
+enum class Starts { every, carried };
+
+// Every maximum in (A, B) that Newton's method reaches at ln K from the
+// maxima found at the points beside it, and from every start where asked,
+// the highest first. A maximum with a small basin is missed by the starts at
+// some K and reached at others: carried along from where it was found, it
+// is not lost between them.
+// `shape` and `sums` those at ln K.
+std::vector<Found> maxima_with(const CurveProblem& problem, double log_k, const Shape& shape,
+                               const std::vector<MemberSums>& sums, Starts which,
+                               std::initializer_list<std::pair<double, const std::vector<Found>*>> beside) {
+    std::vector<Candidate> starts;
+    starts.reserve(sums.size() + 1 + 2 * carried_maxima * beside.size());
+    if (which == Starts::every) problem.add_every_start(sums, starts);
+    for (const auto& [from_log_k, found] : beside)
+        if (found) carry_on(*found, from_log_k, log_k, problem.conc_scale(), starts);
     return problem.maxima_from(shape, sums, starts);
 }
 
+std::vector<Found> maxima_at(const CurveProblem& problem, double log_k, Shape& shape, Starts which,
+                             std::initializer_list<std::pair<double, const std::vector<Found>*>> beside) {
+    problem.fill_finite_shape(log_k, shape);
+    return maxima_with(problem, log_k, shape, problem.sums(shape), which, beside);
+}
+
 double best_of(const std::vector<Found>& found) { return found.empty() ? -infinite : found.front().log_lik; }
+
+// The best at a limit of K: Newton from every start there and from the
+// maxima found at the scan's point nearest it, with B as it was and scaled
+// to keep the curve at the highest concentration (the plateau's B, or the
+// line's slope, B / (K + 1) in the scaled units).
+Found at_limit(const CurveProblem& problem, KLimit limit, const std::vector<Found>& nearest, double log_k) {
+    const Shape shape = problem.limit_shape(limit);
+    const std::vector<MemberSums> sums = problem.sums(shape);
+    std::vector<Candidate> starts;
+    problem.add_every_start(sums, starts);
+    carry_scaled(nearest, 1.0 / (std::exp(log_k) / problem.conc_scale() + 1.0), starts);
+    const std::vector<Found> found = problem.maxima_from(shape, sums, starts);
+    return found.empty() ? Found{} : found.front();
+}
 
 // The best over the scan of ln K and its refinements, the limits apart. The
 // profile over ln K is the highest of several smooth branches (one for each
@@ -478,26 +558,28 @@ struct OuterBest {
     double log_lik = -infinite;
     double x = not_a_number;
     Candidate at;  // the maximum in (A, B) there
+    // The maxima found at the scan's first and last points.
+    std::vector<Found> first, last;
 };
 
 OuterBest outer_search(const CurveProblem& problem, const std::vector<double>& grid) {
     const std::size_t n = grid.size();
     std::vector<std::vector<Found>> found(n);
-    Shape shape;  // reused at every point
-    for (std::size_t j = 0; j < n; ++j)
-        found[j] = maxima_at(problem, grid[j], shape, {{j > 0 ? grid[j - 1] : 0.0, j > 0 ? &found[j - 1] : nullptr}});
+    Shape shape;                                   // reused at every point
+    std::vector<std::vector<MemberSums>> sums(n);  // at each point, for the pass back too
+    for (std::size_t j = 0; j < n; ++j) {
+        problem.fill_finite_shape(grid[j], shape);
+        sums[j] = problem.sums(shape);
+        found[j] = maxima_with(problem, grid[j], shape, sums[j], Starts::every,
+                               {{j > 0 ? grid[j - 1] : 0.0, j > 0 ? &found[j - 1] : nullptr}});
+    }
     // Once more backwards, from the maxima of the point after alone, so that
     // a maximum found late is carried to the points before it too.
     for (std::size_t j = n - 1; j-- > 0;) {
         problem.fill_finite_shape(grid[j], shape);
-        const std::vector<MemberSums> sums = problem.sums(shape);
-        const std::vector<Found> more =
-            problem.maxima_from(shape, sums, carried_on(found[j + 1], grid[j + 1], grid[j], problem.conc_scale()));
-        for (const Found& f : more)
-            if (std::none_of(found[j].begin(), found[j].end(), [&](const Found& g) { return same_place(f.at, g.at); }))
-                found[j].push_back(f);
-        std::stable_sort(found[j].begin(), found[j].end(),
-                         [](const Found& x, const Found& y) { return x.log_lik > y.log_lik; });
+        std::vector<Candidate> starts;
+        carry_on(found[j + 1], grid[j + 1], grid[j], problem.conc_scale(), starts);
+        found[j] = problem.maxima_from(shape, sums[j], starts, std::move(found[j]));
     }
     OuterBest best;
     const auto consider = [&](double x, const std::vector<Found>& here) {
@@ -508,6 +590,8 @@ OuterBest outer_search(const CurveProblem& problem, const std::vector<double>& g
         }
     };
     for (std::size_t j = 0; j < n; ++j) consider(grid[j], found[j]);
+    best.first = found.front();
+    best.last = found.back();
     if (!(best.log_lik > -infinite)) return best;
     const double top = best.log_lik;
     struct Scanned {
@@ -525,14 +609,18 @@ OuterBest outer_search(const CurveProblem& problem, const std::vector<double>& g
     if (steps.size() > fine_scanned_steps) steps.resize(fine_scanned_steps);
     std::vector<bool> fine(n, false);
     for (const std::size_t j : steps) fine[j] = true;
+    // The finer scans and the refinements start from the maxima found at
+    // the points around them alone: every start was tried at the scan's
+    // points on both sides.
     std::vector<Scanned> scanned;  // the scan's points and the finer scans'
     for (std::size_t j = 0; j < n; ++j) {
         scanned.push_back({grid[j], found[j]});
         if (!fine[j]) continue;
         for (int i = 1; i < fine_steps; ++i) {
             const double x = grid[j] + (grid[j + 1] - grid[j]) * i / fine_steps;
-            std::vector<Found> here = maxima_at(
-                problem, x, shape, {{scanned.back().log_k, &scanned.back().found}, {grid[j + 1], &found[j + 1]}});
+            std::vector<Found> here =
+                maxima_at(problem, x, shape, Starts::carried,
+                          {{scanned.back().log_k, &scanned.back().found}, {grid[j + 1], &found[j + 1]}});
             consider(x, here);
             scanned.push_back({x, std::move(here)});
         }
@@ -556,7 +644,7 @@ OuterBest outer_search(const CurveProblem& problem, const std::vector<double>& g
         if (!(high > low)) continue;
         const auto maxima = [&](double t) {
             return maxima_at(
-                problem, t, shape,
+                problem, t, shape, Starts::carried,
                 {{scanned[i].log_k, &scanned[i].found}, {low, &scanned[before].found}, {high, &scanned[after].found}});
         };
         const auto at = [&](double t) { return best_of(maxima(t)); };
@@ -581,14 +669,19 @@ SharedCurveFit fit_shared_curve(std::span<const PreparedMember* const> members) 
     const OuterBest outer = outer_search(problem, grid);
     // The best so far: where (a finite ln K, or a limit), and its (a, b).
     double best_l = outer.log_lik, best_x = outer.x;
+    Candidate best_ab = outer.at;
     std::optional<KLimit> best_limit;
-    std::array<double, 2> limits{};
-    for (const KLimit limit : {KLimit::zero, KLimit::infinity})
-        limits[limit == KLimit::zero ? 0 : 1] = at_shape(problem, problem.limit_shape(limit), std::nullopt).log_lik;
+    std::array<Found, 2> limits{};
     for (const KLimit limit : {KLimit::zero, KLimit::infinity}) {
-        const double l = limits[limit == KLimit::zero ? 0 : 1];
-        if (l > best_l) {
-            best_l = l;
+        const bool zero = limit == KLimit::zero;
+        limits[zero ? 0 : 1] =
+            at_limit(problem, limit, zero ? outer.first : outer.last, zero ? grid.front() : grid.back());
+    }
+    for (const KLimit limit : {KLimit::zero, KLimit::infinity}) {
+        const Found& l = limits[limit == KLimit::zero ? 0 : 1];
+        if (l.log_lik > best_l) {
+            best_l = l.log_lik;
+            best_ab = l.at;
             best_limit = limit;
         }
     }
@@ -597,10 +690,8 @@ SharedCurveFit fit_shared_curve(std::span<const PreparedMember* const> members) 
     if (!(best_l > -infinite)) return out;
     const Shape shape = best_limit ? problem.limit_shape(*best_limit) : problem.finite_shape(best_x);
     const std::vector<MemberSums> sums = problem.sums(shape);
-    double log_lik = -infinite;
-    // At a finite K the outer search's own maximum in (A, B): every start
-    // alone may miss it there.
-    const Candidate c = best_limit ? problem.best_at(shape, sums, std::nullopt, log_lik) : outer.at;
+    // The search's own maximum in (A, B): every start alone may miss it.
+    const Candidate& c = best_ab;
     std::vector<std::pair<double, double>> q;
     out.log_lik = problem.log_lik(shape, sums, c.a, c.b, &q);
     const double rate_scale = problem.rate_scale();

@@ -19,8 +19,10 @@
 // is the scan over ln K of the fits; the profile over ln K is the highest of
 // several smooth branches, so every step of the scan near the top is
 // scanned again finely and each local maximum of that refined by Brent's
-// method begun at it, with the limits K -> 0 (the plateau) and K -> infinity
-// (the line beta c) compared.
+// method begun at it (from the maxima carried from the points around alone,
+// every start having been tried at the scan's points), with the limits
+// K -> 0 (the plateau) and K -> infinity (the line beta c) compared, each
+// from every start and from the maxima at the scan's end beside it.
 
 #include <optional>
 #include <span>

@@ -119,6 +119,15 @@ const FamilyCase cases[] = {
      7,
      every,
      6},
+    // The shared curve highest as K runs to 0, on the maximum in (A, B) that
+    // the scan followed to its lowest K and that no start at the limit
+    // itself reaches.
+    {false,
+     "K below the concentrations, the curve's supremum at K -> 0",
+     {SetKind::k_below_range, SetKind::k_below_range, SetKind::wide_range},
+     3,
+     {Hypothesis::curve},
+     77},
 };
 
 reference::HeldTerm held(Hypothesis h) {
