@@ -123,7 +123,8 @@ HeldProfile::Shape HeldProfile::finite_shape(double log_k) const {
 }
 
 void HeldProfile::fill_shape(double log_k, Shape& s) const {
-    const double k = std::exp(log_k) / conc_scale_;
+    s.k = std::exp(log_k);
+    const double k = s.k / conc_scale_;
     s.g.resize(levels_.size());
     s.u.resize(levels_.size());
     for (std::size_t i = 0; i < levels_.size(); ++i) {
@@ -281,7 +282,7 @@ double HeldProfile::signed_sup(const Shape& shape, int sign, bool a_sign) const 
     return best;
 }
 
-HeldMaximum HeldProfile::evaluate(Profiled term, double value, const Shape& shape, double log_k, Work& w,
+HeldMaximum HeldProfile::evaluate(Profiled term, double value, const Shape& shape, Work& w,
                                   std::optional<double> near) const {
     switch (term) {
         case Profiled::A:
@@ -295,14 +296,14 @@ HeldMaximum HeldProfile::evaluate(Profiled term, double value, const Shape& shap
         case Profiled::initial_slope:
             break;
     }
-    return held_b(shape, value * conc_scale_ / rate_scale_ * (std::exp(log_k) / conc_scale_), w);
+    return held_b(shape, value * conc_scale_ / rate_scale_ * (shape.k / conc_scale_), w);
 }
 
-HeldMaximum HeldProfile::unscaled(HeldMaximum m, double log_k) const {
+HeldMaximum HeldProfile::unscaled(HeldMaximum m, double k) const {
     m.a *= rate_scale_;
     m.b *= rate_scale_;
     if (!m.limit) {
-        m.k = std::exp(log_k);
+        m.k = k;
     } else if (*m.limit == KLimit::zero) {
         m.k = 0.0;
     } else {
@@ -311,15 +312,15 @@ HeldMaximum HeldProfile::unscaled(HeldMaximum m, double log_k) const {
     return m;
 }
 
-HeldMaximum HeldProfile::at_k(Profiled term, double value, double log_k, const Shape& shape, Work& w,
+HeldMaximum HeldProfile::at_k(Profiled term, double value, const Shape& shape, Work& w,
                               std::optional<double> near) const {
-    return unscaled(evaluate(term, value, shape, log_k, w, near), log_k);
+    return unscaled(evaluate(term, value, shape, w, near), shape.k);
 }
 
 HeldMaximum HeldProfile::at_k(Profiled term, double value, double log_k) const {
     if (term == Profiled::K) log_k = std::log(value);
     Work w = work();
-    return at_k(term, value, log_k, finite_shape(log_k), w);
+    return at_k(term, value, finite_shape(log_k), w);
 }
 
 HeldMaximum HeldProfile::at_limit(Profiled term, double value, KLimit limit) const {
@@ -367,7 +368,7 @@ HeldMaximum HeldProfile::at(Profiled term, double value, Scratch& scratch) const
     if (scratch.work.e.size() != levels_.size()) scratch.work = work();
     const double log_k = std::log(value);
     fill_shape(log_k, scratch.shape);
-    return at_k(term, value, log_k, scratch.shape, scratch.work);
+    return at_k(term, value, scratch.shape, scratch.work);
 }
 
 HeldMaximum HeldProfile::along(Profiled term, double value, Scratch& scratch) const {
@@ -375,7 +376,7 @@ HeldMaximum HeldProfile::along(Profiled term, double value, Scratch& scratch) co
     if (scratch.work.e.size() != levels_.size()) scratch.work = work();
     const double log_k = std::log(value);
     fill_shape(log_k, scratch.shape);
-    const HeldMaximum m = at_k(term, value, log_k, scratch.shape, scratch.work, scratch.inner);
+    const HeldMaximum m = at_k(term, value, scratch.shape, scratch.work, scratch.inner);
     scratch.inner = m.inner;
     return m;
 }
@@ -410,7 +411,7 @@ NearMaximum HeldProfile::near(Profiled term, double value, double log_k, int bit
     std::optional<double> inner;
     const auto exact = [&](double x) {
         fill_shape(x, shape);
-        const HeldMaximum m = at_k(term, value, x, shape, w, inner);
+        const HeldMaximum m = at_k(term, value, shape, w, inner);
         inner = m.inner;
         return m;
     };
@@ -479,7 +480,7 @@ HeldMaximum HeldProfile::scan(Profiled term, double value, HeldModes* modes) con
     for (std::size_t i = 0; i < count; ++i) {
         const double x = grid_at(i);
         const HeldMaximum m =
-            i < base ? at_k(term, value, x, grid_shapes_[i], w, near) : at_k(term, value, x, finite_shape(x), w, near);
+            i < base ? at_k(term, value, grid_shapes_[i], w, near) : at_k(term, value, finite_shape(x), w, near);
         l[i] = usable(m.log_lik);
         share12[i] = m.share12;
         share13[i] = m.share13;
@@ -494,7 +495,7 @@ HeldMaximum HeldProfile::scan(Profiled term, double value, HeldModes* modes) con
     Shape shape;  // reused by every evaluation off the scan's points
     const auto exact = [&](double x) {
         fill_shape(x, shape);
-        return at_k(term, value, x, shape, w);
+        return at_k(term, value, shape, w);
     };
     const auto refine = [&](double low, double up) {
         std::uintmax_t steps = refine_steps;
@@ -513,7 +514,7 @@ HeldMaximum HeldProfile::scan(Profiled term, double value, HeldModes* modes) con
         for (int j = 1; j < fine_steps; ++j) {
             const double x = from + step * j;
             fill_shape(x, shape);
-            const HeldMaximum fine = at_k(term, value, x, shape, w, fine_near);
+            const HeldMaximum fine = at_k(term, value, shape, w, fine_near);
             fine_near = fine.inner;
             const double value_there = usable(fine.log_lik);
             if (value_there > best_l) {

@@ -125,6 +125,7 @@ private:
     struct Shape {
         std::vector<double> g, u;
         double g_scale = 1.0;
+        double k = 0.0;  // K itself, in the data's units (at a finite K)
     };
     Shape finite_shape(double log_k) const;
     void fill_shape(double log_k, Shape& shape) const;
@@ -151,15 +152,15 @@ private:
     HeldMaximum fit_linear(Work& w, std::optional<double> near) const;
     HeldMaximum held_b(const Shape& shape, double b, Work& w) const;
     HeldMaximum at_limit(Profiled term, double value, KLimit limit, Work& w) const;
-    HeldMaximum evaluate(Profiled term, double value, const Shape& shape, double log_k, Work& w,
+    HeldMaximum evaluate(Profiled term, double value, const Shape& shape, Work& w,
                          std::optional<double> near = std::nullopt) const;
-    HeldMaximum at_k(Profiled term, double value, double log_k, const Shape& shape, Work& w,
+    HeldMaximum at_k(Profiled term, double value, const Shape& shape, Work& w,
                      std::optional<double> near = std::nullopt) const;
     // Model 2 at one shape with B kept to the side `sign` of 0 (and, with
     // `a_sign`, A B to that side): the best root of the cubic there, or B = 0.
     double signed_sup(const Shape& shape, int sign, bool a_sign) const;
     double log_lik_of(double q12, double q13) const;
-    HeldMaximum unscaled(HeldMaximum m, double log_k) const;
+    HeldMaximum unscaled(HeldMaximum m, double k) const;
     HeldMaximum scan(Profiled term, double value, HeldModes* modes) const;
     // With P held: the slope in ln K of F = N12 ln Q12 + N13 ln Q13 at its
     // minimum over A, and its curvature there, from the terms `held_p` left

@@ -68,7 +68,7 @@ std::optional<double> HeldProfile::newton_near_p(double value, double& log_k, in
     std::optional<double> inner;
     const auto exact = [&](double x) {
         fill_shape(x, shape);
-        const HeldMaximum m = at_k(Profiled::P, value, x, shape, w, inner);
+        const HeldMaximum m = at_k(Profiled::P, value, shape, w, inner);
         inner = m.inner;
         if (m.log_lik > best.log_lik) best = m;
         return m;
