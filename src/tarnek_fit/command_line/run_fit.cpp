@@ -57,7 +57,7 @@ int run_fit(int argc, const char* const* argv) {
     {
         ProgressBar bar;
         run_streaming_batch(source, outputs, format, line.threads,
-                            [&](std::size_t done) { bar.update(done, source.fraction_done()); });
+                            [&](std::size_t done, std::optional<double> share) { bar.update(done, share); });
     }
     const BatchOutputs::Finished finished = outputs.finish();
     return finished.any_failed || !finished.written || !figures_ok ? 1 : 0;

@@ -23,6 +23,9 @@ struct InFlight {
     FormattedDataSet pieces;
     std::size_t index = 0;                   // in the batch, from 0
     std::optional<ComparisonMember> member;  // kept only for the comparisons
+    // Asked of the source in the stage that reads it: the writing stage
+    // runs beside that one, and must not ask it.
+    std::optional<double> share_read;
 };
 
 // Data sets in flight a thread: enough to keep every thread busy while the
@@ -54,6 +57,7 @@ void run_streaming_batch(DataSetSource& source, BatchOutputs& outputs, const For
         if (figures) item->figure_stem = outputs.reserve_figure_stem(input->name());
         item->index = read++;
         item->input = std::move(input);
+        if (progress) item->share_read = source.fraction_done();
         return item.release();
     };
     // In parallel: read, analysed, formatted for every output.
@@ -76,7 +80,7 @@ void run_streaming_batch(DataSetSource& source, BatchOutputs& outputs, const For
     const auto write = [&](InFlight* item) {
         outputs.add(item->pieces, std::move(item->member));
         ++done;
-        if (progress) progress(done);
+        if (progress) progress(done, item->share_read);
         return item;
     };
     // In parallel: what was written is freed, not by the one writer.
