@@ -79,7 +79,7 @@ void run_once(const CommandLine& line) {
         ::close(fd);
     }
     BatchOutputs outputs(line);
-    DataSetSource source(line.files, line.input);
+    DataSetSource source(line.files, line.input, StreamStart::during_first_pass);
     run_streaming_batch(source, outputs, FormatOptions{&line, 0}, line.threads);
     benchmark::DoNotOptimize(outputs.finish());
     if (saved >= 0) {

@@ -51,7 +51,7 @@ int run_fit(int argc, const char* const* argv) {
         line.plots.reset();
     }
     BatchOutputs outputs(line);
-    DataSetSource source(line.files, line.input);
+    DataSetSource source(line.files, line.input, StreamStart::during_first_pass);
     // One date for every output that stamps one.
     const FormatOptions format{&line, output_date_from_environment()};
     {
