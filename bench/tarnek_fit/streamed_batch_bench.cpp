@@ -1,8 +1,9 @@
 // The whole batch as the command runs it: a CSV of 10,000 data sets read,
 // analysed (without intervals) and written, on 1 to 8 threads: as JSON and
 // CSV; with the text report (to a file, as a terminal would take it), JSON,
-// JSON Lines and CSV; with no output at all; the text report alone; and, on
-// one thread, the JSON and CSV beside the same batch with no output.
+// JSON Lines and CSV, over the files of the run before and into new ones;
+// with no output at all; the text report alone; and, on one thread, the JSON
+// and CSV beside the same batch with no output.
 
 #include <algorithm>
 #include <charconv>
@@ -79,7 +80,7 @@ void run_once(const CommandLine& line) {
         ::close(fd);
     }
     BatchOutputs outputs(line);
-    DataSetSource source(line.files, line.input);
+    DataSetSource source(line.files, line.input, StreamStart::during_first_pass);
     run_streaming_batch(source, outputs, FormatOptions{&line, 0}, line.threads);
     benchmark::DoNotOptimize(outputs.finish());
     if (saved >= 0) {
@@ -94,6 +95,24 @@ void run_batch(benchmark::State& state, Outputs outputs) {
     state.SetItemsProcessed(state.iterations() * batch_size);
 }
 
+// The same, each run writing new files: the outputs of the run before are
+// removed outside the timing. Replacing a file frees the old one's pages and
+// blocks when it is renamed over, which on this machine's disk takes tens of
+// milliseconds for the JSON of 10,000 data sets, the same on any number of
+// threads.
+void run_batch_into_new_files(benchmark::State& state, Outputs outputs) {
+    const CommandLine line = batch_command(outputs, static_cast<int>(state.range(0)));
+    const fs::path dir = fs::temp_directory_path();
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (const char* name : {"tarnek-bench.json", "tarnek-bench.jsonl", "tarnek-bench.csv", "tarnek-bench.txt"})
+            fs::remove(dir / name);
+        state.ResumeTiming();
+        run_once(line);
+    }
+    state.SetItemsProcessed(state.iterations() * batch_size);
+}
+
 void BM_StreamedBatchJsonAndCsv(benchmark::State& state) { run_batch(state, Outputs::json_and_csv); }
 BENCHMARK(BM_StreamedBatchJsonAndCsv)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -105,6 +124,11 @@ BENCHMARK(BM_StreamedBatchTextJsonJsonlCsv)
     ->Arg(8)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+void BM_StreamedBatchTextJsonJsonlCsvNewFiles(benchmark::State& state) {
+    run_batch_into_new_files(state, Outputs::text_json_jsonl_csv);
+}
+BENCHMARK(BM_StreamedBatchTextJsonJsonlCsvNewFiles)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_StreamedBatchNoOutput(benchmark::State& state) { run_batch(state, Outputs::none); }
 BENCHMARK(BM_StreamedBatchNoOutput)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -87,16 +87,16 @@ void BatchOutputs::add(FormattedDataSet& pieces, std::optional<ComparisonMember>
     ++added_;
     if (text_) {
         if (!first) text_->append(text_report_separator());
-        text_->append(pieces.text);
+        text_->append(std::move(pieces.text));
     }
     if (json_) {
         // Each piece begins on its own line; a comma ends the one before.
         if (!first) json_->append(",");
-        json_->append(pieces.json);
+        json_->append(std::move(pieces.json));
     }
-    if (jsonl_) jsonl_->append(pieces.jsonl);
-    if (csv_) csv_->append(pieces.csv);
-    if (curves_) curves_->append(pieces.curves);
+    if (jsonl_) jsonl_->append(std::move(pieces.jsonl));
+    if (csv_) csv_->append(std::move(pieces.csv));
+    if (curves_) curves_->append(std::move(pieces.curves));
     for (const std::string& error : pieces.figure_errors) {
         say(error);
         written_ = false;

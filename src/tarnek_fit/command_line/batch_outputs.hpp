@@ -35,8 +35,8 @@ public:
     bool keeps_members() const { return line_.compare; }
 
     // The next data set in input order: its pieces, and its part of the
-    // comparisons when they are asked for. What is kept of the pieces is
-    // moved out of them; the rest is copied and left to the caller to free.
+    // comparisons when they are asked for. What is written or kept of the
+    // pieces is moved out of them; the rest is left to the caller to free.
     void add(FormattedDataSet& pieces, std::optional<ComparisonMember> member);
 
     // Writes the families' figures (with --compare and --plots) and puts

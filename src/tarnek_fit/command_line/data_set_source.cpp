@@ -6,8 +6,8 @@
 
 namespace tarnek {
 
-DataSetSource::DataSetSource(std::vector<std::string> files, const InputOptions& options)
-    : sets_(files, options), files_(std::move(files)) {
+DataSetSource::DataSetSource(std::vector<std::string> files, const InputOptions& options, StreamStart stream_start)
+    : sets_(files, options, stream_start), files_(std::move(files)) {
     for (const std::string& file : files_) {
         struct stat info {};
         const bool sized = file != "-" && ::stat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode);

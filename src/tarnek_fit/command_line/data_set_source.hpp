@@ -15,7 +15,10 @@ namespace tarnek {
 
 class DataSetSource {
 public:
-    DataSetSource(std::vector<std::string> files, const InputOptions& options);
+    // `stream_start`: whether a streamed CSV file's samples may come before
+    // the first pass over the file has ended, on the condition it passes.
+    DataSetSource(std::vector<std::string> files, const InputOptions& options,
+                  StreamStart stream_start = StreamStart::after_first_pass);
 
     // The next data set of the files, in order; nothing once all are read. A
     // sample of a CSV file read as a stream comes as its records, left to the

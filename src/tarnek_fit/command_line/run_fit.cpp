@@ -51,13 +51,13 @@ int run_fit(int argc, const char* const* argv) {
         line.plots.reset();
     }
     BatchOutputs outputs(line);
-    DataSetSource source(line.files, line.input);
+    DataSetSource source(line.files, line.input, StreamStart::during_first_pass);
     // One date for every output that stamps one.
     const FormatOptions format{&line, output_date_from_environment()};
     {
         ProgressBar bar;
         run_streaming_batch(source, outputs, format, line.threads,
-                            [&](std::size_t done) { bar.update(done, source.fraction_done()); });
+                            [&](std::size_t done, std::optional<double> share) { bar.update(done, share); });
     }
     const BatchOutputs::Finished finished = outputs.finish();
     return finished.any_failed || !finished.written || !figures_ok ? 1 : 0;

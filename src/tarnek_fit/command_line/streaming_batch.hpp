@@ -14,8 +14,10 @@
 
 namespace tarnek {
 
-// Told, in input order, how many data sets are done.
-using StreamProgress = std::function<void(std::size_t done)>;
+// Told, in input order, how many data sets are done, and the share of the
+// input read (as DataSetSource::fraction_done() told it) when the last of
+// them was taken from its file.
+using StreamProgress = std::function<void(std::size_t done, std::optional<double> share)>;
 
 void run_streaming_batch(DataSetSource& source, BatchOutputs& outputs, const FormatOptions& options, int threads,
                          const StreamProgress& progress = {});

@@ -1,6 +1,7 @@
 #include "tarnek_fit/input/input_file_stream.hpp"
 
 #include <cerrno>
+#include <functional>
 #include <new>
 #include <string_view>
 #include <utility>
@@ -59,6 +60,7 @@ struct CsvReading {
 class OpenFile {
 public:
     explicit OpenFile(int fd) : fd_(fd) {}
+    int fd() const { return fd_; }
     OpenFile(const OpenFile&) = delete;
     OpenFile& operator=(const OpenFile&) = delete;
     ~OpenFile() {
@@ -81,9 +83,40 @@ struct InputFileDataSets::Stream {
     SampleCutter samples;
 };
 
-InputFileDataSets::InputFileDataSets(const std::string& path, const InputOptions& options)
+namespace {
+
+// The first pass over the CSV file open as `fd`, which it closes: only each
+// row's sample read, and the file read to its end.
+std::function<FirstPassOutcome()> first_pass_over(const std::string& name, int fd, const InputOptions& options) {
+    return [name, fd, options] {
+        const OpenFile closed_at_end(fd);
+        FirstPassOutcome outcome;
+        try {
+            InputBytes bytes(fd, options);
+            read_start(bytes);
+            CsvReading first(name, std::move(bytes), options);
+            outcome.together = samples_come_together(first.lines, first.rows, options);
+            if (outcome.together) {
+                // Every failure of the file as a whole is found before its data sets stand.
+                first.bytes.read_to_end();
+                outcome.failure = read_failure(name, first.bytes.end(), options);
+            }
+        } catch (const std::bad_alloc&) {
+            outcome.together = true;
+            outcome.failure = name + ": out of memory while reading it";
+        }
+        return outcome;
+    };
+}
+
+}  // namespace
+
+InputFileDataSets::InputFileDataSets(const std::string& path, const InputOptions& options, StreamStart stream_start)
     // The path as every output shows it; the file is opened by its own bytes.
-    : path_(path), name_(path == "-" ? std::string(standard_input_name) : safe_name(path)), options_(options) {}
+    : path_(path),
+      name_(path == "-" ? std::string(standard_input_name) : safe_name(path)),
+      options_(options),
+      stream_start_(stream_start) {}
 
 InputFileDataSets::~InputFileDataSets() = default;
 
@@ -100,28 +133,73 @@ std::optional<DataSetToRead> InputFileDataSets::next_to_read() {
             started_ = true;
             start();
         }
-        if (next_ready_ < ready_.size()) return std::move(ready_[next_ready_++]);
-        if (stream_) {
+        for (;;) {
+            if (next_ready_ < ready_.size()) return std::move(ready_[next_ready_++]);
+            if (!stream_) break;
+            // A first pass that fails the file: what was given of it does not stand.
+            if (first_pass_ && first_pass_->passed_yet() == false) {
+                take_first_pass_outcome();
+                continue;
+            }
             std::optional<DataSetToRead> set = stream_->samples.next();
-            // Found only when the file changed since the first pass read it.
             if (const std::optional<std::string> error = read_failure(name_, stream_->reading.bytes.end(), options_)) {
+                // The first pass finds it too, unless the file changed since it read it.
+                if (first_pass_ && !first_pass_->passed()) {
+                    take_first_pass_outcome();
+                    continue;
+                }
                 ended_ = true;
                 stream_.reset();
+                first_pass_.reset();
                 return unreadable_input(name_, *error);
             }
-            if (set) return set;
+            if (set) {
+                if (first_pass_ && first_pass_->passed_yet() == true) first_pass_.reset();
+                if (first_pass_) set->set_condition(first_pass_);
+                return set;
+            }
+            // The samples given stand only once the first pass has passed.
+            if (first_pass_ && !first_pass_->passed()) {
+                take_first_pass_outcome();
+                continue;
+            }
+            break;
         }
     } catch (const std::bad_alloc&) {
         ended_ = true;
         stream_.reset();
+        first_pass_.reset();
         ready_ = {};
         // What was read so far is given back; the other files are still read.
         return unreadable_input(name_, name_ + ": out of memory while reading it");
     }
     ended_ = true;
     stream_.reset();
+    first_pass_.reset();
     ready_ = {};
     return std::nullopt;
+}
+
+// The file's data sets as the first pass, which failed it, has them given:
+// its one failure, or, when its samples are interleaved, gathered whole.
+void InputFileDataSets::take_first_pass_outcome() {
+    const FirstPassOutcome outcome = first_pass_->outcome();
+    first_pass_.reset();
+    const std::unique_ptr<OpenFile> file = std::move(stream_->file);
+    stream_.reset();
+    ready_.clear();
+    next_ready_ = 0;
+    if (outcome.failure) {
+        ready_.push_back(unreadable_input(name_, *outcome.failure));
+        return;
+    }
+    if (::lseek(file->fd(), 0, SEEK_SET) != 0) {
+        ready_.push_back(unreadable_input(name_, name_ + ": cannot read: " + os_error_text(errno)));
+        return;
+    }
+    InputBytes again(file->fd(), options_);
+    read_start(again);
+    gather(std::move(again));
 }
 
 void InputFileDataSets::start() {
@@ -153,6 +231,18 @@ void InputFileDataSets::start() {
     if (standard_input || !S_ISREG(info.st_mode)) {
         gather(std::move(bytes));
         return;
+    }
+    if (stream_start_ == StreamStart::during_first_pass) {
+        // The first pass reads the same file through a description of its own.
+        const int twice = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat same {};
+        if (twice >= 0 && ::fstat(twice, &same) == 0 && same.st_dev == info.st_dev && same.st_ino == info.st_ino) {
+            first_pass_ = std::make_shared<const FirstPass>(first_pass_over(name_, twice, options_));
+            stream_ = std::make_unique<Stream>(name_, std::move(bytes), options_, std::move(file));
+            return;
+        }
+        // Another file by now: both passes read the one opened, one after the other.
+        if (twice >= 0) ::close(twice);
     }
     bool together = false;
     {

@@ -32,10 +32,21 @@ namespace tarnek {
 // fails in the second, or memory that runs out in it, can fail after data
 // sets of it were given: the failure is then its last data set, named after
 // the file.
+// With StreamStart::during_first_pass, next_to_read() gives the samples as
+// the second pass cuts them while the first still runs, on a thread of its
+// own: those data sets are conditional (DataSetToRead::condition()), and
+// when the first pass fails the file, they are followed by the file's data
+// sets as the first pass would have had them given.
 // "-" is standard input, named "stdin".
+enum class StreamStart {
+    after_first_pass,
+    during_first_pass,
+};
+
 class InputFileDataSets {
 public:
-    InputFileDataSets(const std::string& path, const InputOptions& options);
+    InputFileDataSets(const std::string& path, const InputOptions& options,
+                      StreamStart stream_start = StreamStart::after_first_pass);
     ~InputFileDataSets();
     InputFileDataSets(const InputFileDataSets&) = delete;
     InputFileDataSets& operator=(const InputFileDataSets&) = delete;
@@ -51,9 +62,13 @@ private:
 
     void start();
     void gather(InputBytes&& bytes);
+    void take_first_pass_outcome();
 
     std::string path_, name_;
     InputOptions options_;
+    StreamStart stream_start_;
+    // The first pass, while its outcome has not been acted on.
+    std::shared_ptr<const FirstPass> first_pass_;
     bool started_ = false, ended_ = false;
     std::vector<InputDataSet> ready_;  // read, not yet given
     std::size_t next_ready_ = 0;

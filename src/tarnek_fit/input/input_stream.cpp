@@ -4,8 +4,8 @@
 
 namespace tarnek {
 
-InputDataSets::InputDataSets(std::vector<std::string> paths, const InputOptions& options)
-    : paths_(std::move(paths)), options_(options) {}
+InputDataSets::InputDataSets(std::vector<std::string> paths, const InputOptions& options, StreamStart stream_start)
+    : paths_(std::move(paths)), options_(options), stream_start_(stream_start) {}
 
 std::optional<InputDataSet> InputDataSets::next() {
     std::optional<DataSetToRead> set = next_to_read();
@@ -20,7 +20,7 @@ std::optional<DataSetToRead> InputDataSets::next_to_read() {
             file_.reset();
         }
         if (next_path_ == paths_.size()) return std::nullopt;
-        file_.emplace(paths_[next_path_++], options_);
+        file_.emplace(paths_[next_path_++], options_, stream_start_);
     }
 }
 

@@ -18,7 +18,10 @@ namespace tarnek {
 // at a time. "-" is standard input.
 class InputDataSets {
 public:
-    InputDataSets(std::vector<std::string> paths, const InputOptions& options);
+    // `stream_start`: whether a streamed CSV file's samples may be given
+    // before the first pass over it has ended (see InputFileDataSets).
+    InputDataSets(std::vector<std::string> paths, const InputOptions& options,
+                  StreamStart stream_start = StreamStart::after_first_pass);
 
     // The next data set; none once every file has been read.
     std::optional<InputDataSet> next();
@@ -34,6 +37,7 @@ public:
 private:
     std::vector<std::string> paths_;
     InputOptions options_;
+    StreamStart stream_start_;
     std::size_t next_path_ = 0;
     std::optional<InputFileDataSets> file_;  // the file being read
 };

@@ -12,13 +12,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "core/text_io/write_all.hpp"
 #include "tarnek_fit/reports/temporary_files.hpp"
 
 namespace tarnek {
 namespace {
 
-constexpr std::size_t buffer_size = std::size_t{1} << 20;
+// The bytes handed to the writing thread at a time.
+constexpr std::size_t batch_size = std::size_t{1} << 20;
+// A piece smaller than this is copied beside the small pieces around it
+// rather than written from where it is: a row of a CSV file is.
+constexpr std::size_t copied_below = std::size_t{1} << 12;
 constexpr std::string_view standard_output = "-";
 
 std::string cannot_write(std::string_view path, int error) {
@@ -86,62 +89,67 @@ std::variant<StreamedFile, std::string> StreamedFile::open(const std::string& pa
 StreamedFile::StreamedFile(std::string path, std::string temporary, int fd)
     : path_(std::move(path)), temporary_(std::move(temporary)), fd_(fd) {
     if (!temporary_.empty()) listed_ = std::make_unique<ListedTemporaryFile>(temporary_);
+    writer_ = std::make_unique<FileWritingThread>(fd_, !temporary_.empty());
 }
 
 StreamedFile::StreamedFile(StreamedFile&& other) noexcept
     : path_(std::move(other.path_)),
       temporary_(std::move(other.temporary_)),
       fd_(std::exchange(other.fd_, -1)),
-      error_(other.error_),
-      written_(other.written_),
-      buffer_(std::move(other.buffer_)),
+      batch_(std::move(other.batch_)),
+      batch_bytes_(std::exchange(other.batch_bytes_, 0)),
+      last_copied_(std::exchange(other.last_copied_, false)),
+      writer_(std::move(other.writer_)),
       listed_(std::move(other.listed_)),
       finished_(std::exchange(other.finished_, true)) {}
 
 StreamedFile::~StreamedFile() {
     if (finished_) return;
+    // What was not written yet is dropped, before the file is closed.
+    writer_.reset();
     if (!temporary_.empty()) {
         if (fd_ >= 0) ::close(fd_);
         ::unlink(temporary_.c_str());
     }
 }
 
-void StreamedFile::flush_buffer() {
-    if (!buffer_.empty()) write_out(buffer_);
-    buffer_.clear();
-}
-
-void StreamedFile::write_out(std::string_view bytes) {
-    if (error_ != 0) return;
-    if (write_all(fd_, bytes) != bytes.size()) {
-        error_ = errno;
-        return;
-    }
-    if (!temporary_.empty()) {
-        // The disk is given each part as it is written, so that the flush
-        // before the rename waits for little. Only a request: that flush says
-        // whether everything was written.
-        (void)::sync_file_range(fd_, written_, static_cast<off_t>(bytes.size()), SYNC_FILE_RANGE_WRITE);
-    }
-    written_ += static_cast<off_t>(bytes.size());
+void StreamedFile::hand_over_batch() {
+    if (batch_.empty()) return;
+    writer_->hand_over(std::move(batch_));
+    batch_ = Pieces{};
+    batch_bytes_ = 0;
+    last_copied_ = false;
 }
 
 void StreamedFile::append(std::string_view bytes) {
-    if (error_ != 0) return;
-    if (buffer_.size() + bytes.size() > buffer_size) flush_buffer();
-    if (bytes.size() >= buffer_size) {
-        write_out(bytes);
+    if (bytes.empty()) return;
+    if (last_copied_) {
+        batch_.back().append(bytes);
+    } else {
+        batch_.emplace_back(bytes);
+        last_copied_ = true;
+    }
+    batch_bytes_ += bytes.size();
+    if (batch_bytes_ >= batch_size) hand_over_batch();
+}
+
+void StreamedFile::append(std::string&& bytes) {
+    if (bytes.size() < copied_below) {
+        append(std::string_view(bytes));
         return;
     }
-    buffer_.append(bytes);
+    batch_bytes_ += bytes.size();
+    batch_.push_back(std::move(bytes));
+    last_copied_ = false;
+    if (batch_bytes_ >= batch_size) hand_over_batch();
 }
 
 std::optional<std::string> StreamedFile::finish() {
     if (finished_) return std::nullopt;
     finished_ = true;
-    flush_buffer();
-    if (temporary_.empty()) return error_ == 0 ? std::nullopt : std::optional(cannot_write(path_, error_));
-    int error = error_;
+    int error = writer_->finish(std::move(batch_));
+    writer_.reset();
+    if (temporary_.empty()) return error == 0 ? std::nullopt : std::optional(cannot_write(path_, error));
     if (error == 0 && ::fsync(fd_) != 0) error = errno;
     // A close can report a write the disk refused late; it counts.
     if (::close(fd_) != 0 && error == 0) error = errno;

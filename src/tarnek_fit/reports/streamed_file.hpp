@@ -1,8 +1,8 @@
 #pragma once
 // An output written as a batch's results arrive, whole or not at all: into a
-// temporary file beside it, with few large writes, flushed to the disk and
-// renamed over the output at the end. Standard output ("-") is written as
-// the bytes come.
+// temporary file beside it, with few large writes made by a thread of the
+// file's own, flushed to the disk and renamed over the output at the end.
+// Standard output ("-") is written as the bytes come, in batches of a MiB.
 
 #include <memory>
 #include <optional>
@@ -10,7 +10,7 @@
 #include <string_view>
 #include <variant>
 
-#include <sys/types.h>
+#include "tarnek_fit/reports/file_writing_thread.hpp"
 
 namespace tarnek {
 
@@ -31,6 +31,9 @@ public:
 
     // Buffered; the first failure is kept, and later bytes are dropped.
     void append(std::string_view bytes);
+    // The same; a large piece is written from where it is, not copied.
+    void append(std::string&& bytes);
+    void append(const char* bytes) { append(std::string_view(bytes)); }
 
     // Puts the file in place; nullopt, or why it failed. Once only.
     std::optional<std::string> finish();
@@ -39,15 +42,17 @@ public:
 
 private:
     StreamedFile(std::string path, std::string temporary, int fd);
-    void flush_buffer();
-    void write_out(std::string_view bytes);
+    void hand_over_batch();
 
     std::string path_;
     std::string temporary_;  // empty for standard output
     int fd_ = -1;
-    int error_ = 0;      // errno of the first failed write
-    off_t written_ = 0;  // bytes written to the file
-    std::string buffer_;
+    // The bytes not handed to the writing thread yet; the last piece, when
+    // copied, takes the small pieces after it.
+    Pieces batch_;
+    std::size_t batch_bytes_ = 0;
+    bool last_copied_ = false;
+    std::unique_ptr<FileWritingThread> writer_;
     std::unique_ptr<ListedTemporaryFile> listed_;
     bool finished_ = false;
 };

@@ -199,6 +199,33 @@ std::vector<InputDataSet> every_set(InputDataSets sets) {
     return all;
 }
 
+// The data sets that stand, when a streamed file's samples may come before
+// the first pass over it has ended: those whose condition failed are left out.
+std::vector<InputDataSet> every_standing_set(InputDataSets sets) {
+    std::vector<InputDataSet> all;
+    while (std::optional<DataSetToRead> set = sets.next_to_read()) {
+        if (set->condition() && !set->condition()->passed()) continue;
+        all.push_back(std::move(*set).read());
+    }
+    return all;
+}
+
+// Both ways to read a batch's files: the data sets given once the first pass
+// has ended, and those that stand of the data sets given during it.
+const struct {
+    const char* what;
+    StreamStart start;
+} stream_starts[] = {
+    {"after the first pass", StreamStart::after_first_pass},
+    {"during the first pass", StreamStart::during_first_pass},
+};
+
+std::vector<InputDataSet> every_set(const std::vector<std::string>& paths, const InputOptions& options,
+                                    StreamStart start) {
+    if (start == StreamStart::after_first_pass) return every_set(InputDataSets(paths, options));
+    return every_standing_set(InputDataSets(paths, options, start));
+}
+
 // The bytes of a file are read a few at a time, then as usual: every
 // boundary between two reads falls in every place of a line and a record.
 constexpr std::size_t read_chunks[] = {1, 2, 7, std::size_t{64} << 10};
@@ -208,11 +235,14 @@ TEST(InputDataSets, GiveTheRecordedSetsWhateverTheReads) {
         SCOPED_TRACE(c.what);
         testing::TempDir dir;
         const std::vector<std::string> paths = testing::write_case_files(c, dir.path());
-        for (const std::size_t chunk : read_chunks) {
-            SCOPED_TRACE("read " + std::to_string(chunk) + " bytes at a time");
-            InputOptions options = c.options;
-            options.read_chunk = chunk;
-            testing::expect_recorded(every_set(InputDataSets(paths, options)), c.sets, dir.path());
+        for (const auto& start : stream_starts) {
+            SCOPED_TRACE(start.what);
+            for (const std::size_t chunk : read_chunks) {
+                SCOPED_TRACE("read " + std::to_string(chunk) + " bytes at a time");
+                InputOptions options = c.options;
+                options.read_chunk = chunk;
+                testing::expect_recorded(every_set(paths, options, start.start), c.sets, dir.path());
+            }
         }
     }
 }
@@ -275,12 +305,15 @@ TEST(InputDataSets, GiveWhatReadingTheWholeTextGivesForLargerFiles) {
         const std::string path = (dir.path() / "f.csv").string();
         testing::write_file(path, c.contents);
         const std::vector<InputDataSet> whole = read_data_sets(path, c.contents, options);
-        for (const std::size_t chunk : {std::size_t{13}, std::size_t{64} << 10}) {
-            SCOPED_TRACE("read " + std::to_string(chunk) + " bytes at a time");
-            options.read_chunk = chunk;
-            const std::vector<InputDataSet> streamed = every_set(InputDataSets({path}, options));
-            EXPECT_EQ(streamed.size(), c.sets);
-            testing::expect_same_sets(streamed, whole);
+        for (const auto& start : stream_starts) {
+            SCOPED_TRACE(start.what);
+            for (const std::size_t chunk : {std::size_t{13}, std::size_t{64} << 10}) {
+                SCOPED_TRACE("read " + std::to_string(chunk) + " bytes at a time");
+                options.read_chunk = chunk;
+                const std::vector<InputDataSet> streamed = every_set({path}, options, start.start);
+                EXPECT_EQ(streamed.size(), c.sets);
+                testing::expect_same_sets(streamed, whole);
+            }
         }
     }
     // A line too long fails the file, wherever it is: after rows, after a
@@ -301,11 +334,14 @@ TEST(InputDataSets, GiveWhatReadingTheWholeTextGivesForLargerFiles) {
         testing::TempDir dir;
         const std::string path = (dir.path() / "long.csv").string();
         testing::write_file(path, c.contents);
-        for (const std::size_t chunk : {std::size_t{13}, std::size_t{64} << 10}) {
-            options.read_chunk = chunk;
-            testing::expect_failure(
-                every_set(InputDataSets({path}, options)), path,
-                path + ":" + std::to_string(c.line) + ": a line longer than 256 bytes (--max-line sets the limit)");
+        for (const auto& start : stream_starts) {
+            SCOPED_TRACE(start.what);
+            for (const std::size_t chunk : {std::size_t{13}, std::size_t{64} << 10}) {
+                options.read_chunk = chunk;
+                testing::expect_failure(
+                    every_set({path}, options, start.start), path,
+                    path + ":" + std::to_string(c.line) + ": a line longer than 256 bytes (--max-line sets the limit)");
+            }
         }
     }
 }
@@ -345,11 +381,14 @@ TEST(InputDataSets, GiveWhatTheWholeTextGivesForAwkwardRowsOfSamplesTogether) {
         testing::TempDir dir;
         const std::string path = (dir.path() / "f.csv").string();
         testing::write_file(path, c.contents);
-        for (const std::size_t chunk : read_chunks) {
-            SCOPED_TRACE("read " + std::to_string(chunk) + " bytes at a time");
-            InputOptions options;
-            options.read_chunk = chunk;
-            testing::expect_same_sets(every_set(InputDataSets({path}, options)), read_data_sets(path, c.contents));
+        for (const auto& start : stream_starts) {
+            SCOPED_TRACE(start.what);
+            for (const std::size_t chunk : read_chunks) {
+                SCOPED_TRACE("read " + std::to_string(chunk) + " bytes at a time");
+                InputOptions options;
+                options.read_chunk = chunk;
+                testing::expect_same_sets(every_set({path}, options, start.start), read_data_sets(path, c.contents));
+            }
         }
     }
 }
