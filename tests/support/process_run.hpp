@@ -2,6 +2,7 @@
 // Runs the real program as a process in a temporary directory.
 
 #include <filesystem>
+#include <set>
 #include <string>
 
 namespace tarnek::testing {
@@ -22,6 +23,8 @@ private:
 
 std::string read_file(const std::filesystem::path& file);
 void write_file(const std::filesystem::path& file, const std::string& bytes);
+// The names of the files in `dir`: what a writer left behind.
+std::set<std::string> names_in(const std::filesystem::path& dir);
 
 // Runs `binary` with `dir` as working directory, the bytes of `stdin_file` on
 // standard input, and standard output and error into dir/stdout and

@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "tarnek_fit/html/html_text.hpp"
+#include "tarnek_fit/html/term_label.hpp"
 #include "tarnek_fit/results/k_limit.hpp"
 #include "tarnek_fit/results/limit_reporting.hpp"
 #include "tarnek_fit/results/term.hpp"
@@ -37,7 +38,7 @@ std::string hypothesis_words(Hypothesis hypothesis) {
         case Hypothesis::K:
             return "K";
         case Hypothesis::P:
-            return "P (%)";
+            return term_label(Term::P);
         case Hypothesis::curve:
             return "Curve: A, B and K";
     }
@@ -48,8 +49,6 @@ std::string hypothesis_words(Hypothesis hypothesis) {
 std::string shared_words(Hypothesis hypothesis) {
     return hypothesis == Hypothesis::curve ? "the curve" : hypothesis_words(hypothesis);
 }
-
-std::string term_label(Term term) { return term == Term::P ? "P (%)" : std::string(name(term)); }
 
 // Where a shared term runs when it cannot be estimated ("K → ∞", "B → ∞ as
 // K → ∞"); none when it can.

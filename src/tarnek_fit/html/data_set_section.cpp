@@ -10,6 +10,7 @@
 #include "tarnek_fit/figures/profile_figure.hpp"
 #include "tarnek_fit/html/anchors.hpp"
 #include "tarnek_fit/html/html_text.hpp"
+#include "tarnek_fit/html/term_label.hpp"
 #include "tarnek_fit/results/limit_reporting.hpp"
 
 namespace tarnek {
@@ -64,10 +65,6 @@ std::string variances_and_line(const DataSetFit& fit) {
         html_number(of_model2(&Model2Parameters::sigma2_12)), html_number(of_model2(&Model2Parameters::sigma2_13)),
         html_number(of_model3(&Model3Parameters::intercept)), html_number(of_model3(&Model3Parameters::slope)));
 }
-
-// What the outputs for people call a term: P with its unit, beside the
-// P-values of the tests.
-std::string term_label(Term term) { return term == Term::P ? "P (%)" : std::string(name(term)); }
 
 std::string estimates_table(const DataSetFit& fit, std::size_t index, bool bootstrap) {
     std::vector<std::string> headers{"Term", "Estimate", "Std. error", "Obs. std. error", "Interval", "Wald interval"};

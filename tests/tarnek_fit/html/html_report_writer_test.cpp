@@ -17,11 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::set<std::string> names_in(const fs::path& dir) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename());
-    return names;
-}
+using testing::names_in;
 
 std::size_t count(const std::string& text, const std::string& part) {
     std::size_t n = 0;

@@ -21,11 +21,7 @@ using testing::read_file;
 using testing::TempDir;
 using testing::write_file;
 
-std::set<std::string> names_in(const fs::path& dir) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename());
-    return names;
-}
+using testing::names_in;
 
 unsigned permissions_of(const fs::path& file) {
     struct stat st {};

@@ -23,11 +23,7 @@ using testing::read_file;
 using testing::TempDir;
 using testing::write_file;
 
-std::set<std::string> names_in(const fs::path& dir) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename());
-    return names;
-}
+using testing::names_in;
 
 StreamedFile opened(const fs::path& path) {
     std::variant<StreamedFile, std::string> file = StreamedFile::open(path.string());

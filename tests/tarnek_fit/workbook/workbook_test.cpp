@@ -34,11 +34,7 @@ using testing::TempDir;
 using Row = std::vector<testing::ReadValue>;
 const testing::ReadValue blank{};
 
-std::set<std::string> names_in(const fs::path& dir) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename());
-    return names;
-}
+using testing::names_in;
 
 // The library writes 16 significant digits; a double may need 17.
 bool close_enough(double expected, double actual) { return std::abs(actual - expected) <= 1e-15 * std::abs(expected); }

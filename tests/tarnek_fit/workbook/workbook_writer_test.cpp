@@ -16,11 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::set<std::string> names_in(const fs::path& dir) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename());
-    return names;
-}
+using testing::names_in;
 
 // A data set's rows as the writer counts them: `residuals` rows, of which
 // none are given (a data set with more than a sheet holds has none made).
