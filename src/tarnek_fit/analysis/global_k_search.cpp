@@ -27,6 +27,11 @@ constexpr double exact_fit_share = 1.0E-24;
 constexpr double last_digit = 8.0 * std::numeric_limits<double>::epsilon();
 // Refining more maxima than this is left out: the scan's highest are kept.
 constexpr std::size_t max_refined = 4;
+// Below the scan's lower end a maximum is followed when the end stands this
+// much (relative) above the limit K -> 0, more than rounding in the sums can
+// put it there, for at most so many of the scan's outer steps.
+constexpr double above_limit = 1.0E-12;
+constexpr int max_steps_below = 40;
 
 double usable(double log_lik) { return std::isnan(log_lik) ? minus_infinity : log_lik; }
 
@@ -159,6 +164,26 @@ public:
         return KMode{std::nullopt, peak, v.b, usable(v.log_lik)};
     }
 
+    // The profile can rise above its limit K -> 0 and peak below the scan's
+    // lower end, where every g is 1 to within K / c: followed downwards while
+    // it rises, from the end's `mode` (`beside`: the scan's next point up).
+    KMode below_low_end(const KMode& mode, double beside, double limit_log_lik) {
+        const double low = profile_.log_k_low();
+        if (!(mode.log_lik > limit_log_lik + above_limit * (1.0 + std::fabs(limit_log_lik)))) return mode;
+        double t = low, value = log_lik(low), upper = beside;
+        for (int step = 0; step < max_steps_below; ++step) {
+            const double next = t - k_scan_outer_spacing;
+            const double next_value = log_lik(next);
+            if (!(next_value > value)) break;
+            upper = t;
+            t = next;
+            value = next_value;
+        }
+        if (t == low) return mode;
+        const KMode below = refine(t - k_scan_outer_spacing, upper);
+        return below.log_lik > mode.log_lik ? below : mode;
+    }
+
     bool unbounded() const { return unbounded_; }
 
     KMode limit(KLimit which) {
@@ -280,7 +305,10 @@ GlobalKSearch global_k_search(LinkedModel model, const ProfileOverK& profile, co
         // A maximum at an end of the scan rises towards the limit beyond it.
         if (i == 0 || i == last) {
             const KMode edge = refiner.limit(i == 0 ? KLimit::zero : KLimit::infinity);
-            if (edge.log_lik >= mode.log_lik) mode = edge;
+            if (edge.log_lik >= mode.log_lik)
+                mode = edge;
+            else if (i == 0 && mode.log_k - low < refine_tolerance)
+                mode = refiner.below_low_end(mode, scan.log_k[std::min<std::size_t>(1, last)], edge.log_lik);
         }
         modes.push_back(mode);
     }

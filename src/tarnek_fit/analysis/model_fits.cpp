@@ -1,5 +1,6 @@
 #include "tarnek_fit/analysis/model_fits.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -46,7 +47,9 @@ ModelSearch best_search(LinkedModel model, const TwoSeries& s, ProfileLikelihood
         // sums cannot.
         const double k = std::exp(mode.log_k);
         const double b_scale = std::fabs(mode.b) > 0.0 && std::isfinite(mode.b) ? mode.b : 1.0;
-        best = polish_model(model, likelihood, SearchStart{mode.b, k, b_scale}, s.log_k_low(), s.log_k_high());
+        // A maximum found below the scan's lower end widens the steps' range.
+        const double log_k_low = std::min(s.log_k_low(), mode.log_k - k_scan_outer_spacing);
+        best = polish_model(model, likelihood, SearchStart{mode.b, k, b_scale}, log_k_low, s.log_k_high());
         best.point = likelihood.at(model, best.b, best.k);
         best.log_lik = best.point.log_lik;
     }

@@ -11,6 +11,8 @@
 #include "core/numeric/golden_section.hpp"
 #include "tarnek_fit/analysis/analyse_data_set.hpp"
 #include "tarnek_fit/analysis/linked_models.hpp"
+#include "tarnek_fit/reference/brute_force.hpp"
+#include "tarnek_fit/reference/generated_sets.hpp"
 
 namespace tarnek::testing {
 namespace {
@@ -191,6 +193,23 @@ LimitLikelihoods limit_likelihoods(const std::vector<Observation>& data, bool ze
                      0.5 * b13, 1.5 * b13, 1.0E-13)
                      .value;
     return out;
+}
+
+// Both series flat from the smallest concentration on: model 3's profile
+// rises above its limit K -> 0 by 1.2E-8 and peaks at K = 3.7E-5, below the
+// scan's lower end (10 e^-12 = 6.1E-5), which the fit once reported instead.
+TEST(GlobalOptimum, FindsAMaximumBelowTheScansLowerEnd) {
+    const reference::GeneratedSet set = reference::generate_set(reference::SetKind::k_below_range, 530, 91273);
+    std::vector<Observation> data;
+    for (const reference::ReferenceObservation& o : set.observations) data.push_back({o.conc, o.rate, o.carbon_type});
+    const DataSetFit fit = analyse_data_set(set.name, data, {});
+    ASSERT_FALSE(fit.failed()) << fit.error.value_or("");
+    const reference::Supremum ref =
+        reference::model_supremum(reference::split_series(set.observations), reference::Model::linear_total);
+    EXPECT_FALSE(fit.model3->k_limit);
+    EXPECT_LT(fit.model3->parameters.k, 10.0 * std::exp(-12.0));
+    EXPECT_NEAR(fit.model3->parameters.k, ref.at.k, 1.0E-6);
+    EXPECT_GE(fit.model3->log_lik, ref.log_lik - 1.0E-12 * std::fabs(ref.log_lik));
 }
 
 TEST(GlobalOptimum, ReportsTheLimitsSupremumExactly) {
