@@ -7,6 +7,7 @@
 
 #include <boost/math/tools/minima.hpp>
 
+#include "core/numeric/golden_section.hpp"
 #include "core/numeric/real_cubic.hpp"
 #include "tarnek_fit/analysis/data_scale.hpp"
 #include "tarnek_fit/analysis/global_k_search.hpp"
@@ -42,6 +43,14 @@ constexpr int near_rounds = 12;
 constexpr double near_end_share = 0.05;
 constexpr double near_reach = 700.0;
 constexpr std::size_t max_modes = 4;
+// A series fitted this nearly exactly at the best (its own share of its sum
+// of squares) narrows the peak in ln K so much that Brent's search to
+// `refine_bits` can leave a visible part of the likelihood: the best is
+// sought again by golden section within `polish_reach` of Brent's
+// tolerances about it, to the last few digits of ln K.
+constexpr double polish_share = 1.0E-6;
+constexpr double polish_reach = 4.0;
+constexpr double polish_digits = 64.0 * std::numeric_limits<double>::epsilon();
 
 double usable(double log_lik) { return std::isnan(log_lik) ? -infinite : log_lik; }
 
@@ -563,6 +572,14 @@ HeldMaximum HeldProfile::scan(Profiled term, double value, HeldModes* modes) con
                 if (m.log_lik > best.log_lik) best = m;
             }
         }
+    }
+    if (!best.limit && std::isfinite(best.log_lik) && std::min(best.share12, best.share13) < polish_share) {
+        const double x = std::log(best.k);
+        const double reach = polish_reach * std::ldexp(1.0, 1 - refine_bits) * std::max(1.0, std::fabs(x));
+        const IntervalMaximum found = golden_section_maximum([&](double t) { return usable(exact(t).log_lik); },
+                                                             x - reach, x + reach, polish_digits * std::fabs(x));
+        const HeldMaximum m = exact(found.x);
+        if (m.log_lik > best.log_lik) best = m;
     }
     if (modes) {
         if (!best.limit) {

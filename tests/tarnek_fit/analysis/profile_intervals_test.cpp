@@ -109,6 +109,21 @@ TEST(ProfileIntervals, ASetInPiecesIsReportedPieceByPiece) {
     EXPECT_TRUE(said);
 }
 
+// Four 12C observations fitted all but exactly (3.5E-13 of their sum of
+// squares left): with P held the profile's peak in ln K is 1E-5 wide, and a
+// bound of P once lay where the reference's deviance was 2.5E-5 short.
+TEST(ProfileIntervals, BoundsBesideANearlyExactFitAreCrossings) {
+    const reference::GeneratedSet set = reference::generate_set(reference::SetKind::n12_four, 229, 91273);
+    std::vector<Observation> data;
+    for (const reference::ReferenceObservation& o : set.observations) data.push_back({o.conc, o.rate, o.carbon_type});
+    const DataSetFit fit = analyse_data_set(set.name, data, {});
+    ASSERT_FALSE(fit.failed()) << fit.error.value_or("");
+    const ProfileInterval& p = *fit.estimates->terms[Term::P].profile;
+    ASSERT_TRUE(p.low && p.high);
+    const reference::TwoSeriesValues ref = reference_data(data);
+    for (const double end : {*p.low, *p.high}) EXPECT_NEAR(deviance_at(ref, fit, Term::P, end), q95, 1.0E-6);
+}
+
 TEST(ProfileIntervals, AFitThatIsNotTheOptimumIsFoundOut) {
     const std::vector<Observation> data = example_observations();
     const DataSetFit fit = analyse_data_set("ch4mm.dat", data, {});
