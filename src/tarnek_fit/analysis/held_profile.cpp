@@ -459,15 +459,7 @@ NearMaximum HeldProfile::near(Profiled term, double value, double log_k, int bit
     return out;
 }
 
-HeldMaximum HeldProfile::scan(Profiled term, double value, HeldModes* modes) const {
-    if (term == Profiled::K) {
-        const HeldMaximum m = at_k(term, value, std::log(value));
-        if (modes) {
-            modes->log_k.push_back(std::log(value));
-            modes->log_lik.push_back(usable(m.log_lik));
-        }
-        return m;
-    }
+std::vector<double> HeldProfile::further_points(Profiled term, double value) const {
     // With B or P held far above the data, the line beta c is reached only at
     // K = B / beta: the scan goes that much further.
     std::vector<double> further;
@@ -481,6 +473,19 @@ HeldMaximum HeldProfile::scan(Profiled term, double value, HeldModes* modes) con
                 further.push_back(std::min(x, high));
         }
     }
+    return further;
+}
+
+HeldMaximum HeldProfile::scan(Profiled term, double value, HeldModes* modes) const {
+    if (term == Profiled::K) {
+        const HeldMaximum m = at_k(term, value, std::log(value));
+        if (modes) {
+            modes->log_k.push_back(std::log(value));
+            modes->log_lik.push_back(usable(m.log_lik));
+        }
+        return m;
+    }
+    const std::vector<double> further = further_points(term, value);
     const std::size_t base = grid_.size(), count = base + further.size();
     auto grid_at = [&](std::size_t i) { return i < base ? grid_[i] : further[i - base]; };
     Work w = work();

@@ -70,6 +70,15 @@ struct NearMaximum {
     double log_k = 0.0;
 };
 
+// Model 2's profile with K held at each point of a profile's scan: the
+// profile with A, B or P held is nowhere above it, as it holds one more term.
+struct ScanBound {
+    std::vector<double> log_lik;
+    // Points beside a dip of its shares (or where a series is fitted nearly
+    // exactly): a peak narrower than the scan's steps can lie there.
+    std::vector<bool> narrow;
+};
+
 class HeldProfile {
 public:
     // `data` holds 12C and 13C observations only, with a positive
@@ -89,6 +98,15 @@ public:
     // at the scan's last point, kept in `scratch`.
     HeldMaximum along(Profiled term, double value, Scratch& scratch) const;
     HeldModes at_with_modes(Profiled term, double value) const;
+    // The bound over this profile's scan.
+    ScanBound scan_bound() const;
+    // The global profile at one held value, given the maximum a local search
+    // found there (`followed`): the scan only where `bound` lets the profile
+    // come near it. When the scan sees nothing that could rise to it (a
+    // maximum elsewhere, a limit, a dip of a series' share beside which a
+    // narrow peak can lie), `followed` is the global maximum and the modes
+    // are its place and the scan's maxima; otherwise `at_with_modes`.
+    HeldModes checked_beside(Profiled term, double value, const ScanBound& bound, const NearMaximum& followed) const;
     // A local search: the best over ln K about `log_k` (followed outwards
     // while the maximum lies at the bracket's end), beside the limits of K.
     // Cheaper than `at` by the scan, and never higher than the global value
@@ -162,6 +180,8 @@ private:
     double log_lik_of(double q12, double q13) const;
     HeldMaximum unscaled(HeldMaximum m, double k) const;
     HeldMaximum scan(Profiled term, double value, HeldModes* modes) const;
+    // The points beyond the scan's grid that a large held B or P asks for.
+    std::vector<double> further_points(Profiled term, double value) const;
     // With P held: the slope in ln K of F = N12 ln Q12 + N13 ln Q13 at its
     // minimum over A, and its curvature there, from the terms `held_p` left
     // in `w` and its best scaled A `t`.

@@ -73,6 +73,9 @@ double usable(double log_lik) { return std::isnan(log_lik) ? -infinite : log_lik
 
 // For each member, the ln K where its profile's maxima were last seen.
 using Seeds = std::vector<std::vector<double>>;
+// For each member, the maximum its local searches found (none where it was
+// seen globally).
+using Followed = std::vector<std::optional<NearMaximum>>;
 
 Seeds merged(const Seeds& x, const Seeds& y) {
     Seeds out = x;
@@ -149,14 +152,19 @@ public:
     }
     // One member's profile alone.
     HeldMaximum own(std::size_t i, double value) { return members_[i]->profile.at(term_, value, scratch_[i]); }
-    // The global profiles, and where each one's scan saw its maxima.
-    std::vector<HeldMaximum> discover(double value, Seeds& seeds) {
+    // The global profiles, and where each one's scan saw its maxima. With
+    // `followed` (and the members' bounds), each checked beside the maximum
+    // a local search found there, where there is one.
+    std::vector<HeldMaximum> discover(double value, Seeds& seeds, const Followed* followed = nullptr) {
         std::vector<HeldMaximum> out;
         out.reserve(members_.size());
         seeds.assign(members_.size(), {});
         apart_.assign(members_.size(), false);
         for (std::size_t i = 0; i < members_.size(); ++i) {
-            HeldModes found = members_[i]->profile.at_with_modes(term_, value);
+            const PreparedMember& m = *members_[i];
+            HeldModes found = followed && bounds_ && i < bounds_->size() && i < followed->size() && (*followed)[i]
+                                  ? m.profile.checked_beside(term_, value, (*bounds_)[i], *(*followed)[i])
+                                  : m.profile.at_with_modes(term_, value);
             out.push_back(found.best);
             apart_[i] = maxima_apart(found);
             seeds[i] = std::move(found.log_k);
@@ -179,6 +187,25 @@ public:
     std::vector<HeldMaximum> followed_fixed(double value, Seeds seeds) {
         return followed(value, seeds, false, refine_bits);
     }
+    // Each member's best by local searches from `seeds`, which stay where
+    // they are; none for a member seen globally.
+    Followed followed_from(double value, const Seeds& seeds) {
+        Followed out(members_.size());
+        for (std::size_t i = 0; i < members_.size() && i < seeds.size(); ++i) {
+            if (i < global_.size() && global_[i]) continue;
+            for (const double seed : seeds[i]) {
+                const NearMaximum found = members_[i]->profile.near(term_, value, seed, refine_bits, scratch_[i]);
+                if (!out[i] || found.best.log_lik > out[i]->best.log_lik) out[i] = found;
+            }
+        }
+        return out;
+    }
+    // The global profiles, each checked beside its followed maximum.
+    std::vector<HeldMaximum> global_beside(double value, const Followed& followed) {
+        Seeds ignored;
+        return discover(value, ignored, &followed);
+    }
+    void bound_by(const std::vector<ScanBound>& bounds) { bounds_ = &bounds; }
     double at(double value) { return sum(maxima(value)); }
     // Members whose profile has maxima in ln K farther apart than the
     // scan's steps at a held value: a search that follows one of them can
@@ -264,6 +291,7 @@ private:
     std::vector<HeldProfile::Scratch> scratch_;  // each member's room
     std::vector<bool> global_;                   // seen by the global profile alone
     std::vector<bool> apart_;                    // with maxima apart at the last global profiles
+    const std::vector<ScanBound>* bounds_ = nullptr;
 };
 
 struct Best {
@@ -427,9 +455,11 @@ SharedTermFit fit_k(std::span<const PreparedMember* const> members, std::span<co
 // `again` says the search is to be begun again so.
 std::optional<SharedTermFit> search_linear_term(Term term, std::span<const PreparedMember* const> members,
                                                 std::span<const double> also, bool follow,
-                                                std::vector<bool>& seen_globally, bool& again) {
+                                                std::vector<bool>& seen_globally, bool& again,
+                                                const std::vector<ScanBound>& bounds) {
     SummedProfile sum(term, members);
     sum.see_globally(seen_globally);
+    sum.bound_by(bounds);
     double low = infinite, high = -infinite;
     for (const PreparedMember* m : members) add_span(m->estimates[term], low, high);
     std::vector<double> points;
@@ -571,7 +601,10 @@ std::optional<SharedTermFit> search_linear_term(Term term, std::span<const Prepa
     if (follow && out.runs_to) return std::nullopt;
     if (!out.runs_to && std::isfinite(best.x)) {
         for (int round = 0;; ++round) {
-            out.members = sum.discover(best.x, out.modes);
+            // Each global profile need only be seen where it could rise
+            // above the maximum followed there.
+            const Followed followed = follow ? sum.followed_from(best.x, used) : Followed{};
+            out.members = sum.discover(best.x, out.modes, follow ? &followed : nullptr);
             const double global = SummedProfile::sum(out.members);
             if (follow && above(global, best.log_lik)) return std::nullopt;
             // A member with maxima apart here that was followed along one:
@@ -610,15 +643,20 @@ std::optional<SharedTermFit> search_linear_term(Term term, std::span<const Prepa
 }
 
 SharedTermFit fit_linear_term(Term term, std::span<const PreparedMember* const> members, std::span<const double> also) {
+    std::vector<ScanBound> bounds;
+    bounds.reserve(members.size());
+    for (const PreparedMember* m : members) bounds.push_back(m->profile.scan_bound());
     std::vector<bool> seen_globally;
     bool again = false;
-    for (int attempt = 0; attempt < followed_attempts; ++attempt) {
+    std::optional<SharedTermFit> found;
+    for (int attempt = 0; attempt < followed_attempts && !found; ++attempt) {
         again = false;
-        if (std::optional<SharedTermFit> followed = search_linear_term(term, members, also, true, seen_globally, again))
-            return *followed;
-        if (!again) break;  // the followed search fell short for another reason
+        found = search_linear_term(term, members, also, true, seen_globally, again, bounds);
+        if (!found && !again) break;  // the followed search fell short for another reason
     }
-    return *search_linear_term(term, members, also, false, seen_globally, again);
+    if (!found) found = search_linear_term(term, members, also, false, seen_globally, again, bounds);
+    found->bounds = std::move(bounds);
+    return *found;
 }
 
 }  // namespace
@@ -654,17 +692,23 @@ namespace {
 
 // The summed profile by local searches that follow each member's maxima
 // from the global scans at the fit's estimate.
-ProfileFunction followed_profile(Term term, std::span<const PreparedMember* const> members, const SharedTermFit& fit) {
-    ProfileFunction profile = summed_profile(term, members);
-    auto sum = std::make_shared<SummedProfile>(term, members);
-    auto seeds = std::make_shared<Seeds>(fit.modes);
-    if (seeds->size() != members.size()) sum->discover(fit.estimate, *seeds);
-    profile.at = [sum, seeds](double value) {
+struct FollowedProfile {
+    ProfileFunction function;
+    std::shared_ptr<SummedProfile> sum;
+    std::shared_ptr<Seeds> seeds;
+};
+
+FollowedProfile followed_profile(Term term, std::span<const PreparedMember* const> members, const SharedTermFit& fit) {
+    FollowedProfile out{summed_profile(term, members), std::make_shared<SummedProfile>(term, members),
+                        std::make_shared<Seeds>(fit.modes)};
+    out.sum->bound_by(fit.bounds);
+    if (out.seeds->size() != members.size()) out.sum->discover(fit.estimate, *out.seeds);
+    out.function.at = [sum = out.sum, seeds = out.seeds](double value) {
         HeldMaximum m;
         m.log_lik = SummedProfile::sum(sum->followed(value, *seeds));
         return m;
     };
-    return profile;
+    return out;
 }
 
 SharedTermInterval interval_on(ProfileFunction profile, Term term, const SharedTermFit& fit, double cutoff) {
@@ -692,11 +736,20 @@ SharedTermInterval interval_on(ProfileFunction profile, Term term, const SharedT
     return out;
 }
 
-// Whether the global profile agrees at each end of the set's pieces.
-bool ends_agree(const ProfileFunction& followed, const ProfileFunction& global, const ProfileInterval& interval) {
+// Whether the global profiles agree at each end of the set's pieces: each
+// seen where it could rise above the value followed there.
+bool ends_agree(FollowedProfile& followed, const ProfileInterval& interval) {
     for (const ProfilePiece& piece : interval.pieces)
-        for (const std::optional<double>& end : {piece.low, piece.high})
-            if (end && above(global.at(*end).log_lik, followed.at(*end).log_lik)) return false;
+        for (const std::optional<double>& end : {piece.low, piece.high}) {
+            if (!end) continue;
+            const Followed local = followed.sum->followed_from(*end, *followed.seeds);
+            const std::vector<HeldMaximum> global = followed.sum->global_beside(*end, local);
+            // A member with nothing to follow is seen globally, as the walk saw it.
+            double local_sum = 0.0;
+            for (std::size_t i = 0; i < global.size(); ++i)
+                local_sum += usable(i < local.size() && local[i] ? local[i]->best.log_lik : global[i].log_lik);
+            if (above(SummedProfile::sum(global), local_sum)) return false;
+        }
     return true;
 }
 
@@ -711,10 +764,10 @@ SharedTermInterval shared_term_interval(Term term, std::span<const PreparedMembe
     // set's ends then checked against the global profiles. A rise above the
     // fit on the way is a value the profile has, and is reported as found.
     if (term != Term::K && std::isfinite(fit.estimate)) {
-        ProfileFunction followed = followed_profile(term, members, fit);
-        followed.far_log_lik = global.far_log_lik;
-        SharedTermInterval out = interval_on(followed, term, fit, cutoff);
-        if (out.search.higher || ends_agree(followed, global, out.search.interval)) return out;
+        FollowedProfile followed = followed_profile(term, members, fit);
+        followed.function.far_log_lik = global.far_log_lik;
+        SharedTermInterval out = interval_on(followed.function, term, fit, cutoff);
+        if (out.search.higher || ends_agree(followed, out.search.interval)) return out;
     }
     return interval_on(global, term, fit, cutoff);
 }

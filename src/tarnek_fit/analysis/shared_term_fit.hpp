@@ -55,6 +55,9 @@ struct SharedTermFit {
     // Each member's maxima in ln K at the estimate, from its global profile
     // there: where the interval's local searches start.
     std::vector<std::vector<double>> modes;
+    // Each member's bound over its scan (A, B or P shared): its global
+    // profiles need not scan where they cannot reach a followed value.
+    std::vector<ScanBound> bounds;
 };
 
 // `members`: at least one, each prepared. `also`: further values of the

@@ -1,6 +1,7 @@
 // The held profile's local search beside its global one: from the maxima
 // the scan hands on it finds the global value, and from any start it finds
-// a local maximum, never more than the global profile.
+// a local maximum, never more than the global profile; the global profile
+// checked beside a followed maximum is the scan's.
 
 #include "tarnek_fit/analysis/held_profile.hpp"
 
@@ -103,6 +104,37 @@ TEST(HeldProfile, TheLocalSearchFromAnyStartEndsAtALocalMaximumNoHigherThanTheGl
                     EXPECT_LE(
                         relative_gap(profile.at_k(p.term, p.value, found.log_k + side).log_lik, found.best.log_lik),
                         tolerance);
+            }
+        }
+    }
+}
+
+// Checked beside a maximum followed from anywhere (the scan's modes, or a
+// far start that ends on a lower branch), the global profile is the scan's
+// and never below the followed maximum, but for the last digits of either.
+TEST(HeldProfile, CheckedBesideAFollowedMaximumItIsTheGlobalProfile) {
+    for (const HeldCase& c : cases) {
+        const reference::GeneratedSet set = reference::generate_set(c.kind, c.index, seed);
+        SCOPED_TRACE(set.name);
+        const ComparisonMember member = analysed_member(set.name, observations_of(set));
+        if (member.failure) continue;
+        const PreparedMember prepared = prepare_member(member);
+        const HeldProfile& profile = prepared.profile;
+        const ScanBound bound = profile.scan_bound();
+        const std::vector<double> far =
+            k_scan_points(profile.log_k_low(), profile.log_k_high(), profile.log_k_low(), profile.log_k_high());
+        for (const HeldPoint& p : points_of(member)) {
+            SCOPED_TRACE(p.value);
+            const HeldModes global = profile.at_with_modes(p.term, p.value);
+            std::vector<double> starts = global.log_k;
+            starts.insert(starts.end(), {far.front(), far[far.size() / 3], far.back()});
+            for (const double start : starts) {
+                const NearMaximum followed = profile.near(p.term, p.value, start);
+                const HeldModes checked = profile.checked_beside(p.term, p.value, bound, followed);
+                EXPECT_GE(relative_gap(checked.best.log_lik, global.best.log_lik), -tolerance)
+                    << "from " << start << " followed " << followed.best.log_lik;
+                EXPECT_GE(relative_gap(checked.best.log_lik, followed.best.log_lik), -tolerance);
+                ASSERT_FALSE(checked.log_k.empty());
             }
         }
     }
