@@ -92,9 +92,15 @@ struct Found {
 // Two of Newton's ends this close (relative to 1 + |value|) are one maximum.
 constexpr double same_maximum = 1.0E-8;
 
-bool same_place(const Candidate& x, const Candidate& y) {
-    return std::fabs(x.a - y.a) <= same_maximum * (1.0 + std::fabs(x.a)) &&
-           std::fabs(x.b - y.b) <= same_maximum * (1.0 + std::fabs(x.b));
+// Newton's iterates this close to a settled maximum already found are on
+// their way to it: no other lies this near but where a series is fitted
+// exactly to within 1E-10 of its sum of squares, and wells of ln Q narrow
+// to such widths.
+constexpr double near_known_maximum = 1.0E-5;
+
+bool same_place(const Candidate& x, const Candidate& y, double within = same_maximum) {
+    return std::fabs(x.a - y.a) <= within * (1.0 + std::fabs(x.a)) &&
+           std::fabs(x.b - y.b) <= within * (1.0 + std::fabs(x.b));
 }
 
 class CurveProblem {
@@ -396,7 +402,9 @@ private:
     std::optional<NewtonEnd> newton(const std::vector<MemberSums>& sums, Candidate c,
                                     const std::vector<Found>& known) const {
         const auto is_known = [&](const Candidate& x) {
-            return std::any_of(known.begin(), known.end(), [&](const Found& f) { return same_place(f.at, x); });
+            return std::any_of(known.begin(), known.end(), [&](const Found& f) {
+                return same_place(f.at, x, f.settled ? near_known_maximum : same_maximum);
+            });
         };
         if (is_known(c)) return std::nullopt;
         c.f = objective(sums, c.a, c.b);
