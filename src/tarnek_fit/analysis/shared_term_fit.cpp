@@ -91,6 +91,22 @@ void drop_repeats(std::vector<double>& seeds) {
     seeds = std::move(kept);
 }
 
+// The seeds at the next held value: each member's `last` moved on as far
+// again as from `before` (times `ratio`, the steps' ratio), at most half a
+// scan's step, where the two hold the same number of branches.
+Seeds carried_on(const Seeds& last, const Seeds& before, double ratio) {
+    constexpr double longest = 0.5 * k_scan_inner_spacing;
+    Seeds out = last;
+    for (std::size_t i = 0; i < out.size() && i < before.size(); ++i) {
+        if (before[i].size() != out[i].size()) continue;
+        for (std::size_t s = 0; s < out[i].size(); ++s) {
+            const double move = (last[i][s] - before[i][s]) * ratio;
+            if (std::isfinite(move)) out[i][s] += std::clamp(move, -longest, longest);
+        }
+    }
+    return out;
+}
+
 // Whether a member's maxima include one farther than a scan's step from
 // every seed it was followed from.
 bool any_new(const Seeds& modes, const Seeds& seeds) {
@@ -487,12 +503,18 @@ std::optional<SharedTermFit> search_linear_term(Term term, std::span<const Prepa
         l[middle] = SummedProfile::sum(sum.discover(points[middle], point_seeds[middle]));
         sum.see_globally_where_apart();
         seen_globally = sum.seen_globally();
+        // Beyond the first two, each point's seeds carried on from the two
+        // before it along each branch.
         for (std::size_t j = middle + 1; j < n; ++j) {
-            point_seeds[j] = point_seeds[j - 1];
+            point_seeds[j] = j >= middle + 3 ? carried_on(point_seeds[j - 1], point_seeds[j - 2],
+                                                          (points[j] - points[j - 1]) / (points[j - 1] - points[j - 2]))
+                                             : point_seeds[j - 1];
             l[j] = SummedProfile::sum(sum.followed_coarsely(points[j], point_seeds[j]));
         }
         for (std::size_t j = middle; j-- > 0;) {
-            point_seeds[j] = point_seeds[j + 1];
+            point_seeds[j] = j + 3 <= middle ? carried_on(point_seeds[j + 1], point_seeds[j + 2],
+                                                          (points[j + 1] - points[j]) / (points[j + 2] - points[j + 1]))
+                                             : point_seeds[j + 1];
             l[j] = SummedProfile::sum(sum.followed_coarsely(points[j], point_seeds[j]));
         }
     } else {
