@@ -42,6 +42,9 @@ constexpr std::size_t carried_maxima = 4;
 constexpr std::size_t fine_scanned_steps = 8;
 constexpr std::size_t refined_peaks = 4;
 constexpr int refine_bits = 26;
+// A point of the scan where the members' own suprema sum to this far below
+// the best reached is searched from the maxima beside it alone.
+constexpr double every_start_margin = 10.0;
 constexpr std::uintmax_t refine_steps = 60;
 
 // One member's observations at one concentration, summed; rates scaled,
@@ -260,23 +263,40 @@ public:
     void add_every_start(const std::vector<MemberSums>& sums, std::vector<Candidate>& starts) const {
         Pooled pooled;
         for (const MemberSums& s : sums) {
-            SeriesQuadratics q;
-            q.n12 = s.n12;
-            q.n13 = s.n13;
-            q.ee = s.ee;
-            q.eh = s.eh;
-            q.hh = s.hh;
-            q.rr = s.rr;
-            q.gr = s.gr;
-            q.gg = s.gg;
-            const InnerMaximum own = inner_maximum(LinkedModel::two_variances, q, RootPolish::none);
+            const InnerMaximum own = own_optimum(s);
             starts.push_back(Candidate{s.mean12 + own.b * s.mean_g, own.b});
             pooled.add(s, own.q12 > 0.0 ? s.n12 / own.q12 : 0.0, own.q13 > 0.0 ? s.n13 / own.q13 : 0.0);
         }
         if (const std::optional<Candidate> start = pooled.start()) starts.push_back(*start);
     }
 
+    // The sum of the members' own suprema at this shape: the shared curve,
+    // which holds their A and B equal, is nowhere above it.
+    double separate_bound(const std::vector<MemberSums>& sums) const {
+        const double scale2 = rate_scale_ * rate_scale_;
+        double total = 0.0;
+        for (const MemberSums& s : sums) {
+            const InnerMaximum own = own_optimum(s);
+            total += series_log_lik(s.n12, own.q12 * scale2) + series_log_lik(s.n13, own.q13 * scale2);
+        }
+        return std::isnan(total) ? infinite : total;
+    }
+
 private:
+    // A member's own best B at this shape, its A free, by the cubic.
+    static InnerMaximum own_optimum(const MemberSums& s) {
+        SeriesQuadratics q;
+        q.n12 = s.n12;
+        q.n13 = s.n13;
+        q.ee = s.ee;
+        q.eh = s.eh;
+        q.hh = s.hh;
+        q.rr = s.rr;
+        q.gr = s.gr;
+        q.gg = s.gg;
+        return inner_maximum(LinkedModel::two_variances, q, RootPolish::none);
+    }
+
     // The member's levels of concentration, ascending, scaled.
     Member member_of(const TwoSeries& series) const {
         Member m;
@@ -575,11 +595,24 @@ OuterBest outer_search(const CurveProblem& problem, const std::vector<double>& g
     std::vector<std::vector<Found>> found(n);
     Shape shape;                                   // reused at every point
     std::vector<std::vector<MemberSums>> sums(n);  // at each point, for the pass back too
+    // Every start is needed only where the members' own suprema leave the
+    // curve room to come near the best: the best is sought from every start
+    // first where their sum is highest.
+    std::vector<double> bound(n);
     for (std::size_t j = 0; j < n; ++j) {
         problem.fill_finite_shape(grid[j], shape);
         sums[j] = problem.sums(shape);
-        found[j] = maxima_with(problem, grid[j], shape, sums[j], Starts::every,
+        bound[j] = problem.separate_bound(sums[j]);
+    }
+    const std::size_t highest = static_cast<std::size_t>(std::max_element(bound.begin(), bound.end()) - bound.begin());
+    problem.fill_finite_shape(grid[highest], shape);
+    double reached = best_of(maxima_with(problem, grid[highest], shape, sums[highest], Starts::every, {}));
+    for (std::size_t j = 0; j < n; ++j) {
+        problem.fill_finite_shape(grid[j], shape);
+        const Starts which = !(bound[j] < reached - every_start_margin) ? Starts::every : Starts::carried;
+        found[j] = maxima_with(problem, grid[j], shape, sums[j], which,
                                {{j > 0 ? grid[j - 1] : 0.0, j > 0 ? &found[j - 1] : nullptr}});
+        reached = std::max(reached, best_of(found[j]));
     }
     // Once more backwards, from the maxima of the point after alone, so that
     // a maximum found late is carried to the points before it too.
