@@ -218,6 +218,21 @@ bool dip_to_refine(std::span<const double> share, std::size_t i, double n, std::
     return 0.5 * n * std::log(mid / bottom) > (beside ? hidden_dip_gain_beside_peak : hidden_dip_gain);
 }
 
+double dip_gain(std::span<const double> share, std::size_t i, double n) {
+    if (i == 0 || i + 1 >= share.size()) return 0.0;
+    const double low = share[i - 1], mid = share[i], high = share[i + 1];
+    const double curvature = low - 2.0 * mid + high;
+    if (!(curvature > 0.0)) return 0.0;
+    const double bottom = mid - (high - low) * (high - low) / (8.0 * curvature);
+    return bottom > 0.0 ? 0.5 * n * std::log(mid / bottom) : std::numeric_limits<double>::infinity();
+}
+
+bool dip_below(std::span<const double> share, std::span<const double> log_lik, std::size_t i, double n, double best) {
+    if (i == 0 || i + 1 >= share.size() || i + 1 >= log_lik.size() || !(share[i] >= near_exact_dip)) return false;
+    const double highest = std::max({log_lik[i - 1], log_lik[i], log_lik[i + 1]});
+    return highest + dip_rise * dip_gain(share, i, n) + dip_allowance < best;
+}
+
 std::vector<std::size_t> highest_peaks(std::span<const double> l, std::size_t count) {
     std::vector<std::size_t> peaks;
     for (std::size_t i = 0; i < l.size(); ++i)

@@ -52,6 +52,19 @@ inline constexpr double hidden_dip_gain = 5.0E-2;
 inline constexpr double hidden_dip_gain_beside_peak = 1.0;
 bool dip_to_refine(std::span<const double> share, std::size_t i, double n, std::span<const std::size_t> peaks);
 
+// Whether the likelihood beside such a dip at point `i` cannot rise to
+// `best`: the series' own log-likelihood would gain `g` at the bottom of the
+// parabola through its shares (`dip_gain`), and the rest of the likelihood
+// changes smoothly so close; so the likelihood there stays below the highest
+// of the three points (`log_lik`) plus `dip_rise` g and `dip_allowance`. Not
+// so below a share of `near_exact_dip`, where the parabola says nothing of
+// the narrow peak beside.
+inline constexpr double near_exact_dip = 1.0E-6;
+inline constexpr double dip_rise = 2.0;
+inline constexpr double dip_allowance = 0.1;
+double dip_gain(std::span<const double> share, std::size_t i, double n);
+bool dip_below(std::span<const double> share, std::span<const double> log_lik, std::size_t i, double n, double best);
+
 // A scan's local maxima (a plateau counts at its last point), the highest
 // first, at most `count`; none at minus infinity.
 std::vector<std::size_t> highest_peaks(std::span<const double> log_lik, std::size_t count);

@@ -555,6 +555,8 @@ HeldMaximum HeldProfile::scan(Profiled term, double value, HeldModes* modes) con
         if (dips.size() > max_dips) dips.resize(max_dips);
         const bool own12 = share == &share12;
         for (const std::size_t dip : dips) {
+            // One whose peak beside cannot rise to the best needs no search.
+            if (dip_below(*share, l, dip, own12 ? n12_ : n13_, best.log_lik)) continue;
             std::uintmax_t steps = refine_steps;
             const double bottom = boost::math::tools::brent_find_minima(
                                       [&](double x) {

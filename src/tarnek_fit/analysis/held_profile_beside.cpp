@@ -23,10 +23,8 @@ constexpr std::size_t weighed_peaks = 2;
 // A bound's series fitted more nearly than this marks a narrow peak.
 constexpr double narrow_share = 1.0E-3;
 // A maximum elsewhere on the scan this close below the followed one may
-// rise above it when refined: the whole scan decides. So does a dip of a
-// series' share below `near_exact_dip` (where the parabola through three
-// points says nothing of the peak beside), or one whose gain (`dip_gain`),
-// taken `dip_rise` times and with `dip_allowance`, reaches the followed maximum.
+// rise above it when refined: the whole scan decides, as it does for a dip
+// of a series' share that is not `dip_below` the followed maximum.
 constexpr double peak_margin = 2.0;
 // The scan looks at the points whose bound, or a neighbour's, comes within
 // this of the followed maximum: every mode within the margin a family
@@ -35,21 +33,7 @@ constexpr double peak_margin = 2.0;
 constexpr double prune_margin = 10.0;
 constexpr double not_a_share = std::numeric_limits<double>::quiet_NaN();
 
-constexpr double near_exact_dip = 1.0E-6;
-constexpr double dip_rise = 2.0;
-constexpr double dip_allowance = 0.1;
-
 double usable(double log_lik) { return std::isnan(log_lik) ? -infinite : log_lik; }
-
-// What a series' log-likelihood -(n/2) ln Q would gain at the bottom of the
-// parabola through its shares at three points, over the middle one;
-// infinite where the parabola reaches 0.
-double dip_gain(double low, double mid, double high, double n) {
-    const double curvature = low - 2.0 * mid + high;
-    if (!(curvature > 0.0)) return 0.0;
-    const double bottom = mid - (high - low) * (high - low) / (8.0 * curvature);
-    return bottom > 0.0 ? 0.5 * n * std::log(mid / bottom) : infinite;
-}
 
 }  // namespace
 
@@ -123,18 +107,13 @@ HeldModes HeldProfile::checked_beside(Profiled term, double value, const ScanBou
         if (!followed_one && l[i] > f.log_lik - peak_margin) return at_with_modes(term, value);
     }
     // A dip of a series' share that a full scan would refine, where the
-    // profile beside it could rise to the followed maximum: by the series'
-    // own gain at the dip's bottom, `dip_rise` times over, from the highest
-    // of the three points (the rest of the profile changes smoothly there).
+    // profile beside it could rise to the followed maximum.
     const std::vector<std::size_t> weighed = highest_peaks(l, weighed_peaks);
     for (std::size_t i = 1; i + 1 < n; ++i) {
         for (const bool own12 : {true, false}) {
             const std::vector<double>& share = own12 ? share12 : share13;
             const double count = own12 ? n12_ : n13_;
-            if (!dip_to_refine(share, i, count, weighed)) continue;
-            const double gain = dip_gain(share[i - 1], share[i], share[i + 1], count);
-            const double highest = std::max({l[i - 1], l[i], l[i + 1]});
-            if (!(share[i] >= near_exact_dip) || !(highest + dip_rise * gain + dip_allowance < f.log_lik))
+            if (dip_to_refine(share, i, count, weighed) && !dip_below(share, l, i, count, f.log_lik))
                 return at_with_modes(term, value);
         }
     }

@@ -102,9 +102,10 @@ void check_estimable(const TwoSeries& s) {
     // Most observations of other carbon types is what a file of decimal
     // commas, or of its columns in another order, reads as.
     const std::string hint = s.n_other > s.n12 + s.n13
-                                 ? fmt::format(" ({} of {} observations have a carbon type other than 12 and 13: the "
-                                               "file may use decimal commas or another column order)",
-                                               s.n_other, s.n_other + s.n12 + s.n13)
+                                 ? fmt::format(
+                                       " ({} of {} observations have a carbon type other than 12 and 13: the "
+                                       "file may use decimal commas or another column order)",
+                                       s.n_other, s.n_other + s.n12 + s.n13)
                                  : std::string();
     if (s.n12 < 2)
         throw DataSetFailure(fmt::format("the 12C series has {} observation{}: at least 2 are needed{}", s.n12,
