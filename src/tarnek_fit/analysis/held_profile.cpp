@@ -1,6 +1,7 @@
 #include "tarnek_fit/analysis/held_profile.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -29,6 +30,8 @@ constexpr std::uintmax_t refine_steps = 60;
 // beyond too.
 constexpr int fine_steps = 8;
 constexpr double close_neighbour = 5.0E-2;
+// The finer scan's local maxima this close below its best are refined too.
+constexpr double fine_close = 1.0;
 // At a sharp dip of a series' own share on the scan, the profile beside it
 // is sought within each of `dip_widths` of the dip's bottom, found to `dip_bits`.
 constexpr std::size_t max_dips = 4;  // of each series, the lowest
@@ -525,18 +528,31 @@ HeldMaximum HeldProfile::scan(Profiled term, double value, HeldModes* modes) con
         const double step = (to - from) / fine_steps;
         double best_x = grid_at(i), best_l = l[i];
         std::optional<double> fine_near;
+        std::array<double, fine_steps + 1> fine_l{};  // at from + step j
+        fine_l[0] = i == 0 ? -infinite : l[i - 1];
+        fine_l[fine_steps] = i + 1 < count ? l[i + 1] : -infinite;
         for (int j = 1; j < fine_steps; ++j) {
             const double x = from + step * j;
             fill_shape(x, shape);
             const HeldMaximum fine = at_k(term, value, shape, w, fine_near);
             fine_near = fine.inner;
             const double value_there = usable(fine.log_lik);
+            fine_l[static_cast<std::size_t>(j)] = value_there;
             if (value_there > best_l) {
                 best_l = value_there;
                 best_x = x;
             }
         }
         refine(std::max(from, best_x - step), std::min(to, best_x + step));
+        // Two maxima closer than the scan's steps: the finer scan's other
+        // local maxima about as high refined too.
+        for (int j = 1; j < fine_steps; ++j) {
+            const std::size_t at = static_cast<std::size_t>(j);
+            const double x = from + step * j;
+            if (x != best_x && fine_l[at] >= fine_l[at - 1] && fine_l[at] > fine_l[at + 1] &&
+                fine_l[at] >= best_l - fine_close)
+                refine(x - step, x + step);
+        }
         const HeldMaximum m = exact(grid_at(i));
         if (m.log_lik > best.log_lik) best = m;
         // A neighbour about as high may have a second maximum just beyond it.

@@ -12,8 +12,12 @@ namespace {
 constexpr double unattainable = std::numeric_limits<double>::max();
 
 // The step of u for the differences of the gradient that give the Newton
-// steps' second derivatives.
+// steps' second derivatives; where the steps do not settle (a peak narrower
+// than the step, beside a series fitted nearly exactly), again from where
+// they ended with the step this much smaller, down to `finest_hessian_step`.
 constexpr double hessian_step = 1.0E-4;
+constexpr double hessian_step_ratio = 1.0E-2;
+constexpr double finest_hessian_step = 1.0E-8;
 constexpr int max_newton_steps = 20;
 // The Newton decrement g'H^-1 g, in units of the log-likelihood: a point is
 // stationary below `stationary_decrement`, and one more step from there
@@ -65,18 +69,18 @@ struct Polished {
 
 // Newton steps on the log-likelihood, each halved until the likelihood does
 // not fall; the second derivatives by central differences of the gradient.
-Polished newton_polish(ScaledLikelihood& f, Point u, double best) {
+Polished newton_polish(ScaledLikelihood& f, Point u, double best, double difference_step) {
     bool stationary = false;
     for (int step = 0; step < max_newton_steps && f.inside(u) && best > -unattainable; ++step) {
         const Point g = f.gradient(u);
         std::array<double, 4> h{};  // of -l, row-major
         for (int j = 0; j < 2; ++j) {
             Point up = u, down = u;
-            up[j] += hessian_step;
-            down[j] -= hessian_step;
+            up[j] += difference_step;
+            down[j] -= difference_step;
             const Point gu = f.gradient(up);
             const Point gd = f.gradient(down);
-            for (int i = 0; i < 2; ++i) h[i * 2 + j] = -(gu[i] - gd[i]) / (2.0 * hessian_step);
+            for (int i = 0; i < 2; ++i) h[i * 2 + j] = -(gu[i] - gd[i]) / (2.0 * difference_step);
         }
         h[1] = h[2] = 0.5 * (h[1] + h[2]);
         const double det = h[0] * h[3] - h[1] * h[2];
@@ -110,7 +114,10 @@ ModelSearch polish_model(LinkedModel model, ProfileLikelihood& likelihood, const
                          double log_k_high) {
     ScaledLikelihood f(model, likelihood, start.b_scale, log_k_low, log_k_high);
     const Point u0{start.b / start.b_scale, std::log(start.k)};
-    const Polished polished = newton_polish(f, u0, f.log_lik(u0));
+    Polished polished = newton_polish(f, u0, f.log_lik(u0), hessian_step);
+    for (double step = hessian_step * hessian_step_ratio; !polished.stationary && step >= finest_hessian_step;
+         step *= hessian_step_ratio)
+        polished = newton_polish(f, polished.u, polished.log_lik, step);
     ModelSearch result;
     result.b = f.b(polished.u);
     result.k = f.k(polished.u);

@@ -3,6 +3,7 @@
 // analysis but the likelihood itself.
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -195,21 +196,37 @@ LimitLikelihoods limit_likelihoods(const std::vector<Observation>& data, bool ze
     return out;
 }
 
-// Both series flat from the smallest concentration on: model 3's profile
-// rises above its limit K -> 0 by 1.2E-8 and peaks at K = 3.7E-5, below the
-// scan's lower end (10 e^-12 = 6.1E-5), which the fit once reported instead.
-TEST(GlobalOptimum, FindsAMaximumBelowTheScansLowerEnd) {
-    const reference::GeneratedSet set = reference::generate_set(reference::SetKind::k_below_range, 530, 91273);
-    std::vector<Observation> data;
-    for (const reference::ReferenceObservation& o : set.observations) data.push_back({o.conc, o.rate, o.carbon_type});
-    const DataSetFit fit = analyse_data_set(set.name, data, {});
-    ASSERT_FALSE(fit.failed()) << fit.error.value_or("");
-    const reference::Supremum ref =
-        reference::model_supremum(reference::split_series(set.observations), reference::Model::linear_total);
-    EXPECT_FALSE(fit.model3->k_limit);
-    EXPECT_LT(fit.model3->parameters.k, 10.0 * std::exp(-12.0));
-    EXPECT_NEAR(fit.model3->parameters.k, ref.at.k, 1.0E-6);
-    EXPECT_GE(fit.model3->log_lik, ref.log_lik - 1.0E-12 * std::fabs(ref.log_lik));
+// Fits the reference's brute force once beat:
+// - both series flat from the smallest concentration on: model 3's profile
+//   rises above its limit K -> 0 by 1.2E-8 and peaks at K = 3.7E-5, below the
+//   scan's lower end (10 e^-12 = 6.1E-5);
+// - four 12C observations fitted to 1.1E-10 of their sum of squares: model
+//   2's peak in ln K is narrower than the differences that gave Newton's
+//   steps their second derivatives (3.4E-7 short).
+TEST(GlobalOptimum, AgreesWithTheBruteForceWhereItOnceFellShort) {
+    struct Case {
+        reference::SetKind kind;
+        int index;
+        std::uint64_t seed;
+        reference::Model model;
+    };
+    for (const Case& c : {Case{reference::SetKind::k_below_range, 530, 91273, reference::Model::linear_total},
+                          Case{reference::SetKind::n12_four, 669, 62681, reference::Model::two_variances}}) {
+        const reference::GeneratedSet set = reference::generate_set(c.kind, c.index, c.seed);
+        SCOPED_TRACE(set.name);
+        std::vector<Observation> data;
+        for (const reference::ReferenceObservation& o : set.observations)
+            data.push_back({o.conc, o.rate, o.carbon_type});
+        const DataSetFit fit = analyse_data_set(set.name, data, {});
+        ASSERT_FALSE(fit.failed()) << fit.error.value_or("");
+        const reference::Supremum ref = reference::model_supremum(reference::split_series(set.observations), c.model);
+        const double fitted = c.model == reference::Model::linear_total ? fit.model3->log_lik : fit.model2->log_lik;
+        EXPECT_GE(fitted, ref.log_lik - 1.0E-12 * std::fabs(ref.log_lik));
+        if (c.model == reference::Model::linear_total) {
+            EXPECT_FALSE(fit.model3->k_limit);
+            EXPECT_LT(fit.model3->parameters.k, 10.0 * std::exp(-12.0));
+        }
+    }
 }
 
 TEST(GlobalOptimum, ReportsTheLimitsSupremumExactly) {

@@ -1,6 +1,7 @@
 #include "tarnek_fit/analysis/profile_intervals.hpp"
 
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -109,19 +110,30 @@ TEST(ProfileIntervals, ASetInPiecesIsReportedPieceByPiece) {
     EXPECT_TRUE(said);
 }
 
-// Four 12C observations fitted all but exactly (3.5E-13 of their sum of
-// squares left): with P held the profile's peak in ln K is 1E-5 wide, and a
-// bound of P once lay where the reference's deviance was 2.5E-5 short.
+// Four 12C observations fitted all but exactly narrow the profiles' peaks in
+// ln K: each bound once lay where the reference's deviance fell short of the
+// cut-off.
+// - P: 3.5E-13 of the 12C sum of squares left, a peak 1E-5 wide (2.5E-5 short).
+// - B: two maxima 0.07 apart in ln K, closer than the scan's steps (2.4E-3 short).
 TEST(ProfileIntervals, BoundsBesideANearlyExactFitAreCrossings) {
-    const reference::GeneratedSet set = reference::generate_set(reference::SetKind::n12_four, 229, 91273);
-    std::vector<Observation> data;
-    for (const reference::ReferenceObservation& o : set.observations) data.push_back({o.conc, o.rate, o.carbon_type});
-    const DataSetFit fit = analyse_data_set(set.name, data, {});
-    ASSERT_FALSE(fit.failed()) << fit.error.value_or("");
-    const ProfileInterval& p = *fit.estimates->terms[Term::P].profile;
-    ASSERT_TRUE(p.low && p.high);
-    const reference::TwoSeriesValues ref = reference_data(data);
-    for (const double end : {*p.low, *p.high}) EXPECT_NEAR(deviance_at(ref, fit, Term::P, end), q95, 1.0E-6);
+    struct Case {
+        int index;
+        std::uint64_t seed;
+        Term term;
+    };
+    for (const Case& c : {Case{229, 91273, Term::P}, Case{416, 14000042, Term::B}}) {
+        const reference::GeneratedSet set = reference::generate_set(reference::SetKind::n12_four, c.index, c.seed);
+        SCOPED_TRACE(set.name);
+        std::vector<Observation> data;
+        for (const reference::ReferenceObservation& o : set.observations)
+            data.push_back({o.conc, o.rate, o.carbon_type});
+        const DataSetFit fit = analyse_data_set(set.name, data, {});
+        ASSERT_FALSE(fit.failed()) << fit.error.value_or("");
+        const ProfileInterval& p = *fit.estimates->terms[c.term].profile;
+        ASSERT_TRUE(p.low && p.high);
+        const reference::TwoSeriesValues ref = reference_data(data);
+        for (const double end : {*p.low, *p.high}) EXPECT_NEAR(deviance_at(ref, fit, c.term, end), q95, 1.0E-6);
+    }
 }
 
 TEST(ProfileIntervals, AFitThatIsNotTheOptimumIsFoundOut) {
