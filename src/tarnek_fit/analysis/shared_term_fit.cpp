@@ -405,6 +405,8 @@ SharedTermFit fit_k(std::span<const PreparedMember* const> members, std::span<co
                              [&](std::size_t x, std::size_t y) { return share[x] < share[y]; });
             if (dips.size() > max_dips) dips.resize(max_dips);
             for (const std::size_t j : dips) {
+                // One whose peak beside cannot lift the sum to the best needs no search.
+                if (dip_below(share, l, j, count, best.log_lik)) continue;
                 const auto own_share = [&](double x) {
                     const HeldMaximum m = sum.own(i, std::exp(x));
                     return -(own12 ? m.share12 : m.share13);
