@@ -43,7 +43,7 @@ constexpr std::size_t fine_scanned_steps = 8;
 constexpr std::size_t refined_peaks = 4;
 constexpr int refine_bits = 26;
 // A point of the scan where the members' own suprema sum to this far below
-// the best reached is searched from the maxima beside it alone.
+// the best reached is not searched: the curve there cannot come near it.
 constexpr double every_start_margin = 10.0;
 constexpr std::uintmax_t refine_steps = 60;
 
@@ -595,7 +595,7 @@ OuterBest outer_search(const CurveProblem& problem, const std::vector<double>& g
     std::vector<std::vector<Found>> found(n);
     Shape shape;                                   // reused at every point
     std::vector<std::vector<MemberSums>> sums(n);  // at each point, for the pass back too
-    // Every start is needed only where the members' own suprema leave the
+    // The scan need only search where the members' own suprema leave the
     // curve room to come near the best: the best is sought from every start
     // first where their sum is highest.
     std::vector<double> bound(n);
@@ -607,16 +607,19 @@ OuterBest outer_search(const CurveProblem& problem, const std::vector<double>& g
     const std::size_t highest = static_cast<std::size_t>(std::max_element(bound.begin(), bound.end()) - bound.begin());
     problem.fill_finite_shape(grid[highest], shape);
     double reached = best_of(maxima_with(problem, grid[highest], shape, sums[highest], Starts::every, {}));
+    std::vector<bool> searched(n, false);
     for (std::size_t j = 0; j < n; ++j) {
+        if (bound[j] < reached - every_start_margin) continue;
         problem.fill_finite_shape(grid[j], shape);
-        const Starts which = !(bound[j] < reached - every_start_margin) ? Starts::every : Starts::carried;
-        found[j] = maxima_with(problem, grid[j], shape, sums[j], which,
+        found[j] = maxima_with(problem, grid[j], shape, sums[j], Starts::every,
                                {{j > 0 ? grid[j - 1] : 0.0, j > 0 ? &found[j - 1] : nullptr}});
+        searched[j] = true;
         reached = std::max(reached, best_of(found[j]));
     }
     // Once more backwards, from the maxima of the point after alone, so that
     // a maximum found late is carried to the points before it too.
     for (std::size_t j = n - 1; j-- > 0;) {
+        if (!searched[j]) continue;
         problem.fill_finite_shape(grid[j], shape);
         std::vector<Candidate> starts;
         carry_on(found[j + 1], grid[j + 1], grid[j], problem.conc_scale(), starts);
