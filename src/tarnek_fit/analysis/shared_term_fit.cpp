@@ -558,17 +558,18 @@ std::optional<SharedTermFit> search_linear_term(Term term, std::span<const Prepa
     }
     for (std::size_t j = 0; j < n; ++j) best.consider(points[j], l[j]);
     if (follow) {
-        // The grid's lower peaks near its top against the global profiles: a
+        // The grid's peaks near its top against the global profiles: a
         // member's branch that rises only away from the middle, never
-        // followed, makes such a peak higher than it looks.
+        // followed, makes such a peak higher than it looks (the top's too,
+        // where the refinement then ends at another).
         const std::vector<std::size_t> peaks = highest_peaks(l, refined_peaks);
-        for (std::size_t p = 1; p < peaks.size(); ++p) {
-            const std::size_t j = peaks[p];
+        for (const std::size_t j : peaks) {
             if (!(l[j] >= best.log_lik - lower_peak_margin)) continue;
-            const std::vector<HeldMaximum> global = sum.maxima(points[j]);
-            const std::vector<HeldMaximum> followed = sum.followed_fixed(points[j], point_seeds[j]);
+            const Followed followed = sum.followed_from(points[j], point_seeds[j]);
+            const std::vector<HeldMaximum> global = sum.global_beside(points[j], followed);
             for (std::size_t i = 0; i < global.size() && i < followed.size(); ++i)
-                if (above(usable(global[i].log_lik), usable(followed[i].log_lik))) sum.see_globally(i);
+                if (followed[i] && above(usable(global[i].log_lik), usable(followed[i]->best.log_lik)))
+                    sum.see_globally(i);
         }
         if (sum.seen_globally() != seen_globally) {
             seen_globally = sum.seen_globally();

@@ -80,6 +80,14 @@ const FamilyCase cases[] = {
      10,
      {Hypothesis::A, Hypothesis::P},
      48},
+    // The grid's top peak lies on a branch no search followed, and the
+    // refinement ends at a lower peak whose followed value is right.
+    {false,
+     "a member with two modes, the grid's top peak on a branch not followed",
+     {SetKind::two_modes, SetKind::wide_range, SetKind::wide_range},
+     10,
+     {Hypothesis::P},
+     290},
     {false,
      "a member with two modes, a branch rising away from the middle, seed 85",
      {SetKind::two_modes, SetKind::wide_range, SetKind::wide_range},
