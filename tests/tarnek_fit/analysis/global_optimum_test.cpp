@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "comparison_families.hpp"
 #include "core/numeric/golden_section.hpp"
 #include "tarnek_fit/analysis/analyse_data_set.hpp"
 #include "tarnek_fit/analysis/linked_models.hpp"
@@ -214,9 +215,7 @@ TEST(GlobalOptimum, AgreesWithTheBruteForceWhereItOnceFellShort) {
                           Case{reference::SetKind::n12_four, 669, 62681, reference::Model::two_variances}}) {
         const reference::GeneratedSet set = reference::generate_set(c.kind, c.index, c.seed);
         SCOPED_TRACE(set.name);
-        std::vector<Observation> data;
-        for (const reference::ReferenceObservation& o : set.observations)
-            data.push_back({o.conc, o.rate, o.carbon_type});
+        const std::vector<Observation> data = observations_of(set);
         const DataSetFit fit = analyse_data_set(set.name, data, {});
         ASSERT_FALSE(fit.failed()) << fit.error.value_or("");
         const reference::Supremum ref = reference::model_supremum(reference::split_series(set.observations), c.model);

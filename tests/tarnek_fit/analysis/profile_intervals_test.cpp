@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "comparison_families.hpp"
 #include "tarnek_fit/analysis/analyse_data_set.hpp"
 #include "tarnek_fit/analysis/example_observations.hpp"
 #include "tarnek_fit/reference/brute_force.hpp"
@@ -124,9 +125,7 @@ TEST(ProfileIntervals, BoundsBesideANearlyExactFitAreCrossings) {
     for (const Case& c : {Case{229, 91273, Term::P}, Case{416, 14000042, Term::B}}) {
         const reference::GeneratedSet set = reference::generate_set(reference::SetKind::n12_four, c.index, c.seed);
         SCOPED_TRACE(set.name);
-        std::vector<Observation> data;
-        for (const reference::ReferenceObservation& o : set.observations)
-            data.push_back({o.conc, o.rate, o.carbon_type});
+        const std::vector<Observation> data = observations_of(set);
         const DataSetFit fit = analyse_data_set(set.name, data, {});
         ASSERT_FALSE(fit.failed()) << fit.error.value_or("");
         const ProfileInterval& p = *fit.estimates->terms[c.term].profile;
