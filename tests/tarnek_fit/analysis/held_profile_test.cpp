@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -55,14 +56,27 @@ std::vector<HeldPoint> points_of(const ComparisonMember& member) {
     return out;
 }
 
+// A case's set analysed and prepared; none where its analysis failed.
+struct AnalysedCase {
+    ComparisonMember member;
+    PreparedMember prepared;
+};
+
+std::optional<AnalysedCase> analysed_case(const reference::GeneratedSet& set) {
+    ComparisonMember member = analysed_member(set.name, observations_of(set));
+    if (member.failure) return std::nullopt;
+    PreparedMember prepared = prepare_member(member);
+    return AnalysedCase{std::move(member), std::move(prepared)};
+}
+
 TEST(HeldProfile, TheLocalSearchFromTheScansMaximaFindsTheGlobalValue) {
     for (const HeldCase& c : cases) {
         const reference::GeneratedSet set = reference::generate_set(c.kind, c.index, seed);
         SCOPED_TRACE(set.name);
-        const ComparisonMember member = analysed_member(set.name, observations_of(set));
-        if (member.failure) continue;
-        const PreparedMember prepared = prepare_member(member);
-        const HeldProfile& profile = prepared.profile;
+        const std::optional<AnalysedCase> analysed = analysed_case(set);
+        if (!analysed) continue;
+        const ComparisonMember& member = analysed->member;
+        const HeldProfile& profile = analysed->prepared.profile;
         for (const HeldPoint& p : points_of(member)) {
             SCOPED_TRACE(p.value);
             const HeldMaximum global = profile.at(p.term, p.value);
@@ -84,10 +98,10 @@ TEST(HeldProfile, TheLocalSearchFromAnyStartEndsAtALocalMaximumNoHigherThanTheGl
     for (const HeldCase& c : cases) {
         const reference::GeneratedSet set = reference::generate_set(c.kind, c.index, seed);
         SCOPED_TRACE(set.name);
-        const ComparisonMember member = analysed_member(set.name, observations_of(set));
-        if (member.failure) continue;
-        const PreparedMember prepared = prepare_member(member);
-        const HeldProfile& profile = prepared.profile;
+        const std::optional<AnalysedCase> analysed = analysed_case(set);
+        if (!analysed) continue;
+        const ComparisonMember& member = analysed->member;
+        const HeldProfile& profile = analysed->prepared.profile;
         const std::vector<double> starts =
             k_scan_points(profile.log_k_low(), profile.log_k_high(), profile.log_k_low(), profile.log_k_high());
         for (const HeldPoint& p : points_of(member)) {
@@ -116,10 +130,10 @@ TEST(HeldProfile, CheckedBesideAFollowedMaximumItIsTheGlobalProfile) {
     for (const HeldCase& c : cases) {
         const reference::GeneratedSet set = reference::generate_set(c.kind, c.index, seed);
         SCOPED_TRACE(set.name);
-        const ComparisonMember member = analysed_member(set.name, observations_of(set));
-        if (member.failure) continue;
-        const PreparedMember prepared = prepare_member(member);
-        const HeldProfile& profile = prepared.profile;
+        const std::optional<AnalysedCase> analysed = analysed_case(set);
+        if (!analysed) continue;
+        const ComparisonMember& member = analysed->member;
+        const HeldProfile& profile = analysed->prepared.profile;
         const ScanBound bound = profile.scan_bound();
         const std::vector<double> far =
             k_scan_points(profile.log_k_low(), profile.log_k_high(), profile.log_k_low(), profile.log_k_high());
